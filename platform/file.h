@@ -1,0 +1,18 @@
+// Reading a file strictly forwards, as the decoder does: open for binary reading, read pieces,
+// close. Tests and the fuzz target can put a file in memory under a path of their choosing.
+#pragma once
+
+#include <cstddef>
+
+struct InputFile;
+
+// Null when the path cannot be opened for reading: missing, unreadable or a directory.
+InputFile* OpenInputFile(const char* path);
+// Reads up to `count` bytes; fewer only at the end of the file (or on a read error).
+size_t ReadInputFile(InputFile* file, void* buffer, size_t count);
+void CloseInputFile(InputFile* file);
+
+// While registered, opening exactly `path` reads these bytes instead of the file system. The
+// bytes are not copied and must stay valid until ForgetMemoryFile.
+void RegisterMemoryFile(const char* path, const void* bytes, size_t size);
+void ForgetMemoryFile(const char* path);
