@@ -1,0 +1,135 @@
+// kestrix-decode: decodes a baseline JPEG file with Kestrix's decoder and writes the picture as
+// a Windows BMP file, or prints what it is.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/bmp_file.h"
+#include "cli/progress.h"
+#include "decoder/decoder.h"
+#include "platform/memory.h"
+
+namespace {
+
+const char USAGE[] = "usage: kestrix-decode [--gray] [--size full|half|auto] INPUT [OUTPUT]\n";
+
+const char HELP[] =
+    "Decodes a baseline JPEG file as Kestrix 1.1 shows it: 8 bits per pixel, a 128-level grey\n"
+    "ramp or a dithered 240-colour cube, at full or half size.\n"
+    "\n"
+    "  --gray, --grey       grey output, also from a colour picture\n"
+    "  --size full|half|auto\n"
+    "                       output size; auto (the default) halves pictures wider than 1100\n"
+    "                       or higher than 900 pixels\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "With OUTPUT, writes the picture there as a BMP file (- for standard output). Without it,\n"
+    "prints the file name, the output size and the layout, as the viewer's caption shows them.\n"
+    "On failure prints the decoder's message and exits with status 1.\n";
+
+struct Arguments {
+  uint8_t grey_only = 0;
+  uint8_t size_mode = SIZE_AUTO;
+  std::string input, output;
+  bool has_output = false;
+};
+
+bool ParseSize(const std::string& value, uint8_t* size_mode) {
+  if (value == "full")
+    *size_mode = SIZE_FULL;
+  else if (value == "half")
+    *size_mode = SIZE_HALF;
+  else if (value == "auto")
+    *size_mode = SIZE_AUTO;
+  else
+    return false;
+  return true;
+}
+
+// Returns -1 when the arguments are good, else the exit status to leave with.
+int ParseArguments(int argc, char** argv, Arguments* arguments) {
+  int positional = 0;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+      if (argument == "--") {
+        options_ended = true;
+      } else if (argument == "--help") {
+        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
+        return 0;
+      } else if (argument == "--version") {
+        std::puts("kestrix-decode (Kestrix) 1.1");
+        return 0;
+      } else if (argument == "--gray" || argument == "--grey") {
+        arguments->grey_only = 1;
+      } else if (argument == "--size" && i + 1 < argc &&
+                 ParseSize(argv[i + 1], &arguments->size_mode)) {
+        ++i;
+      } else if (argument.rfind("--size=", 0) == 0 &&
+                 ParseSize(argument.substr(7), &arguments->size_mode)) {
+      } else {
+        std::fprintf(stderr, "kestrix-decode: bad option %s\n", argument.c_str());
+        std::fputs(USAGE, stderr);
+        return 2;
+      }
+      continue;
+    }
+    if (positional == 0) arguments->input = argument;
+    if (positional == 1) arguments->output = argument;
+    ++positional;
+  }
+  if (positional < 1 || positional > 2) {
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  arguments->has_output = positional == 2;
+  return -1;
+}
+
+std::string FileName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file name, output size, layout and half-size suffix, as the viewer's caption has them.
+std::string Summary(const std::string& input) {
+  char size[32];
+  std::snprintf(size, sizeof size, " %ux%u ", unsigned{decoder.image_width},
+                unsigned{decoder.image_height});
+  std::string line = FileName(input) + size + LAYOUT_NAMES[decoder.layout & 3];
+  if (decoder.half_size != 0) line += " shrinked 2x";
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  int status = ParseArguments(argc, argv, &arguments);
+  if (status >= 0) return status;
+
+  StartProgress(FileName(arguments.input));
+  HGLOBAL image =
+      DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only, arguments.size_mode);
+  EndProgress();
+  if (image == nullptr) {
+    std::fputs(ErrorText.c_str(), stderr);
+    return 1;
+  }
+
+  status = 0;
+  if (arguments.has_output) {
+    std::string error;
+    if (!WriteBmpFile(image, arguments.output, &error)) {
+      std::fputs(error.c_str(), stderr);
+      status = 1;
+    }
+  } else {
+    std::puts(Summary(arguments.input).c_str());
+  }
+  GlobalFree(image);
+  return status;
+}

@@ -1,0 +1,98 @@
+#include "decoder/block.h"
+
+#include <cstring>
+
+#include "decoder/decoder_state.h"
+#include "decoder/huffman.h"
+#include "decoder/transform.h"
+#include "decoder/zigzag.h"
+
+namespace {
+
+// The low 16 bits of the product of a coefficient and its factor.
+inline int16_t Dequantise(int16_t coefficient, uint16_t factor) {
+  return static_cast<int16_t>(static_cast<int32_t>(coefficient) * factor);
+}
+
+void DecodeDc(int16_t* block, int f) {
+  uint8_t size = DecodeHuffmanSymbol();
+  uint16_t bits = ReceiveBits(size);
+  int16_t diff = size != 0 ? ExtendSign(bits, size) : 0;
+  decoder.dc_predictor[f] = static_cast<int16_t>(decoder.dc_predictor[f] + diff);
+  block[0] = decoder.dc_predictor[f];
+}
+
+// Decodes the AC coefficients into natural order; true when at least one was stored.
+bool DecodeAc(int16_t* block) {
+  bool any_ac = false;
+  unsigned k = 1;
+  while (k < 64) {
+    uint8_t rs = DecodeHuffmanSymbol();
+    unsigned run = rs >> 4;
+    uint8_t size = rs & 15;
+    if (size == 0) {
+      if (run != 15) break;  // end of block (also for runs 1 to 14)
+      k += 15;
+    } else {
+      k += run;
+      int16_t value = ExtendSign(ReceiveBits(size), size);
+      // A run past the last position names no coefficient: the value is dropped.
+      if (k > 63) break;
+      block[ZIGZAG_ORDER[k]] = value;
+      any_ac = true;
+    }
+    ++k;
+  }
+  return any_ac;
+}
+
+void FillFlat(int16_t* block, int16_t value, bool half_size) {
+  if (!half_size) {
+    for (int i = 0; i < 64; ++i) block[i] = value;
+    return;
+  }
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) block[8 * y + x] = value;
+  }
+}
+
+void Reconstruct(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
+  if (!any_ac) {
+    FillFlat(block, static_cast<int16_t>(Dequantise(block[0], q.factors[0]) >> 3), half_size);
+    return;
+  }
+  if (half_size) {
+    for (int v = 0; v < 4; ++v) {
+      for (int u = 0; u < 4; ++u) {
+        int i = 8 * v + u;
+        if (block[i] != 0) block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
+      }
+    }
+    InverseTransform4x4(block);
+    return;
+  }
+  for (int i = 0; i < 64; ++i) {
+    if (block[i] != 0) block[i] = Dequantise(block[i], q.factors[i]);
+  }
+  InverseTransform8x8(block);
+}
+
+}  // namespace
+
+void DecodeBlock(int f, int s) {
+  int16_t* block = decoder.current_block;
+  const ScanComponent& scan = decoder.scan_components[s];
+  const ComponentInfo& component = decoder.components[f];
+
+  SelectHuffmanTable(scan.dc_selector);
+  DecodeDc(block, f);
+  SelectHuffmanTable(scan.ac_selector + 4);
+  std::memset(block + 1, 0, 63 * sizeof(int16_t));
+  bool any_ac = DecodeAc(block);
+
+  if (component.decode_enabled) {
+    Reconstruct(block, decoder.quant_tables[component.quant_selector], any_ac,
+                decoder.half_size != 0);
+  }
+  decoder.current_block += 64;
+}

@@ -1,0 +1,110 @@
+#include <cstring>
+
+#include "decoder/decoder.h"
+#include "decoder/headers.h"
+#include "decoder/input_buffer.h"
+#include "decoder/scan.h"
+#include "output/output_image.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOF0 = 0xC0, SOS = 0xDA, JPG = 0xC8;
+
+void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
+  decoder.progress_window = window;
+  decoder.path = path;
+  decoder.grey_only = grey_only;
+  decoder.half_size = size_mode;
+  decoder.image_handle = nullptr;
+  decoder.image_bits = nullptr;
+  decoder.layout = LAYOUT_NONE;
+  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
+  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
+  ErrorFlag = 0;
+}
+
+}  // namespace
+
+HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
+  ResetDecode(window, path, grey_only, size_mode);
+  decoder.input_file = OpenInputFile(path);
+  bool decoded = false;
+  if (decoder.input_file == nullptr) {
+    ReportCannotOpen();
+  } else {
+    decoded = OpenInputBuffer() == 0 && ParseMarkers() == 0;
+    CloseInputFile(decoder.input_file);
+    decoder.input_file = nullptr;
+  }
+  if (decoded && decoder.image_handle == nullptr) {
+    ReportNoPicture();  // EOI came before any frame
+    decoded = false;
+  }
+  if (!decoded && decoder.image_handle != nullptr) {
+    GlobalFree(decoder.image_handle);
+    decoder.image_handle = nullptr;
+  }
+  HGLOBAL image = decoder.image_handle;
+  decoder.image_handle = nullptr;
+  return image;
+}
+
+int ParseMarkers() {
+  decoder.picture_done = 0;
+  if (NextMarker() != SOI) {
+    ReportNotJpeg();
+    return -1;
+  }
+  decoder.restart_interval = 0;
+  for (;;) {
+    uint8_t code = NextMarker();
+    if (code == 0) return -1;
+    if (code == EOI) return 0;
+    if (code == SOF0) return DecodeFrame();
+    if (code == JPG) continue;  // its contents are passed over by the next search
+    if (HandleTableMarker(code) != 0) return -1;
+  }
+}
+
+int DecodeFrame() {
+  if (ReadFrameHeader() != 0) return -1;
+  decoder.image_bits = LockDibPixel(decoder.image_handle, 0, 0);
+  int result = -1;
+  for (;;) {
+    uint8_t code = NextMarker();
+    if (code == 0) break;
+    if (code == EOI) {
+      result = 0;
+      break;
+    }
+    if (code == SOS) {
+      if (DecodeScan() != 0) break;
+      continue;
+    }
+    if (HandleTableMarker(code) != 0) break;
+  }
+  UnlockDib(decoder.image_handle);
+  decoder.image_bits = nullptr;
+  return result;
+}
+
+int HandleTableMarker(uint8_t code) {
+  if (code >= 0xE0 && code <= 0xEF) return SkipAppSegment();
+  switch (code) {
+    case 0xC4:
+      return ReadHuffmanTables();
+    case 0xCC:
+      return 0;  // DAC: its contents are passed over by the next search
+    case 0xDB:
+      return ReadQuantTables();
+    case 0xDD:
+      return ReadRestartInterval();
+    case 0xFE:
+      return ReadComment();
+    default:
+      ReportStrayMarker(code);
+      return -1;
+  }
+}

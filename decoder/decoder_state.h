@@ -1,0 +1,152 @@
+// The decoder's single module-level state, its records, and its error reporting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/types.h"
+
+// Output size asked of a decode; any value with the top bit set asks for the automatic choice.
+enum SizeMode : uint8_t { SIZE_FULL = 0, SIZE_HALF = 1, SIZE_AUTO = 255 };
+
+// Classification of a frame by its component count and block counts.
+enum ColourLayout : uint8_t {
+  LAYOUT_Y = 0,
+  LAYOUT_422 = 1,
+  LAYOUT_411 = 2,
+  LAYOUT_444 = 3,
+  LAYOUT_NONE = 0xFF,
+};
+
+// Caption names of the first four layouts, three characters each.
+extern const char LAYOUT_NAMES[4][4];
+
+struct DecodeOptions {
+  uint8_t grey_only;  // 1: grey output even from a colour frame
+  uint8_t size_mode;  // a SizeMode
+};
+
+constexpr int INPUT_BUFFER_SIZE = 1000;
+
+struct InputBuffer {
+  uint8_t* start;   // first byte of the decoder's 1000-byte block
+  uint8_t* cursor;  // next byte to be taken
+  uint8_t* end;     // one past the last valid byte
+  uint8_t at_eof;   // 1 once a read delivered fewer than 1000 bytes
+};
+
+struct ComponentInfo {
+  uint8_t id;
+  uint8_t h_factor;  // 0..15
+  uint8_t v_factor;  // 0..15
+  uint8_t quant_selector;
+  uint8_t block_count;     // 8x8 blocks of this component in one MCU
+  uint8_t decode_enabled;  // 0: its blocks are entropy-decoded only
+};
+
+struct ScanComponent {
+  uint8_t id;
+  uint8_t frame_index;  // index into `components`
+  uint8_t dc_selector;  // Huffman slot dc_selector
+  uint8_t ac_selector;  // Huffman slot ac_selector + 4
+};
+
+// 64 factors in natural order (index = 8 * row + column).
+struct QuantTable {
+  uint16_t factors[64];
+};
+
+// Decoding arrays of one Huffman table, indexed by code length 1 to 16 (entry 0 unused). A code
+// is held as its true value, 0 to 65535; -1 marks a length without codes.
+struct HuffmanTable {
+  const uint8_t* symbols;  // in the order of the DHT segment
+  uint16_t symbol_count;
+  int32_t max_code[17];
+  int32_t min_code[17];
+  int32_t first_index[17];
+};
+
+constexpr int HUFFMAN_SLOTS = 8;  // DC tables 0..3 in slots 0..3, AC tables 0..3 in slots 4..7
+constexpr int QUANT_SLOTS = 4;
+constexpr int MAX_COMPONENTS = 4;
+
+struct DecoderState {
+  HWND progress_window;
+  uint8_t grey_only;
+  uint8_t half_size;  // SizeMode until the image is created, then 0 (full) or non-zero (half)
+  const char* path;   // the path given to DecodeJpegFile, for the messages
+  InputFile* input_file;
+  InputBuffer input_buffer;
+
+  // Frame header.
+  uint16_t image_width, image_height;  // halved (rounded up) in half size
+  uint8_t sample_precision;
+  uint8_t component_count;
+  ComponentInfo components[MAX_COMPONENTS];
+  uint8_t layout;       // a ColourLayout
+  uint8_t grey_output;  // 1: grey output
+  uint16_t blocks_across, blocks_down;
+  uint32_t mcu_count;
+  uint16_t blocks_per_mcu;
+  int16_t* block_buffer;   // blocks_per_mcu blocks of 64 values
+  int16_t* current_block;  // next block to be filled
+
+  QuantTable quant_tables[QUANT_SLOTS];
+  HuffmanTable huffman_tables[HUFFMAN_SLOTS];
+  // Tables that the file being decoded has defined so far; a scan may use only these.
+  uint8_t quant_defined[QUANT_SLOTS];
+  uint8_t huffman_defined[HUFFMAN_SLOTS];
+  uint16_t restart_interval;  // MCUs per interval; 0: no restart markers
+
+  // Scan header.
+  uint8_t scan_component_count;
+  ScanComponent scan_components[MAX_COMPONENTS];
+  int16_t dc_predictor[MAX_COMPONENTS];
+
+  // Bit reader.
+  const HuffmanTable* current_table;
+  uint8_t bit_mask;      // mask of the next bit of the current byte; 0: byte used up
+  uint8_t fresh_byte;    // 1: the cursor already stands on the interval's first byte
+  uint8_t current_byte;  // the entropy-coded byte whose bits are being taken (0 past the end)
+
+  const char* comment_text;
+  uint8_t picture_done;
+
+  // Output image and geometry.
+  HGLOBAL image_handle;
+  uint8_t* image_bits;  // bottom-left pixel, while the frame is being decoded
+  int32_t row_stride;
+  int32_t output_width, output_height;
+  int32_t padded_width, padded_height;
+  int32_t out_x, out_y;
+
+  // The decoder's own memory blocks, kept and reused from one decode to the next.
+  HLOCAL input_block;
+  HLOCAL block_buffer_block;
+  HLOCAL comment_block;
+  HLOCAL symbol_blocks[HUFFMAN_SLOTS];
+  HLOCAL length_blocks[HUFFMAN_SLOTS];
+  HLOCAL code_blocks[HUFFMAN_SLOTS];
+};
+
+extern DecoderState decoder;
+
+// 0 while nothing failed in this decode, -1 after any report.
+extern int16_t ErrorFlag;
+// The latest message, whole; kept until another report replaces it.
+extern std::string ErrorText;
+
+// The reporting routines: each sets ErrorFlag to -1 and replaces ErrorText with its message.
+void ReportRstMismatch(uint8_t expected, uint8_t found);
+void ReportStrayMarker(uint8_t code);
+void ReportNotJpeg();
+void ReportCannotOpen();
+void ReportUnexpectedEof();
+void ReportOutOfMemory();
+void ReportFunnyFormat();
+void ReportFunnyScanComponent();
+// Damaged data for which the eight messages above have no word.
+void ReportFunnyTable();
+void ReportUndefinedTable();
+void ReportNoPicture();

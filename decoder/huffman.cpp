@@ -1,0 +1,137 @@
+#include "decoder/huffman.h"
+
+#include "decoder/decoder_state.h"
+#include "decoder/input_buffer.h"
+
+int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
+  long list_bytes = (static_cast<long>(total) + 1) * 2;
+  auto* lengths = static_cast<uint16_t*>(LockLocalBlock(&decoder.length_blocks[slot], list_bytes));
+  auto* codes = static_cast<uint16_t*>(LockLocalBlock(&decoder.code_blocks[slot], list_bytes));
+  if (lengths == nullptr || codes == nullptr) {
+    ReportOutOfMemory();
+    return -1;
+  }
+
+  int k = 0;
+  for (int length = 1; length <= 16; ++length) {
+    for (int i = 0; i < counts[length]; ++i) lengths[k++] = static_cast<uint16_t>(length);
+  }
+  lengths[k] = 0;
+
+  // Canonical codes, T.81 Figure C.2, in 16-bit arithmetic.
+  k = 0;
+  uint16_t code = 0;
+  uint16_t size = lengths[0];
+  for (;;) {
+    while (lengths[k] == size) {
+      codes[k] = code++;
+      ++k;
+    }
+    if (lengths[k] == 0) break;
+    while (lengths[k] != size) {
+      code = static_cast<uint16_t>(code << 1);
+      ++size;
+    }
+  }
+
+  HuffmanTable& table = decoder.huffman_tables[slot];
+  int j = 0;
+  for (int length = 1; length <= 16; ++length) {
+    if (counts[length] == 0) {
+      table.first_index[length] = table.min_code[length] = table.max_code[length] = -1;
+      continue;
+    }
+    table.first_index[length] = j;
+    table.min_code[length] = codes[j];
+    j += counts[length] - 1;
+    table.max_code[length] = codes[j];
+    ++j;
+  }
+  return 0;
+}
+
+void SelectHuffmanTable(int slot) {
+  decoder.current_table = &decoder.huffman_tables[slot];
+}
+
+namespace {
+
+// Steps the cursor to the next byte, refilling at the buffer's end. False when the file ended.
+bool AdvanceEntropyCursor() {
+  InputBuffer& in = decoder.input_buffer;
+  ++in.cursor;
+  if (in.cursor == in.end) {
+    RefillBuffer();
+    if (in.cursor == in.end) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int NextEntropyByte() {
+  InputBuffer& in = decoder.input_buffer;
+  decoder.bit_mask = 0x80;
+  // Past the end of the file there is no current byte: every further bit is 0.
+  decoder.current_byte = 0;
+  if (in.cursor == in.end) return 0;
+  if (decoder.fresh_byte) {
+    decoder.fresh_byte = 0;
+  } else if (!AdvanceEntropyCursor()) {
+    return 0;
+  }
+  if (*in.cursor != 0xFF) {
+    decoder.current_byte = *in.cursor;
+    return 0;
+  }
+  if (!AdvanceEntropyCursor()) return 0;
+  uint8_t next = *in.cursor;
+  if (next == 0x00) {
+    // Stuffed zero: the byte becomes the data byte 0xFF, in the buffer too.
+    *in.cursor = 0xFF;
+    decoder.current_byte = 0xFF;
+    return 0;
+  }
+  // DNL is not processed; its code byte is taken as data. Any other marker is stray, and the
+  // bits asked for later in the same MCU come from its code byte onwards.
+  decoder.current_byte = next;
+  if (next == 0xDC) return 0;
+  ReportStrayMarker(next);
+  return -1;
+}
+
+uint8_t DecodeHuffmanSymbol() {
+  const HuffmanTable& table = *decoder.current_table;
+  int32_t code = 0;
+  for (int length = 1; length <= 16; ++length) {
+    if (decoder.bit_mask == 0 && NextEntropyByte() != 0) return 0;
+    code = 2 * code + ((decoder.current_byte & decoder.bit_mask) != 0 ? 1 : 0);
+    decoder.bit_mask >>= 1;
+    if (code <= table.max_code[length]) {
+      int32_t index = table.first_index[length] + code - table.min_code[length];
+      // Only a table whose counts overfill the code space can point outside its symbols.
+      if (index < 0 || index >= table.symbol_count) break;
+      return table.symbols[index];
+    }
+  }
+  // Sixteen bits that match no code (damaged data, or a table that leaves codes unused): the
+  // search ends there and delivers 0, which ends the block as the safest value.
+  return 0;
+}
+
+uint16_t ReceiveBits(uint8_t count) {
+  uint16_t value = 0;
+  for (; count > 0; --count) {
+    if (decoder.bit_mask == 0 && NextEntropyByte() != 0) return 0;
+    value =
+        static_cast<uint16_t>((value << 1) | ((decoder.current_byte & decoder.bit_mask) ? 1 : 0));
+    decoder.bit_mask >>= 1;
+  }
+  return value;
+}
+
+int16_t ExtendSign(uint16_t value, uint8_t count) {
+  if (count == 0 || count >= 16) return static_cast<int16_t>(value);
+  if (value < (1u << (count - 1))) return static_cast<int16_t>(value - (1 << count) + 1);
+  return static_cast<int16_t>(value);
+}

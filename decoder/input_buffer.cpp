@@ -1,0 +1,119 @@
+#include "decoder/input_buffer.h"
+
+#include <cstring>
+
+#include "decoder/decoder_state.h"
+#include "platform/memory.h"
+
+void* LockLocalBlock(HLOCAL* slot, long size) {
+  if (*slot != nullptr) LocalUnlock(*slot);
+  if (size <= 0) {
+    *slot = LocalFree(*slot);
+    return nullptr;
+  }
+  if (*slot == nullptr) {
+    *slot = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, static_cast<size_t>(size));
+  } else if (LocalSize(*slot) != static_cast<size_t>(size)) {
+    HLOCAL resized = LocalReAlloc(*slot, static_cast<size_t>(size), LMEM_MOVEABLE);
+    if (resized == nullptr) LocalFree(*slot);
+    *slot = resized;
+  }
+  if (*slot == nullptr) return nullptr;
+  void* bytes = LocalLock(*slot);
+  std::memset(bytes, 0, static_cast<size_t>(size));
+  return bytes;
+}
+
+namespace {
+
+// Asks the file for a whole buffer. A short read marks the end of the file.
+void ReadIntoBuffer() {
+  InputBuffer& in = decoder.input_buffer;
+  size_t got = ReadInputFile(decoder.input_file, in.start, INPUT_BUFFER_SIZE);
+  in.at_eof = 0;
+  if (got < static_cast<size_t>(INPUT_BUFFER_SIZE)) {
+    in.at_eof = 1;
+    in.end = in.start + got;
+  }
+}
+
+}  // namespace
+
+int OpenInputBuffer() {
+  InputBuffer& in = decoder.input_buffer;
+  in.start = static_cast<uint8_t*>(LockLocalBlock(&decoder.input_block, INPUT_BUFFER_SIZE));
+  if (in.start == nullptr) {
+    in.cursor = in.end = nullptr;
+    ReportOutOfMemory();
+    return -1;
+  }
+  in.cursor = in.start;
+  in.end = in.start + INPUT_BUFFER_SIZE;
+  ReadIntoBuffer();
+  return 0;
+}
+
+int RefillBuffer() {
+  InputBuffer& in = decoder.input_buffer;
+  if (in.at_eof) {
+    ReportUnexpectedEof();
+    return -1;
+  }
+  in.cursor = in.start;
+  ReadIntoBuffer();
+  if (in.cursor == in.end) {
+    ReportUnexpectedEof();
+    return -1;
+  }
+  return 0;
+}
+
+uint8_t ReadByte() {
+  InputBuffer& in = decoder.input_buffer;
+  if (in.cursor == in.end) return 0;
+  uint8_t byte = *in.cursor++;
+  // The refill after the last byte of a buffer is eager: the end of the file is reported
+  // together with its last byte.
+  if (in.cursor == in.end) RefillBuffer();
+  return byte;
+}
+
+uint16_t ReadWord() {
+  uint16_t upper = ReadByte();
+  return static_cast<uint16_t>((upper << 8) | ReadByte());
+}
+
+void ReadNibbles(uint8_t* upper, uint8_t* lower) {
+  uint8_t byte = ReadByte();
+  *upper = byte >> 4;
+  *lower = byte & 0x0F;
+}
+
+namespace {
+
+// Takes the byte at the cursor, refilling first when the buffer is used up. False when the
+// input has ended.
+bool TakeByte(uint8_t* byte) {
+  InputBuffer& in = decoder.input_buffer;
+  if (in.cursor == in.end && RefillBuffer() != 0) return false;
+  *byte = *in.cursor++;
+  return true;
+}
+
+}  // namespace
+
+uint8_t NextMarker() {
+  InputBuffer& in = decoder.input_buffer;
+  for (;;) {
+    uint8_t byte;
+    do {
+      if (!TakeByte(&byte)) return 0;
+    } while (byte != 0xFF);
+    do {
+      if (!TakeByte(&byte)) return 0;
+    } while (byte == 0xFF);
+    // An EOI that is the file's last byte is still delivered, with the end reported.
+    if (in.cursor == in.end && RefillBuffer() != 0) return byte == 0xD9 ? byte : 0;
+    if (byte != 0x00) return byte;  // FF 00 is stuffed data, not a marker
+  }
+}

@@ -1,0 +1,20 @@
+// The 1000-byte input buffer, the byte, word and nibble readers, the marker search, and the
+// routine through which the decoder obtains its own memory blocks.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+// Locks the block of `slot`, made zero-filled on first use and resized when asked for another
+// size; its contents are cleared on every call, so a decode never depends on the one before.
+// A size of 0 or less, or one that the heap cannot give, yields null and empties the slot.
+void* LockLocalBlock(HLOCAL* slot, long size);
+
+int OpenInputBuffer();
+int RefillBuffer();
+uint8_t ReadByte();
+uint16_t ReadWord();
+void ReadNibbles(uint8_t* upper, uint8_t* lower);
+// The next marker code (0x01 to 0xFE), or 0 when the input ended before one was found.
+uint8_t NextMarker();

@@ -1,0 +1,64 @@
+#include "decoder/scan.h"
+
+#include "decoder/block.h"
+#include "decoder/decoder_state.h"
+#include "decoder/headers.h"
+#include "decoder/input_buffer.h"
+#include "output/writers.h"
+
+namespace {
+
+// Checks that the marker before restart interval i + 1 is RSTm with m = i mod 8.
+int ExpectRestartMarker(uint32_t i) {
+  uint8_t code = NextMarker();
+  if (code == 0) return -1;  // the input ended; the end-of-file message stands
+  auto expected = static_cast<uint8_t>(0xD0 + (i & 7));
+  if (code != expected) {
+    ReportRstMismatch(expected, code);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ResetInterval() {
+  decoder.bit_mask = 0;
+  decoder.fresh_byte = 1;
+  for (int c = 0; c < decoder.component_count; ++c) decoder.dc_predictor[c] = 0;
+}
+
+void DecodeMcu() {
+  decoder.current_block = decoder.block_buffer;
+  for (int s = 0; s < decoder.scan_component_count; ++s) {
+    int c = decoder.scan_components[s].frame_index;
+    for (int b = 0; b < decoder.components[c].block_count; ++b) DecodeBlock(c, s);
+  }
+}
+
+int DecodeMcuRun(uint32_t count) {
+  ResetInterval();
+  McuWriter* writer = SelectMcuWriter(decoder.layout, decoder.half_size != 0);
+  for (uint32_t n = 0; n < count; ++n) {
+    DecodeMcu();
+    if (ErrorFlag) return -1;  // a failure inside the MCU: it is not written
+    writer(decoder.progress_window, decoder.image_bits, decoder.block_buffer);
+    if (decoder.picture_done) break;
+  }
+  return 0;
+}
+
+int DecodeScan() {
+  if (ReadScanHeader() != 0) return -1;
+  if (decoder.restart_interval == 0) return DecodeMcuRun(decoder.mcu_count);
+  uint32_t full = decoder.mcu_count / decoder.restart_interval;
+  uint32_t rest = decoder.mcu_count % decoder.restart_interval;
+  for (uint32_t i = 0; i < full; ++i) {
+    if (i > 0 && ExpectRestartMarker(i - 1) != 0) return -1;
+    if (DecodeMcuRun(decoder.restart_interval) != 0) return -1;
+    if (decoder.picture_done) return 0;
+  }
+  if (rest == 0) return 0;
+  if (full > 0 && ExpectRestartMarker(full - 1) != 0) return -1;
+  return DecodeMcuRun(rest);
+}

@@ -1,0 +1,70 @@
+#include "decoder/decoder_state.h"
+#include "decoder/headers.h"
+#include "decoder/input_buffer.h"
+
+namespace {
+
+// Index of the first frame component with this identifier, or -1.
+int FindFrameComponent(uint8_t id) {
+  for (int c = 0; c < decoder.component_count; ++c) {
+    if (decoder.components[c].id == id) return c;
+  }
+  return -1;
+}
+
+// The checks that keep a scan inside the decoder's tables: selectors within the four tables,
+// tables that this file has defined, and no more blocks than the block buffer holds.
+int CheckScanTables() {
+  int blocks = 0;
+  for (int s = 0; s < decoder.scan_component_count; ++s) {
+    const ScanComponent& scan = decoder.scan_components[s];
+    if (scan.dc_selector >= 4 || scan.ac_selector >= 4) {
+      ReportFunnyTable();
+      return -1;
+    }
+    const ComponentInfo& component = decoder.components[scan.frame_index];
+    if (!decoder.huffman_defined[scan.dc_selector] ||
+        !decoder.huffman_defined[scan.ac_selector + 4] ||
+        !decoder.quant_defined[component.quant_selector]) {
+      ReportUndefinedTable();
+      return -1;
+    }
+    blocks += component.block_count;
+  }
+  if (blocks > decoder.blocks_per_mcu) {
+    ReportFunnyScanComponent();
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadScanHeader() {
+  ReadWord();  // length: the reader takes exactly its fields
+  decoder.scan_component_count = ReadByte();
+  if (ErrorFlag) return -1;
+  // A scan names one to four components; anything else has no place in the tables.
+  if (decoder.scan_component_count == 0 || decoder.scan_component_count > MAX_COMPONENTS) {
+    ReportFunnyScanComponent();
+    return -1;
+  }
+  for (int s = 0; s < decoder.scan_component_count; ++s) {
+    ScanComponent& scan = decoder.scan_components[s];
+    scan.id = ReadByte();
+    int frame_index = FindFrameComponent(scan.id);
+    if (frame_index < 0) {
+      ReportFunnyScanComponent();
+      return -1;
+    }
+    scan.frame_index = static_cast<uint8_t>(frame_index);
+    ReadNibbles(&scan.dc_selector, &scan.ac_selector);
+  }
+  // Spectral selection and successive approximation: a baseline scan covers 0 to 63 anyway.
+  uint8_t unused_upper, unused_lower;
+  ReadByte();
+  ReadByte();
+  ReadNibbles(&unused_upper, &unused_lower);
+  if (ErrorFlag) return -1;
+  return CheckScanTables();
+}

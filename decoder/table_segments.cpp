@@ -1,0 +1,118 @@
+// DQT, DHT, DRI, COM and APPn segments.
+#include "decoder/decoder_state.h"
+#include "decoder/headers.h"
+#include "decoder/huffman.h"
+#include "decoder/input_buffer.h"
+#include "decoder/zigzag.h"
+
+namespace {
+
+// Slot of a DHT class-and-number byte: DC tables 0x00..0x03 in slots 0..3, AC tables
+// 0x10..0x13 in slots 4..7; -1 for any other byte.
+int HuffmanSlot(uint8_t class_and_number) {
+  if (class_and_number < 0x04) return class_and_number;
+  if (class_and_number >= 0x10 && class_and_number < 0x14) return class_and_number - 12;
+  return -1;
+}
+
+int ReadOneHuffmanTable(int16_t* remaining) {
+  uint8_t class_and_number = ReadByte();
+  uint8_t counts[17] = {};
+  int total = 0;
+  for (int length = 1; length <= 16; ++length) {
+    counts[length] = ReadByte();
+    total += counts[length];
+  }
+  if (ErrorFlag) return -1;
+  int slot = HuffmanSlot(class_and_number);
+  if (slot < 0) {
+    ReportFunnyTable();
+    return -1;
+  }
+
+  HuffmanTable& table = decoder.huffman_tables[slot];
+  decoder.huffman_defined[slot] = 0;
+  auto* symbols = static_cast<uint8_t*>(LockLocalBlock(&decoder.symbol_blocks[slot], total));
+  table.symbols = symbols;
+  table.symbol_count = static_cast<uint16_t>(symbols != nullptr ? total : 0);
+  if (symbols == nullptr) {
+    ReportOutOfMemory();
+    return -1;
+  }
+  for (int i = 0; i < total; ++i) symbols[i] = ReadByte();
+  if (ErrorFlag) return -1;
+
+  *remaining = static_cast<int16_t>(*remaining - (total + 17));
+  if (DeriveHuffmanTable(slot, counts, total) != 0) return -1;
+  decoder.huffman_defined[slot] = 1;
+  return 0;
+}
+
+}  // namespace
+
+int ReadQuantTables() {
+  uint16_t length = ReadWord();
+  if (ErrorFlag) return -1;
+  auto remaining = static_cast<int16_t>(length - 2);
+  while (remaining > 0) {
+    uint8_t precision, number;
+    ReadNibbles(&precision, &number);
+    if (ErrorFlag) return -1;
+    if (number >= QUANT_SLOTS) {
+      ReportFunnyTable();
+      return -1;
+    }
+    QuantTable& table = decoder.quant_tables[number];
+    if (precision != 0) {
+      for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadWord();
+      remaining = static_cast<int16_t>(remaining - 129);
+    } else {
+      for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadByte();
+      remaining = static_cast<int16_t>(remaining - 65);
+    }
+    if (ErrorFlag) return -1;
+    decoder.quant_defined[number] = 1;
+  }
+  return 0;
+}
+
+int ReadHuffmanTables() {
+  uint16_t length = ReadWord();
+  if (ErrorFlag) return -1;
+  auto remaining = static_cast<int16_t>(length - 2);
+  while (remaining > 0) {
+    if (ReadOneHuffmanTable(&remaining) != 0) return -1;
+  }
+  return 0;
+}
+
+int ReadRestartInterval() {
+  ReadWord();  // length, not checked
+  decoder.restart_interval = ReadWord();
+  return ErrorFlag ? -1 : 0;
+}
+
+int ReadComment() {
+  uint16_t length = ReadWord();
+  if (ErrorFlag) return -1;
+  // The block holds the text and its terminating zero; a length below 2 asks for no block.
+  long size = static_cast<long>(length) - 1;
+  auto* text = static_cast<char*>(LockLocalBlock(&decoder.comment_block, size));
+  if (text == nullptr) {
+    decoder.comment_text = nullptr;
+    ReportOutOfMemory();
+    return -1;
+  }
+  long count = size - 1;
+  for (long i = 0; i < count; ++i) text[i] = static_cast<char>(ReadByte());
+  text[count] = '\0';
+  decoder.comment_text = text;
+  return ErrorFlag ? -1 : 0;
+}
+
+int SkipAppSegment() {
+  uint16_t length = ReadWord();
+  auto count = static_cast<uint16_t>(length - 2);
+  for (unsigned i = 0; i < count; ++i) ReadByte();
+  return ErrorFlag ? -1 : 0;
+}

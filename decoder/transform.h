@@ -1,0 +1,19 @@
+// The table-driven inverse transforms: Lee's decomposition of the 2-D inverse DCT, with rows
+// and columns handled together and all arithmetic in 16 bits.
+#pragma once
+
+#include <cstdint>
+
+// An N x N square of values (N = 8, 4, 2 or 1) in the top-left corner of an 8 x 8 array.
+struct LeeSquare {
+  int16_t x[8][8];
+};
+
+// Transforms the top-left n x n corner of the square in place.
+void LeeTransform(int n, LeeSquare& square);
+
+// 64 dequantised coefficients (8 * v + u) become 64 samples (8 * y + x), in place.
+void InverseTransform8x8(int16_t* block);
+// The 16 prescaled coefficients of the top-left corner (row stride 8) become the 16 samples of
+// the half-size block, in place; the other 48 entries are not touched.
+void InverseTransform4x4(int16_t* block);

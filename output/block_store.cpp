@@ -1,0 +1,61 @@
+#include "output/block_store.h"
+
+#include <cstddef>
+
+#include "decoder/decoder_state.h"
+#include "platform/progress.h"
+
+void ToGreyIndices8x8(int16_t* block) {
+  for (int i = 0; i < 64; ++i) block[i] = GreyIndex(block[i]);
+}
+
+void ToGreyIndices4x4(int16_t* block) {
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) block[8 * y + x] = GreyIndex(block[8 * y + x]);
+  }
+}
+
+namespace {
+
+// Copies a size x size block (row stride 8) whose top-left element lands on image row y + size
+// - 1, column x. Rows below image row 0 and columns past the right edge are dropped.
+void StoreBlock(uint8_t* image_bits, const int16_t* block, int x, int y, int size) {
+  const int height = decoder.output_height, width = decoder.output_width;
+  const ptrdiff_t stride = decoder.row_stride;
+  int first_row = 0;
+  int rows = size, cols = size;
+  if (y < 0 || y + size > height || x < 0 || x + size > width) {
+    rows = y + size < size ? y + size : size;
+    cols = width - x < size ? width - x : size;
+    // The grid never reaches above the picture; should it, those rows are dropped too.
+    if (y + size > height) first_row = y + size - height;
+    if (rows <= 0 || cols <= 0 || x < 0 || first_row >= rows) return;
+  }
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + size - 1 - first_row) * stride + x;
+  for (int r = first_row; r < rows; ++r, p -= stride) {
+    const int16_t* row = block + 8 * r;
+    for (int c = 0; c < cols; ++c) p[c] = static_cast<uint8_t>(row[c]);
+  }
+}
+
+}  // namespace
+
+void StoreBlock8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
+  StoreBlock(image_bits, block, x, y, 8);
+}
+
+void StoreBlock4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
+  StoreBlock(image_bits, block, x, y, 4);
+}
+
+void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height) {
+  decoder.out_x += mcu_width;
+  if (decoder.out_x < decoder.padded_width) return;
+  decoder.out_x = 0;
+  decoder.out_y -= mcu_height;
+  if (decoder.out_y <= -mcu_height) {
+    decoder.picture_done = 1;
+    return;
+  }
+  ProgressPump(progress_window, decoder.out_y, decoder.image_height);
+}

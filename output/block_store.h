@@ -1,0 +1,26 @@
+// What the writers share: saturation, grey indices, storing a block into the bottom-up image
+// with clipping, and stepping the MCU grid.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+inline uint8_t ClampByte(int v) {
+  if (v < 0) return 0;
+  if (v > 255) return 255;
+  return static_cast<uint8_t>(v);
+}
+
+// The grey-ramp index of a sample: the level-shifted sample (a 16-bit sum), saturated, halved.
+inline int16_t GreyIndex(int16_t sample) {
+  return static_cast<int16_t>(ClampByte(static_cast<int16_t>(sample + 128)) >> 1);
+}
+
+void ToGreyIndices8x8(int16_t* block);
+void ToGreyIndices4x4(int16_t* block);
+// x and y are the image column of the block's left edge and the bottom-up image row of its
+// bottom row; the low byte of each element is stored.
+void StoreBlock8x8(uint8_t* image_bits, const int16_t* block, int x, int y);
+void StoreBlock4x4(uint8_t* image_bits, const int16_t* block, int x, int y);
+void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height);

@@ -1,0 +1,155 @@
+#include "output/output_image.h"
+
+#include <bit>
+#include <cstring>
+
+#include "decoder/decoder_state.h"
+#include "platform/memory.h"
+
+static_assert(std::endian::native == std::endian::little, "the bitmap is stored little-endian");
+
+uint16_t red_part[256];
+uint16_t green_part[256];
+uint16_t blue_part[256];
+
+namespace {
+
+constexpr int RED_LEVELS = 6, GREEN_LEVELS = 8, BLUE_LEVELS = 5;
+
+RGBQUAD* ColourTable(BITMAPINFOHEADER* header) {
+  return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(header) + header->biSize);
+}
+
+uint32_t RowBytes(const BITMAPINFOHEADER* header) {
+  return static_cast<uint32_t>(((header->biWidth * header->biBitCount + 31) / 32) * 4);
+}
+
+void WriteGreyRamp(RGBQUAD* table) {
+  for (int i = 0; i < 255; ++i) {
+    auto level = static_cast<uint8_t>(2 * i);
+    table[i].rgbBlue = table[i].rgbGreen = table[i].rgbRed = level;
+  }
+}
+
+void WriteColourCube(RGBQUAD* table) {
+  int index = 0;
+  for (int r = 0; r < RED_LEVELS; ++r) {
+    for (int g = 0; g < GREEN_LEVELS; ++g) {
+      for (int b = 0; b < BLUE_LEVELS; ++b, ++index) {
+        table[index].rgbRed = static_cast<uint8_t>(CubeLevelValue(r, RED_LEVELS));
+        table[index].rgbGreen = static_cast<uint8_t>(CubeLevelValue(g, GREEN_LEVELS));
+        table[index].rgbBlue = static_cast<uint8_t>(CubeLevelValue(b, BLUE_LEVELS));
+      }
+    }
+  }
+}
+
+void FillCubeIndexTables() {
+  for (int v = 0; v < 256; ++v) {
+    red_part[v] = static_cast<uint16_t>(40 * ((6 * v) >> 8));
+    green_part[v] = static_cast<uint16_t>(5 * (v >> 5));
+    blue_part[v] = static_cast<uint16_t>((5 * v) >> 8);
+  }
+}
+
+// Settles full or half size and the geometry that the writers rely on.
+void SetOutputGeometry() {
+  if (decoder.half_size & 0x80) {
+    decoder.half_size = (decoder.image_width > 1100 || decoder.image_height > 900) ? 1 : 0;
+  }
+  decoder.padded_width = 8 * decoder.blocks_across;
+  decoder.padded_height = 8 * decoder.blocks_down;
+  decoder.out_x = 0;
+  decoder.out_y = decoder.image_height - (decoder.layout == LAYOUT_411 ? 16 : 8);
+  if (decoder.half_size != 0) {
+    decoder.image_width = static_cast<uint16_t>((decoder.image_width + 1u) >> 1);
+    decoder.image_height = static_cast<uint16_t>((decoder.image_height + 1u) >> 1);
+    decoder.out_y = (decoder.out_y + 1) >> 1;
+    decoder.padded_width >>= 1;
+    decoder.padded_height >>= 1;
+  }
+  decoder.output_width = decoder.image_width;
+  decoder.output_height = decoder.image_height;
+  decoder.row_stride = decoder.image_width + ((4 - decoder.image_width % 4) % 4);
+}
+
+}  // namespace
+
+int CubeLevelValue(int level, int levels) {
+  return static_cast<int>((level + 0.5) * 256.0 / levels + 0.5);
+}
+
+int CreateOutputImage() {
+  SetOutputGeometry();
+  decoder.image_handle = nullptr;
+  decoder.image_handle = CreateDib(static_cast<int16_t>(decoder.image_width),
+                                   static_cast<int16_t>(decoder.image_height));
+  if (decoder.image_handle == nullptr) {
+    ReportOutOfMemory();
+    return -1;
+  }
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decoder.image_handle));
+  if (decoder.grey_output) {
+    WriteGreyRamp(ColourTable(header));
+  } else {
+    WriteColourCube(ColourTable(header));
+    FillCubeIndexTables();
+  }
+  GlobalUnlock(decoder.image_handle);
+  return 0;
+}
+
+HGLOBAL CreateDib(int16_t width, int16_t height) {
+  // Sizes enter the header as signed 16-bit values: beyond 32767 pixels there is no image.
+  if (width <= 0 || height <= 0) return nullptr;
+  BITMAPINFOHEADER header{};
+  header.biSize = 40;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 8;
+  header.biCompression = 0;
+  header.biClrUsed = 256;
+  header.biClrImportant = 0;
+  header.biSizeImage = RowBytes(&header) * static_cast<uint32_t>(height);
+  size_t bytes = 4 * size_t{header.biClrUsed} + 40 + size_t{header.biSizeImage};
+  // The block comes zero-filled, so the bytes that nothing writes are always 0.
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (block == nullptr) return nullptr;
+  std::memcpy(GlobalLock(block), &header, sizeof header);
+  GlobalUnlock(block);
+  return block;
+}
+
+uint16_t DibColourCount(const BITMAPINFOHEADER* header) {
+  if (header->biClrUsed != 0) return static_cast<uint16_t>(header->biClrUsed);
+  switch (header->biBitCount) {
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    default:
+      return 0;
+  }
+}
+
+uint16_t DibPaletteSize(const BITMAPINFOHEADER* header) {
+  return static_cast<uint16_t>(DibColourCount(header) * 4);
+}
+
+uint8_t* DibPixelAddress(BITMAPINFOHEADER* header, int16_t x, int16_t y) {
+  ptrdiff_t offset = static_cast<ptrdiff_t>(header->biSize) + DibPaletteSize(header) +
+                     static_cast<ptrdiff_t>(y) * RowBytes(header) + x;
+  return reinterpret_cast<uint8_t*>(header) + offset;
+}
+
+uint8_t* LockDibPixel(HGLOBAL image, int16_t x, int16_t y) {
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(image));
+  return DibPixelAddress(header, x, y);
+}
+
+void UnlockDib(HGLOBAL image) {
+  GlobalUnlock(image);
+}
