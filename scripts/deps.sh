@@ -1,0 +1,12 @@
+#!/bin/sh
+# Installs what Kestrix needs to build and test, from Debian's packages.
+set -e
+SUDO=
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+PACKAGES="
+  build-essential cmake ninja-build
+  libgtest-dev libgmock-dev
+  libjpeg-turbo-progs
+"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES
