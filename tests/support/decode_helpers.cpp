@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decoder/input_buffer.h"
 #include "output/output_image.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -97,4 +98,30 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t hash = 1469598103934665603ull;
   for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
   return hash;
+}
+
+namespace {
+
+Bytes& TestInputBytes() {
+  static Bytes bytes;
+  return bytes;
+}
+
+}  // namespace
+
+void OpenTestInput(const Bytes& bytes) {
+  CloseTestInput();
+  TestInputBytes() = bytes;
+  RegisterMemoryFile("test.jpg", TestInputBytes().data(), TestInputBytes().size());
+  decoder.path = "test.jpg";
+  decoder.input_file = OpenInputFile("test.jpg");
+  ErrorFlag = 0;
+  ErrorText.clear();
+  OpenInputBuffer();
+}
+
+void CloseTestInput() {
+  if (decoder.input_file != nullptr) CloseInputFile(decoder.input_file);
+  decoder.input_file = nullptr;
+  ForgetMemoryFile("test.jpg");
 }

@@ -45,3 +45,8 @@ Bytes FlatPicture(uint16_t width, uint16_t height, std::initializer_list<FrameCo
 
 // The FNV-1a hash of some bytes, for recording the exact output of a decode.
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes);
+
+// Opens the bytes as the decoder's input, as DecodeJpegFile does before the marker search, so
+// that the readers can be tested alone. The path of the messages is "test.jpg".
+void OpenTestInput(const Bytes& bytes);
+void CloseTestInput();
