@@ -86,6 +86,11 @@ JpegWriter& JpegWriter::Dht(uint8_t class_and_number, const HuffmanSpec& spec) {
   Bytes payload{class_and_number};
   payload.insert(payload.end(), spec.counts.begin(), spec.counts.end());
   payload.insert(payload.end(), spec.symbols.begin(), spec.symbols.end());
+  DefineCodes(class_and_number, spec);
+  return Segment(0xC4, payload);
+}
+
+JpegWriter& JpegWriter::DefineCodes(uint8_t class_and_number, const HuffmanSpec& spec) {
   // The canonical codes of T.81 Annex C, for the entropy coder.
   auto& codes = codes_[class_and_number];
   codes.clear();
@@ -98,7 +103,7 @@ JpegWriter& JpegWriter::Dht(uint8_t class_and_number, const HuffmanSpec& spec) {
     }
     code = static_cast<uint16_t>(code << 1);
   }
-  return Segment(0xC4, payload);
+  return *this;
 }
 
 JpegWriter& JpegWriter::StandardDht() {

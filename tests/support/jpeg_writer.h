@@ -41,6 +41,8 @@ class JpegWriter {
   JpegWriter& Dqt(uint8_t table, const std::array<uint16_t, 64>& factors);
   JpegWriter& DqtFlat(uint8_t table, uint16_t factor);
   JpegWriter& Dht(uint8_t class_and_number, const HuffmanSpec& spec);
+  // Gives the entropy coder a table's codes without writing its segment.
+  JpegWriter& DefineCodes(uint8_t class_and_number, const HuffmanSpec& spec);
   // DC and AC tables 0 (luminance) and 1 (chrominance) of Annex K.
   JpegWriter& StandardDht();
   JpegWriter& Sof0(uint16_t width, uint16_t height, std::initializer_list<FrameComponent> components,

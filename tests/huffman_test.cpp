@@ -1,0 +1,152 @@
+// Huffman tables and the bit reader: code derivation, symbol decoding, raw bits, sign extension,
+// byte stuffing and markers inside entropy-coded data.
+#include <gtest/gtest.h>
+
+#include "decoder/headers.h"
+#include "decoder/huffman.h"
+#include "decoder/input_buffer.h"
+#include "tests/support/decode_helpers.h"
+
+namespace {
+
+class HuffmanTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseTestInput(); }
+  // Reads the tables' DHT segment, then stands the bit reader on the first byte of `data`.
+  void Open(std::initializer_list<std::pair<uint8_t, HuffmanSpec>> tables, const Bytes& data) {
+    JpegWriter jpeg;
+    for (const auto& [class_and_number, spec] : tables) jpeg.Dht(class_and_number, spec);
+    Bytes bytes = jpeg.Raw(data).bytes();
+    OpenTestInput(bytes);
+    for (size_t t = 0; t < tables.size(); ++t) {
+      ASSERT_EQ(NextMarker(), 0xC4);
+      ASSERT_EQ(ReadHuffmanTables(), 0) << ErrorText;
+    }
+    decoder.bit_mask = 0;
+    decoder.fresh_byte = 1;
+  }
+};
+
+HuffmanSpec OneCode() { return HuffmanSpec{{1}, {0x42}}; }
+
+TEST_F(HuffmanTest, DerivesTheStandardLuminanceDcTable) {
+  Open({{0x00, StandardLuminanceDc()}}, {0x00});
+  const HuffmanTable& table = decoder.huffman_tables[0];
+  EXPECT_EQ(table.max_code[1], -1);
+  EXPECT_EQ(table.max_code[2], 0);
+  EXPECT_EQ(table.max_code[3], 6);
+  EXPECT_EQ(table.max_code[4], 14);
+  EXPECT_EQ(table.min_code[3], 2);
+  EXPECT_EQ(table.first_index[3], 1);
+  EXPECT_EQ(table.max_code[10], -1);
+}
+
+TEST_F(HuffmanTest, OneCodeOfLengthOneDecodesTheBitZero) {
+  Open({{0x00, OneCode()}}, {0x00});
+  SelectHuffmanTable(0);
+  EXPECT_EQ(DecodeHuffmanSymbol(), 0x42);
+  EXPECT_EQ(decoder.bit_mask, 0x40);
+}
+
+TEST_F(HuffmanTest, DecodesSixteenBitCodesOfTheStandardAcTable) {
+  // The last symbol of the standard luminance AC table, 0xFA, has the code 1111 1111 1111 1110,
+  // above every value a signed 16-bit comparison could match; 0xF9 is one below it.
+  JpegWriter codes;
+  codes.DefineCodes(0x10, StandardLuminanceAc());
+  codes.Symbol(0x10, 0xFA).Symbol(0x10, 0xF9).Symbol(0x10, 0x01).FlushBits();
+  Open({{0x10, StandardLuminanceAc()}}, codes.bytes());
+  SelectHuffmanTable(4);
+  EXPECT_EQ(DecodeHuffmanSymbol(), 0xFA);
+  EXPECT_EQ(DecodeHuffmanSymbol(), 0xF9);
+  EXPECT_EQ(DecodeHuffmanSymbol(), 0x01);
+  EXPECT_EQ(ErrorFlag, 0);
+}
+
+TEST_F(HuffmanTest, SixteenBitsThatMatchNoCodeGiveZero) {
+  // All ones: the standard tables leave that code unused.
+  Open({{0x10, StandardLuminanceAc()}}, {0xFF, 0x00, 0xFF, 0x00, 0x80});
+  SelectHuffmanTable(4);
+  EXPECT_EQ(DecodeHuffmanSymbol(), 0);
+  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(ReceiveBits(1), 1u);  // the search ended after the 16th bit
+}
+
+TEST_F(HuffmanTest, ReceivesBitsMostSignificantFirst) {
+  Open({}, {0xA5, 0x3C});
+  EXPECT_EQ(ReceiveBits(0), 0u);
+  EXPECT_EQ(decoder.fresh_byte, 1);  // no bit was needed, no byte entered
+  EXPECT_EQ(ReceiveBits(3), 0b101u);
+  EXPECT_EQ(ReceiveBits(9), 0b001010011u);
+  EXPECT_EQ(ReceiveBits(4), 0b1100u);
+}
+
+TEST_F(HuffmanTest, MoreThanSixteenBitsKeepTheLowSixteen) {
+  Open({}, {0xFF, 0x00, 0x80, 0x01, 0x00});
+  EXPECT_EQ(ReceiveBits(24), 0x8001u);
+}
+
+TEST(ExtendSign, WorkedExamples) {
+  const std::tuple<uint16_t, uint8_t, int16_t> cases[] = {
+      {2, 3, -5}, {5, 3, 5}, {0, 1, -1}, {1, 1, 1}, {0, 11, -2047}, {2047, 11, 2047},
+      {0x7FFF, 15, 0x7FFF}, {0, 15, -32767}, {0x8000, 16, -32768}, {0x1234, 16, 0x1234}};
+  for (auto [value, count, expected] : cases) {
+    EXPECT_EQ(ExtendSign(value, count), expected) << value << " " << int{count};
+  }
+}
+
+struct StuffingCase {
+  const char* name;
+  Bytes data;
+  uint16_t first_byte;       // the data byte the reader delivers first
+  const char* message;       // a stray marker's message, or null
+};
+
+class EntropyBytesTest : public HuffmanTest, public ::testing::WithParamInterface<StuffingCase> {};
+
+TEST_P(EntropyBytesTest, UndoesStuffingAndReportsMarkers) {
+  const StuffingCase& c = GetParam();
+  Open({}, c.data);
+  if (c.message == nullptr) {
+    EXPECT_EQ(ReceiveBits(8), c.first_byte);
+    EXPECT_EQ(ErrorFlag, 0);
+  } else {
+    EXPECT_EQ(ReceiveBits(8), 0u);
+    EXPECT_EQ(ErrorText, c.message);
+    // Later bits come from the marker's code byte.
+    EXPECT_EQ(ReceiveBits(8), c.first_byte);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntropyBytesTest,
+    ::testing::Values(
+        StuffingCase{"stuffed_ff_first", {0xFF, 0x00, 0x12}, 0xFF, nullptr},
+        StuffingCase{"dnl_is_data", {0xFF, 0xDC, 0x12}, 0xDC, nullptr},
+        StuffingCase{"eoi", {0xFF, 0xD9}, 0xD9, "test.jpg: Marker d9 shouldn't be here!\n"},
+        StuffingCase{"restart", {0xFF, 0xD0, 0x00}, 0xD0, "test.jpg: Marker d0 shouldn't be here!\n"},
+        StuffingCase{"ff_ff", {0xFF, 0xFF, 0x00}, 0xFF, "test.jpg: Marker ff shouldn't be here!\n"}),
+    [](const ::testing::TestParamInfo<StuffingCase>& info) { return info.param.name; });
+
+TEST_F(HuffmanTest, StuffingSplitByARefill) {
+  // The FF is the last byte of the first buffer, its 00 the first of the next.
+  Bytes bytes(999, 0x00);
+  bytes.push_back(0xFF);
+  bytes.insert(bytes.end(), {0x00, 0x81, 0x00});
+  OpenTestInput(bytes);
+  decoder.bit_mask = 0;
+  decoder.fresh_byte = 1;
+  for (int i = 0; i < 999; ++i) ASSERT_EQ(ReceiveBits(8), 0u);
+  EXPECT_EQ(ReceiveBits(8), 0xFFu);
+  EXPECT_EQ(ReceiveBits(8), 0x81u);
+  EXPECT_EQ(ErrorFlag, 0);
+}
+
+TEST_F(HuffmanTest, BitsPastTheEndOfTheFileAreZero) {
+  Open({}, {0xFF, 0x00, 0xF0});
+  EXPECT_EQ(ReceiveBits(8), 0xFFu);
+  EXPECT_EQ(ReceiveBits(4), 0xFu);
+  EXPECT_EQ(ReceiveBits(12), 0u);
+  EXPECT_EQ(ErrorText, "Unexpected EOF test.jpg...\n");
+}
+
+}  // namespace
