@@ -31,8 +31,8 @@ class DecodeBlockTest : public ::testing::Test {
 
   // Defines the tables, then opens `code` (given a writer that knows the tables' codes) as the
   // entropy-coded data of component 0, with quantisation table 0 all `factor` but Q[0] = dc_factor.
-  void Open(const std::function<void(JpegWriter&)>& code, uint16_t factor = 1, uint16_t dc_factor = 1,
-            bool half_size = false, uint8_t enabled = 1) {
+  void Open(const std::function<void(JpegWriter&)>& code, uint16_t factor = 1,
+            uint16_t dc_factor = 1, bool half_size = false, uint8_t enabled = 1) {
     JpegWriter data;
     data.DefineCodes(0x00, StandardLuminanceDc()).DefineCodes(0x10, EverySymbol());
     code(data);
@@ -70,10 +70,13 @@ void Dc(JpegWriter& w, int diff) {
   uint8_t size = 0;
   int magnitude = diff < 0 ? -diff : diff;
   while (magnitude >> size) ++size;
-  w.Symbol(0x00, size).RawBits(static_cast<uint32_t>(diff < 0 ? diff + (1 << size) - 1 : diff), size);
+  w.Symbol(0x00, size)
+      .RawBits(static_cast<uint32_t>(diff < 0 ? diff + (1 << size) - 1 : diff), size);
 }
 
-void Ac(JpegWriter& w, uint8_t symbol, uint32_t bits = 0) { w.Symbol(0x10, symbol).RawBits(bits, symbol & 15); }
+void Ac(JpegWriter& w, uint8_t symbol, uint32_t bits = 0) {
+  w.Symbol(0x10, symbol).RawBits(bits, symbol & 15);
+}
 
 TEST_F(DecodeBlockTest, DcOnlyShortcutAtFullSize) {
   Open([](JpegWriter& w) { Dc(w, 3), Ac(w, 0x00); }, 1, 16);
@@ -93,7 +96,9 @@ TEST_F(DecodeBlockTest, DcOnlyShortcutAtHalfSizeFillsTheCorner) {
 }
 
 TEST_F(DecodeBlockTest, DcSymbolZeroKeepsThePredictor) {
-  Open([](JpegWriter& w) { Dc(w, 40), Ac(w, 0x00), Dc(w, 0), Ac(w, 0x00), Dc(w, -50), Ac(w, 0x00); }, 1, 8);
+  Open(
+      [](JpegWriter& w) { Dc(w, 40), Ac(w, 0x00), Dc(w, 0), Ac(w, 0x00), Dc(w, -50), Ac(w, 0x00); },
+      1, 8);
   Decode();
   EXPECT_EQ(block_[0], 40);
   Decode();
@@ -106,7 +111,8 @@ TEST_F(DecodeBlockTest, DcSymbolZeroKeepsThePredictor) {
 TEST_F(DecodeBlockTest, EndOfBlockSymbolsOfEveryRun) {
   // Size 0 with runs 1 to 14 ends the block like 0x00: the next symbol is the next block's DC.
   for (uint8_t eob = 0x00; eob <= 0xE0; eob = static_cast<uint8_t>(eob + 0x10)) {
-    Open([eob](JpegWriter& w) { Dc(w, 8), Ac(w, 0x01, 1), Ac(w, eob), Dc(w, 8), Ac(w, 0x00); }, 1, 8);
+    Open([eob](JpegWriter& w) { Dc(w, 8), Ac(w, 0x01, 1), Ac(w, eob), Dc(w, 8), Ac(w, 0x00); }, 1,
+         8);
     Decode();
     Decode();
     EXPECT_EQ(decoder.dc_predictor[0], 16) << int{eob};
@@ -116,14 +122,16 @@ TEST_F(DecodeBlockTest, EndOfBlockSymbolsOfEveryRun) {
 TEST_F(DecodeBlockTest, CoefficientsArePlacedInZigzagOrderAndDequantised) {
   // Coefficient at zigzag 1 (natural 1), then run 1 to zigzag 3 (natural 16), then 0xF0 twice
   // (zigzag 4 to 35 skipped) and a value at zigzag 36 (natural 29).
-  Open([](JpegWriter& w) {
-    Dc(w, 0);
-    Ac(w, 0x02, 0b11);   // +3 at k = 1
-    Ac(w, 0x12, 0b00);   // run 1, -3 at k = 3
-    Ac(w, 0xF0), Ac(w, 0xF0);
-    Ac(w, 0x01, 0b1);    // +1 at k = 36
-    Ac(w, 0x00);
-  }, 5, 5);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 0);
+        Ac(w, 0x02, 0b11);  // +3 at k = 1
+        Ac(w, 0x12, 0b00);  // run 1, -3 at k = 3
+        Ac(w, 0xF0), Ac(w, 0xF0);
+        Ac(w, 0x01, 0b1);  // +1 at k = 36
+        Ac(w, 0x00);
+      },
+      5, 5);
   Decode();
   std::array<int16_t, 64> expected{};
   expected[1] = 15;
@@ -134,14 +142,16 @@ TEST_F(DecodeBlockTest, CoefficientsArePlacedInZigzagOrderAndDequantised) {
 }
 
 TEST_F(DecodeBlockTest, ZeroRunAtFortyEightEndsTheBlockWithoutStoring) {
-  Open([](JpegWriter& w) {
-    Dc(w, 0);
-    Ac(w, 0x01, 1);             // k = 1
-    Ac(w, 0xF0), Ac(w, 0xF0);   // k = 2 -> 34
-    Ac(w, 0xD1, 1);             // run 13: k = 47
-    Ac(w, 0xF0);                // at k = 48: to 64, the block ends
-    Dc(w, 16), Ac(w, 0x00);
-  }, 1, 8);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 0);
+        Ac(w, 0x01, 1);            // k = 1
+        Ac(w, 0xF0), Ac(w, 0xF0);  // k = 2 -> 34
+        Ac(w, 0xD1, 1);            // run 13: k = 47
+        Ac(w, 0xF0);               // at k = 48: to 64, the block ends
+        Dc(w, 16), Ac(w, 0x00);
+      },
+      1, 8);
   Decode();
   Decode();
   EXPECT_EQ(decoder.dc_predictor[0], 16);  // the next block's DC follows directly
@@ -149,12 +159,14 @@ TEST_F(DecodeBlockTest, ZeroRunAtFortyEightEndsTheBlockWithoutStoring) {
 
 TEST_F(DecodeBlockTest, ARunPastTheLastPositionIsDropped) {
   // 0xF0 three times moves k to 49; a run of 15 then names position 64, which does not exist.
-  Open([](JpegWriter& w) {
-    Dc(w, 0);
-    for (int i = 0; i < 3; ++i) Ac(w, 0xF0);
-    Ac(w, 0xF1, 1);
-    Dc(w, 24), Ac(w, 0x00);
-  }, 1, 8);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 0);
+        for (int i = 0; i < 3; ++i) Ac(w, 0xF0);
+        Ac(w, 0xF1, 1);
+        Dc(w, 24), Ac(w, 0x00);
+      },
+      1, 8);
   Decode();
   for (int16_t v : block_) EXPECT_EQ(v, 0);  // nothing stored: a flat block of DC 0
   Decode();
@@ -162,24 +174,28 @@ TEST_F(DecodeBlockTest, ARunPastTheLastPositionIsDropped) {
 }
 
 TEST_F(DecodeBlockTest, ABlockWithItsLastCoefficientAtSixtyThreeNeedsNoEndOfBlock) {
-  Open([](JpegWriter& w) {
-    Dc(w, 0);
-    for (int i = 0; i < 3; ++i) Ac(w, 0xF0);
-    Ac(w, 0xE1, 1);  // run 14 from k = 49: position 63
-    Dc(w, 8), Ac(w, 0x00);
-  }, 1, 8);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 0);
+        for (int i = 0; i < 3; ++i) Ac(w, 0xF0);
+        Ac(w, 0xE1, 1);  // run 14 from k = 49: position 63
+        Dc(w, 8), Ac(w, 0x00);
+      },
+      1, 8);
   Decode();
   Decode();
   EXPECT_EQ(decoder.dc_predictor[0], 8);
 }
 
 TEST_F(DecodeBlockTest, HalfSizeTransformsOnlyThePrescaledCorner) {
-  Open([](JpegWriter& w) {
-    Dc(w, 40);
-    Ac(w, 0x03, 0b000);  // -7 at natural 1
-    Ac(w, 0x51, 0b1);    // run 5: k = 7 is natural 10 (row 1, column 2)
-    Ac(w, 0x00);
-  }, 24, 8, true);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 40);
+        Ac(w, 0x03, 0b000);  // -7 at natural 1
+        Ac(w, 0x51, 0b1);    // run 5: k = 7 is natural 10 (row 1, column 2)
+        Ac(w, 0x00);
+      },
+      24, 8, true);
   Decode(0);
   std::array<int16_t, 64> expected{};
   expected[0] = 40;  // (40 * 8) >> 3
@@ -192,11 +208,13 @@ TEST_F(DecodeBlockTest, HalfSizeTransformsOnlyThePrescaledCorner) {
 }
 
 TEST_F(DecodeBlockTest, HalfSizeWithAllAcOutsideTheCornerIsFlat) {
-  Open([](JpegWriter& w) {
-    Dc(w, 13);
-    Ac(w, 0xD1, 1);  // run 13: k = 14 is natural 4 (row 0, column 4), outside the corner
-    Ac(w, 0x00);
-  }, 7, 9, true);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 13);
+        Ac(w, 0xD1, 1);  // run 13: k = 14 is natural 4 (row 0, column 4), outside the corner
+        Ac(w, 0x00);
+      },
+      7, 9, true);
   Decode(0);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(block_[8 * y + x], (13 * 9) >> 3);
@@ -205,11 +223,13 @@ TEST_F(DecodeBlockTest, HalfSizeWithAllAcOutsideTheCornerIsFlat) {
 }
 
 TEST_F(DecodeBlockTest, DequantisationProductsWrapToSixteenBits) {
-  Open([](JpegWriter& w) {
-    Dc(w, 1000);
-    Ac(w, 0x0A, 1000);  // +1000 at natural 1
-    Ac(w, 0x00);
-  }, 100, 100);
+  Open(
+      [](JpegWriter& w) {
+        Dc(w, 1000);
+        Ac(w, 0x0A, 1000);  // +1000 at natural 1
+        Ac(w, 0x00);
+      },
+      100, 100);
   Decode();
   std::array<int16_t, 64> expected{};
   expected[0] = static_cast<int16_t>(100000);

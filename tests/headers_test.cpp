@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"grey_15x15", {{15, 15}}, LAYOUT_Y},
                       LayoutCase{"two_components", {{1, 1}, {1, 1}}, LAYOUT_NONE},
                       LayoutCase{"four_components", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, LAYOUT_NONE},
-                      LayoutCase{"five_components", {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, LAYOUT_NONE},
+                      LayoutCase{
+                          "five_components", {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, LAYOUT_NONE},
                       LayoutCase{"no_components", {}, LAYOUT_NONE},
                       LayoutCase{"counts_2_2_1", {{2, 2}, {2, 1}, {1, 1}}, LAYOUT_NONE},
                       LayoutCase{"luma_4x2", {{4, 2}, {1, 1}, {1, 1}}, LAYOUT_NONE},
@@ -107,11 +108,15 @@ TEST_F(HeadersTest, FrameGeometry) {
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.factors.size());
-    Bytes payload{8, static_cast<uint8_t>(c.height >> 8), static_cast<uint8_t>(c.height),
-                  static_cast<uint8_t>(c.width >> 8), static_cast<uint8_t>(c.width),
+    Bytes payload{8,
+                  static_cast<uint8_t>(c.height >> 8),
+                  static_cast<uint8_t>(c.height),
+                  static_cast<uint8_t>(c.width >> 8),
+                  static_cast<uint8_t>(c.width),
                   static_cast<uint8_t>(c.factors.size())};
     uint8_t id = 1;
-    for (auto [h, v] : c.factors) payload.insert(payload.end(), {id++, static_cast<uint8_t>(h << 4 | v), 0});
+    for (auto [h, v] : c.factors)
+      payload.insert(payload.end(), {id++, static_cast<uint8_t>(h << 4 | v), 0});
     OpenSegment(0xC0, payload);
     decoder.grey_only = 0;
     decoder.half_size = SIZE_FULL;
@@ -172,8 +177,8 @@ TEST_F(HeadersTest, QuantTablesInZigzagOrderOneOrTwoPerSegment) {
   OpenSegment(0xDB, payload);
   ASSERT_EQ(ReadQuantTables(), 0) << ErrorText;
   EXPECT_EQ(decoder.quant_tables[0].factors[0], 1);
-  EXPECT_EQ(decoder.quant_tables[0].factors[1], 2);   // zigzag 1 is natural 1
-  EXPECT_EQ(decoder.quant_tables[0].factors[8], 3);   // zigzag 2 is natural 8
+  EXPECT_EQ(decoder.quant_tables[0].factors[1], 2);  // zigzag 1 is natural 1
+  EXPECT_EQ(decoder.quant_tables[0].factors[8], 3);  // zigzag 2 is natural 8
   EXPECT_EQ(decoder.quant_tables[0].factors[63], 64);
   EXPECT_EQ(decoder.quant_tables[3].factors[8], 0x0201);
   EXPECT_EQ(decoder.quant_defined[3], 1);

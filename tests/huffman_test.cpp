@@ -27,7 +27,9 @@ class HuffmanTest : public ::testing::Test {
   }
 };
 
-HuffmanSpec OneCode() { return HuffmanSpec{{1}, {0x42}}; }
+HuffmanSpec OneCode() {
+  return HuffmanSpec{{1}, {0x42}};
+}
 
 TEST_F(HuffmanTest, DerivesTheStandardLuminanceDcTable) {
   Open({{0x00, StandardLuminanceDc()}}, {0x00});
@@ -87,8 +89,9 @@ TEST_F(HuffmanTest, MoreThanSixteenBitsKeepTheLowSixteen) {
 
 TEST(ExtendSign, WorkedExamples) {
   const std::tuple<uint16_t, uint8_t, int16_t> cases[] = {
-      {2, 3, -5}, {5, 3, 5}, {0, 1, -1}, {1, 1, 1}, {0, 11, -2047}, {2047, 11, 2047},
-      {0x7FFF, 15, 0x7FFF}, {0, 15, -32767}, {0x8000, 16, -32768}, {0x1234, 16, 0x1234}};
+      {2, 3, -5},           {5, 3, 5},           {0, 1, -1},           {1, 1, 1},
+      {0, 11, -2047},       {2047, 11, 2047},    {0x7FFF, 15, 0x7FFF}, {0, 15, -32767},
+      {0x8000, 16, -32768}, {0x1234, 16, 0x1234}};
   for (auto [value, count, expected] : cases) {
     EXPECT_EQ(ExtendSign(value, count), expected) << value << " " << int{count};
   }
@@ -97,8 +100,8 @@ TEST(ExtendSign, WorkedExamples) {
 struct StuffingCase {
   const char* name;
   Bytes data;
-  uint16_t first_byte;       // the data byte the reader delivers first
-  const char* message;       // a stray marker's message, or null
+  uint16_t first_byte;  // the data byte the reader delivers first
+  const char* message;  // a stray marker's message, or null
 };
 
 class EntropyBytesTest : public HuffmanTest, public ::testing::WithParamInterface<StuffingCase> {};
@@ -123,8 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         StuffingCase{"stuffed_ff_first", {0xFF, 0x00, 0x12}, 0xFF, nullptr},
         StuffingCase{"dnl_is_data", {0xFF, 0xDC, 0x12}, 0xDC, nullptr},
         StuffingCase{"eoi", {0xFF, 0xD9}, 0xD9, "test.jpg: Marker d9 shouldn't be here!\n"},
-        StuffingCase{"restart", {0xFF, 0xD0, 0x00}, 0xD0, "test.jpg: Marker d0 shouldn't be here!\n"},
-        StuffingCase{"ff_ff", {0xFF, 0xFF, 0x00}, 0xFF, "test.jpg: Marker ff shouldn't be here!\n"}),
+        StuffingCase{
+            "restart", {0xFF, 0xD0, 0x00}, 0xD0, "test.jpg: Marker d0 shouldn't be here!\n"},
+        StuffingCase{
+            "ff_ff", {0xFF, 0xFF, 0x00}, 0xFF, "test.jpg: Marker ff shouldn't be here!\n"}),
     [](const ::testing::TestParamInfo<StuffingCase>& info) { return info.param.name; });
 
 TEST_F(HuffmanTest, StuffingSplitByARefill) {

@@ -14,7 +14,9 @@ class InputBufferTest : public ::testing::Test {
   void TearDown() override { CloseTestInput(); }
 };
 
-Bytes Filler(size_t count, uint8_t value = 0x11) { return Bytes(count, value); }
+Bytes Filler(size_t count, uint8_t value = 0x11) {
+  return Bytes(count, value);
+}
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MarkerCase{"fill_bytes_before_soi", {0xFF, 0xFF, 0xFF, 0xD8, 0x00}, 0xD8, false},
         MarkerCase{"other_bytes_first", {0x12, 0x34, 0xFF, 0xC4, 0x00}, 0xC4, false},
-        MarkerCase{"stuffed_zero_is_passed_over", {0xFF, 0x00, 0x55, 0xFF, 0xDB, 0x00}, 0xDB, false},
+        MarkerCase{
+            "stuffed_zero_is_passed_over", {0xFF, 0x00, 0x55, 0xFF, 0xDB, 0x00}, 0xDB, false},
         MarkerCase{"eoi_as_last_bytes", {0x00, 0xFF, 0xD9}, 0xD9, true},
         MarkerCase{"other_marker_as_last_bytes", {0x00, 0xFF, 0xC4}, 0x00, true},
         MarkerCase{"ends_with_ff", {0x00, 0x01, 0xFF}, 0x00, true},
@@ -98,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // EOI that ends a file of a whole number of buffers: the last refill delivers nothing.
         MarkerCase{"eoi_at_buffer_multiple", Join({Filler(998), {0xFF, 0xD9}}), 0xD9, true},
         MarkerCase{"marker_split_by_refill", Join({Filler(999), {0xFF, 0xE1, 0x00}}), 0xE1, false},
-        MarkerCase{"fill_bytes_across_refill", Join({Filler(998), {0xFF, 0xFF, 0xFF, 0xDA, 0}}), 0xDA,
-                   false}),
+        MarkerCase{"fill_bytes_across_refill", Join({Filler(998), {0xFF, 0xFF, 0xFF, 0xDA, 0}}),
+                   0xDA, false}),
     [](const ::testing::TestParamInfo<MarkerCase>& info) { return info.param.name; });
 
 TEST_F(InputBufferTest, EveryMarkerSearchAfterTheEndReportsItAgain) {

@@ -24,8 +24,12 @@ Bytes GreyPicture(const Bytes& before = {}, const Bytes& after = {}, bool with_e
   return jpeg.bytes();
 }
 
-Bytes Segment(uint8_t code, const Bytes& payload) { return JpegWriter().Segment(code, payload).bytes(); }
-Bytes MarkerOnly(uint8_t code) { return JpegWriter().Marker(code).bytes(); }
+Bytes Segment(uint8_t code, const Bytes& payload) {
+  return JpegWriter().Segment(code, payload).bytes();
+}
+Bytes MarkerOnly(uint8_t code) {
+  return JpegWriter().Marker(code).bytes();
+}
 
 struct OutcomeCase {
   const char* name;
@@ -53,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MarkerGrammarTest,
     ::testing::Values(
         OutcomeCase{"plain", GreyPicture(), ""},
-        OutcomeCase{"bytes_before_soi", [] {
+        OutcomeCase{"bytes_before_soi",
+                    [] {
                       Bytes b{0x00, 0x12, 0x34};
                       Bytes p = GreyPicture();
                       b.insert(b.end(), p.begin(), p.end());
@@ -61,29 +66,36 @@ INSTANTIATE_TEST_SUITE_P(
                     }(),
                     ""},
         OutcomeCase{"app_and_com_on_both_sides",
-                    GreyPicture(Segment(0xE1, {1, 2, 3}), [] {
-                      Bytes b = Segment(0xEF, {});
-                      Bytes com = Segment(0xFE, {'h', 'i'});
-                      b.insert(b.end(), com.begin(), com.end());
-                      return b;
-                    }()),
+                    GreyPicture(Segment(0xE1, {1, 2, 3}),
+                                [] {
+                                  Bytes b = Segment(0xEF, {});
+                                  Bytes com = Segment(0xFE, {'h', 'i'});
+                                  b.insert(b.end(), com.begin(), com.end());
+                                  return b;
+                                }()),
                     ""},
-        OutcomeCase{"tables_after_the_frame",
-                    GreyPicture({}, JpegWriter().DqtFlat(1, 3).Dri(0).Dht(0x13, StandardLuminanceAc()).bytes()),
-                    ""},
+        OutcomeCase{
+            "tables_after_the_frame",
+            GreyPicture({},
+                        JpegWriter().DqtFlat(1, 3).Dri(0).Dht(0x13, StandardLuminanceAc()).bytes()),
+            ""},
         OutcomeCase{"jpg_ignored_before_the_frame", GreyPicture(MarkerOnly(0xC8)), ""},
-        OutcomeCase{"dac_ignored_on_both_sides", GreyPicture(MarkerOnly(0xCC), MarkerOnly(0xCC)), ""},
+        OutcomeCase{"dac_ignored_on_both_sides", GreyPicture(MarkerOnly(0xCC), MarkerOnly(0xCC)),
+                    ""},
         OutcomeCase{"jpg_rejected_after_the_frame", GreyPicture({}, MarkerOnly(0xC8)), Stray("c8")},
-        OutcomeCase{"sos_before_the_frame", GreyPicture(Segment(0xDA, {1, 1, 0, 0, 63, 0})), Stray("da")},
-        OutcomeCase{"progressive_frame", GreyPicture(Segment(0xC2, {8, 0, 8, 0, 8, 1, 1, 0x11, 0})), Stray("c2")},
+        OutcomeCase{"sos_before_the_frame", GreyPicture(Segment(0xDA, {1, 1, 0, 0, 63, 0})),
+                    Stray("da")},
+        OutcomeCase{"progressive_frame", GreyPicture(Segment(0xC2, {8, 0, 8, 0, 8, 1, 1, 0x11, 0})),
+                    Stray("c2")},
         OutcomeCase{"dnl_before_the_frame", GreyPicture(Segment(0xDC, {0, 8})), Stray("dc")},
         OutcomeCase{"rst_before_the_frame", GreyPicture(MarkerOnly(0xD3)), Stray("d3")},
         OutcomeCase{"reserved_code_printed_two_wide", GreyPicture(MarkerOnly(0x01)), Stray(" 1")},
         OutcomeCase{"second_soi", GreyPicture(MarkerOnly(0xD8)), Stray("d8")},
-        OutcomeCase{"second_frame", GreyPicture({}, JpegWriter().Sof0(8, 8, {{1, 1, 1, 0}}).bytes()),
-                    Stray("c0")},
+        OutcomeCase{"second_frame",
+                    GreyPicture({}, JpegWriter().Sof0(8, 8, {{1, 1, 1, 0}}).bytes()), Stray("c0")},
         OutcomeCase{"no_eoi", GreyPicture({}, {}, false), EOF_MESSAGE},
-        OutcomeCase{"not_a_jpeg", Bytes{'h', 'e', 'l', 'l', 'o'}, "test.jpg doesn't look like a JPEG...\n"},
+        OutcomeCase{"not_a_jpeg", Bytes{'h', 'e', 'l', 'l', 'o'},
+                    "test.jpg doesn't look like a JPEG...\n"},
         OutcomeCase{"first_marker_not_soi", Bytes{0xFF, 0xD9, 0xFF, 0xD8},
                     "test.jpg doesn't look like a JPEG...\n"},
         OutcomeCase{"empty", Bytes{}, "test.jpg doesn't look like a JPEG...\n"},

@@ -29,8 +29,9 @@ struct GreyFile {
     for (long m = 0; m < mcus; ++m) {
       if (interval != 0 && m > 0 && m % interval == 0) {
         auto replaced = markers.find(restarts);
-        jpeg.FlushBits().Marker(replaced != markers.end() ? replaced->second
-                                                          : static_cast<uint8_t>(0xD0 + restarts % 8));
+        jpeg.FlushBits().Marker(replaced != markers.end()
+                                    ? replaced->second
+                                    : static_cast<uint8_t>(0xD0 + restarts % 8));
         ++restarts;
         predictor = 0;
       }
@@ -43,9 +44,13 @@ struct GreyFile {
 };
 
 // The grey index of a flat block whose DC is d with quantisation factor 8: sample d, level d + 128.
-int GreyOf(int16_t dc) { return (dc + 128) / 2; }
+int GreyOf(int16_t dc) {
+  return (dc + 128) / 2;
+}
 
-int16_t Pattern(long m) { return static_cast<int16_t>((m * 37) % 200 - 100); }
+int16_t Pattern(long m) {
+  return static_cast<int16_t>((m * 37) % 200 - 100);
+}
 
 struct RestartCase {
   const char* name;
@@ -154,7 +159,8 @@ Bytes ColourScan(std::initializer_list<ScanSelector> scan, int16_t y, int16_t cb
   jpeg.Sos(scan);
   int16_t predictors[3] = {};
   const int16_t values[3] = {y, cb, cr};
-  for (const ScanSelector& s : scan) jpeg.Block(0x00, 0x10, DcOnly(values[s.id - 1]), &predictors[s.id - 1]);
+  for (const ScanSelector& s : scan)
+    jpeg.Block(0x00, 0x10, DcOnly(values[s.id - 1]), &predictors[s.id - 1]);
   jpeg.FlushBits();
   if (second_scan_with_restart) {
     int16_t predictor = 0;

@@ -113,8 +113,8 @@ TEST(ConstMultiply, WorkedExamples) {
 }
 
 TEST(HalveRounded, RoundsHalvesUpAndWraps) {
-  const std::pair<int16_t, int16_t> cases[] = {{3, 2},  {1, 1},   {0, 0},         {-1, 0},
-                                               {-2, -1}, {-3, -1}, {32767, -16384}, {-32768, -16384}};
+  const std::pair<int16_t, int16_t> cases[] = {
+      {3, 2}, {1, 1}, {0, 0}, {-1, 0}, {-2, -1}, {-3, -1}, {32767, -16384}, {-32768, -16384}};
   for (auto [x, expected] : cases) EXPECT_EQ(HalveRounded(x), expected) << x;
 }
 
@@ -214,7 +214,8 @@ TEST(InverseTransform4x4, WorkedResults) {
   for (int y = 0; y < 4; ++y) EXPECT_EQ(Row4(flat, y), (std::array<int16_t, 4>{37, 37, 37, 37}));
 
   Block horizontal = Transform4x4({{1, 64}});
-  for (int y = 0; y < 4; ++y) EXPECT_EQ(Row4(horizontal, y), (std::array<int16_t, 4>{59, 25, -25, -59}));
+  for (int y = 0; y < 4; ++y)
+    EXPECT_EQ(Row4(horizontal, y), (std::array<int16_t, 4>{59, 25, -25, -59}));
 
   Block diagonal = Transform4x4({{9, 64}});
   const std::array<int16_t, 4> diagonal_rows[4] = {
@@ -243,7 +244,8 @@ TEST(InverseTransform4x4, IgnoresAndKeepsTheEntriesOutsideTheCorner) {
       if (y < 4 && x < 4) {
         EXPECT_EQ(block[i], plain[i]);
       } else {
-        EXPECT_EQ(block[i], (i == 4 || i == 7 || i == 12 || i == 32 || i == 36 || i == 63) ? 1000 + i : 0);
+        EXPECT_EQ(block[i],
+                  (i == 4 || i == 7 || i == 12 || i == 32 || i == 36 || i == 63) ? 1000 + i : 0);
       }
     }
   }

@@ -28,9 +28,15 @@ const uint8_t* Image::Bytes() const {
   return bytes;
 }
 
-int Image::width() const { return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biWidth; }
-int Image::height() const { return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biHeight; }
-int Image::stride() const { return (width() + 3) & ~3; }
+int Image::width() const {
+  return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biWidth;
+}
+int Image::height() const {
+  return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biHeight;
+}
+int Image::stride() const {
+  return (width() + 3) & ~3;
+}
 
 uint8_t Image::At(int x, int y) const {
   return Bytes()[DIB_PIXELS_OFFSET + static_cast<size_t>(height() - 1 - y) * stride() + x];

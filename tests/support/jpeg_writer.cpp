@@ -98,7 +98,8 @@ JpegWriter& JpegWriter::DefineCodes(uint8_t class_and_number, const HuffmanSpec&
   size_t k = 0;
   for (int length = 1; length <= 16; ++length) {
     for (int i = 0; i < spec.counts[length - 1]; ++i) {
-      if (k < spec.symbols.size()) codes[spec.symbols[k++]] = Code{code, static_cast<uint8_t>(length)};
+      if (k < spec.symbols.size())
+        codes[spec.symbols[k++]] = Code{code, static_cast<uint8_t>(length)};
       ++code;
     }
     code = static_cast<uint16_t>(code << 1);
@@ -115,8 +116,11 @@ JpegWriter& JpegWriter::StandardDht() {
 
 JpegWriter& JpegWriter::Sof0(uint16_t width, uint16_t height,
                              std::initializer_list<FrameComponent> components, uint8_t precision) {
-  Bytes payload{precision, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-                static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width),
+  Bytes payload{precision,
+                static_cast<uint8_t>(height >> 8),
+                static_cast<uint8_t>(height),
+                static_cast<uint8_t>(width >> 8),
+                static_cast<uint8_t>(width),
                 static_cast<uint8_t>(components.size())};
   for (const FrameComponent& c : components) {
     payload.insert(payload.end(), {c.id, static_cast<uint8_t>(c.h << 4 | c.v), c.quant});

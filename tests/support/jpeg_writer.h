@@ -45,8 +45,8 @@ class JpegWriter {
   JpegWriter& DefineCodes(uint8_t class_and_number, const HuffmanSpec& spec);
   // DC and AC tables 0 (luminance) and 1 (chrominance) of Annex K.
   JpegWriter& StandardDht();
-  JpegWriter& Sof0(uint16_t width, uint16_t height, std::initializer_list<FrameComponent> components,
-                   uint8_t precision = 8);
+  JpegWriter& Sof0(uint16_t width, uint16_t height,
+                   std::initializer_list<FrameComponent> components, uint8_t precision = 8);
   JpegWriter& Dri(uint16_t interval);
   JpegWriter& Sos(std::initializer_list<ScanSelector> selectors);
 

@@ -33,7 +33,9 @@ Picture GeneratePicture(int width, int height, int channels) {
       for (int c = 0; c < channels; ++c) {
         double v = (channels == 1 ? (base[0] + base[1] + base[2]) / 3 : base[c]) + texture;
         picture.samples[(static_cast<size_t>(y) * width + x) * channels + c] =
-            static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+            static_cast<uint8_t>(v < 0     ? 0
+                                 : v > 255 ? 255
+                                           : v);
       }
     }
   }

@@ -23,7 +23,8 @@ std::string TestFolder();
 void WritePnm(const Picture& picture, const std::string& path);
 Picture ReadPnm(const std::string& path);
 // Encodes the picture with `cjpeg <options>` into `name` in the test folder; returns its path.
-std::string EncodeWithCjpeg(const Picture& picture, const std::string& options, const std::string& name);
+std::string EncodeWithCjpeg(const Picture& picture, const std::string& options,
+                            const std::string& name);
 // Decodes with `djpeg <options> -pnm`.
 Picture DecodeWithDjpeg(const std::string& jpeg, const std::string& options);
 // Runs a command through the shell; its exit status and what it wrote to standard output.

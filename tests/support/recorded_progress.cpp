@@ -7,4 +7,6 @@ std::vector<ProgressCall>& RecordedProgress() {
   return calls;
 }
 
-void ProgressPump(HWND, int remaining, int total) { RecordedProgress().push_back({remaining, total}); }
+void ProgressPump(HWND, int remaining, int total) {
+  RecordedProgress().push_back({remaining, total});
+}
