@@ -101,14 +101,16 @@ struct Difference {
 // or red, green, blue.
 Picture ShownPicture(const BmpImage& bmp, int channels) {
   Picture shown{bmp.width(), bmp.height(), channels, {}};
+  int not_grey = 0;
   for (int y = 0; y < bmp.height(); ++y) {
     for (int x = 0; x < bmp.width(); ++x) {
       std::array<uint8_t, 3> colour = bmp.Colour(bmp.At(x, y));
-      if (channels == 1) {
-        EXPECT_TRUE(colour[0] == colour[1] && colour[1] == colour[2]) << "not grey";
-      }
+      if (colour[0] != colour[1] || colour[1] != colour[2]) ++not_grey;
       shown.samples.insert(shown.samples.end(), colour.begin(), colour.begin() + channels);
     }
+  }
+  if (channels == 1) {
+    EXPECT_EQ(not_grey, 0) << "pixels of colour in a grey picture";
   }
   return shown;
 }
@@ -157,6 +159,23 @@ Difference CellDifference(const Picture& shown, const Picture& reference, int ce
   }
   difference.mean = count > 0 ? sum / count : 0;
   return difference;
+}
+
+// How far a picture may be from djpeg's. Measured: at full size grey levels differ by at most 6
+// (mean 1.0) and the colour averages of 4x4 cells by at most 14 (mean 2.2); at half size, where
+// the 4x4 transform keeps less of the detail's contrast than djpeg's reduced transform, grey
+// levels differ by up to 45 at hard edges (mean 3.6) and colours by up to 25 (mean 3.4). Blocks
+// transposed, Cb and Cr swapped or chroma one block off give maxima above 100 and means from 6
+// up.
+struct Bounds {
+  double max, mean;
+};
+constexpr Bounds GREY_FULL{12, 2.0}, GREY_HALF{64, 5.5};
+constexpr Bounds COLOUR_FULL{24, 3.5}, COLOUR_HALF{40, 5.0};
+
+void ExpectWithin(const Difference& difference, const Bounds& bounds) {
+  EXPECT_LE(difference.max, bounds.max);
+  EXPECT_LE(difference.mean, bounds.mean);
 }
 
 // Layouts that decode as the encoder meant them. The generated pictures are 203 x 141 (no
@@ -218,13 +237,11 @@ TEST_P(CjpegAsMeantTest, IsCloseToDjpeg) {
   ASSERT_EQ(reference.height, bmp.height());
 
   if (comparison.grey || file.channels == 1) {
-    Difference difference = GreyDifference(ShownPicture(bmp, 1), reference);
-    EXPECT_LE(difference.max, comparison.half ? 64 : 12);
-    EXPECT_LE(difference.mean, comparison.half ? 5.5 : 2.0);
+    ExpectWithin(GreyDifference(ShownPicture(bmp, 1), reference),
+                 comparison.half ? GREY_HALF : GREY_FULL);
   } else {
-    Difference difference = CellDifference(ShownPicture(bmp, 3), reference, 4);
-    EXPECT_LE(difference.max, comparison.half ? 40 : 24);
-    EXPECT_LE(difference.mean, comparison.half ? 5.0 : 3.5);
+    ExpectWithin(CellDifference(ShownPicture(bmp, 3), reference, 4),
+                 comparison.half ? COLOUR_HALF : COLOUR_FULL);
   }
 }
 

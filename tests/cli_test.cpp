@@ -21,7 +21,7 @@ namespace {
 
 const std::string USAGE = "kestrix-decode [--gray] [--size full|half|auto] INPUT [OUTPUT]";
 
-constexpr FrameComponent GREY[] = {{1, 1, 1, 0}};
+constexpr FrameComponent GREY{1, 1, 1, 0};
 
 std::string WriteScratchFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string path = ScratchPath(name);
@@ -57,7 +57,7 @@ const std::string& Photo() {
 }
 
 Bytes FlatGrey(uint16_t width, uint16_t height) {
-  return FlatPicture(width, height, {GREY[0]}, 40);
+  return FlatPicture(width, height, {GREY}, 40);
 }
 
 bool IsOneLine(const std::string& text) {
@@ -221,7 +221,7 @@ struct Failure {
 Bytes RestartMismatch() {
   // Two MCUs with a restart interval of 1: after the first, RST0 is due but RST1 comes.
   JpegWriter jpeg;
-  jpeg.Soi().DqtFlat(0, 1).StandardDht().Dri(1).Sof0(16, 8, {GREY[0]}).Sos({{1, 0, 0}});
+  jpeg.Soi().DqtFlat(0, 1).StandardDht().Dri(1).Sof0(16, 8, {GREY}).Sos({{1, 0, 0}});
   int16_t predictor = 0;
   jpeg.Block(0x00, 0x10, DcOnly(8), &predictor).Restart(1);
   predictor = 0;
@@ -253,7 +253,7 @@ std::vector<Failure> Failures() {
        JpegWriter().Raw(headers).Sof0(16, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}}).Eoi().bytes(),
        "%s has a funny video format...\n"},
       {"scan-of-component-9",
-       JpegWriter().Raw(headers).Sof0(16, 8, {GREY[0]}).Sos({{9, 0, 0}}).Eoi().bytes(),
+       JpegWriter().Raw(headers).Sof0(16, 8, {GREY}).Sos({{9, 0, 0}}).Eoi().bytes(),
        "%s has a funny scan component...\n"},
       {"no-frame", JpegWriter().Soi().Eoi().Eoi().bytes(), "%s has no picture...\n"},
   };
@@ -351,6 +351,7 @@ const std::string CLEAR_LINE = "\r\033[K";
 
 // A figure once every 64 output lines: a 480-line picture shows 13% after 64 lines, and so on.
 TEST(Progress, ShowsPercentagesOnATerminalAndClearsTheLine) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   std::string input = WriteScratchFile("tall.jpg", FlatGrey(16, 480));
   struct Case {
     std::string size;
@@ -379,6 +380,7 @@ TEST(Progress, ShowsNothingWhenStandardErrorIsNoTerminal) {
 }
 
 TEST(Progress, ShowsNothingForAPictureOf56Lines) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   std::string input = WriteScratchFile("short.jpg", FlatGrey(16, 56));
   DecoderRun run = RunDecoder({input}, {.folder = {}, .stderr_on_terminal = true});
   EXPECT_EQ(run.status, 0);
@@ -386,6 +388,7 @@ TEST(Progress, ShowsNothingForAPictureOf56Lines) {
 }
 
 TEST(Progress, AFailedDecodeClearsTheLineBeforeItsMessage) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   // Each flat block takes 6 bits: without its last 20 bytes the file ends after about 36 of the
   // 60 block rows.
   Bytes tall = FlatGrey(16, 480);

@@ -78,6 +78,15 @@ inline bool ReadSome(int fd, std::string* text) {
 
 }  // namespace decoder_process_detail
 
+// Whether this machine can give a pseudo-terminal (a container may have none).
+inline bool PseudoTerminalsAvailable() {
+  int parent_end, child_end;
+  if (openpty(&parent_end, &child_end, nullptr, nullptr, nullptr) != 0) return false;
+  close(parent_end);
+  close(child_end);
+  return true;
+}
+
 // Runs kestrix-decode with `arguments`; a run that takes longer than a minute is killed.
 inline DecoderRun RunDecoder(const std::vector<std::string>& arguments,
                              const DecoderRunOptions& options = {}) {
@@ -85,7 +94,11 @@ inline DecoderRun RunDecoder(const std::vector<std::string>& arguments,
   DecoderRun run;
   int out[2], err_parent, err_child;
   if (pipe2(out, O_CLOEXEC) != 0) return run;
-  if (!OpenErrorChannel(options.stderr_on_terminal, &err_parent, &err_child)) return run;
+  if (!OpenErrorChannel(options.stderr_on_terminal, &err_parent, &err_child)) {
+    close(out[0]);
+    close(out[1]);
+    return run;
+  }
   pid_t child = fork();
   if (child == 0) RunChild(arguments, options.folder, out[1], err_child);
   close(out[1]);
