@@ -162,16 +162,16 @@ Difference CellDifference(const Picture& shown, const Picture& reference, int ce
 }
 
 // How far a picture may be from djpeg's. Measured: at full size grey levels differ by at most 6
-// (mean 1.0) and the colour averages of 4x4 cells by at most 14 (mean 2.2); at half size, where
+// (mean 1.0) and the colour averages of 4x4 cells by at most 14 (mean 2.2). At half size, where
 // the 4x4 transform keeps less of the detail's contrast than djpeg's reduced transform, grey
-// levels differ by up to 45 at hard edges (mean 3.6) and colours by up to 25 (mean 3.4). Blocks
-// transposed, Cb and Cr swapped or chroma one block off give maxima above 100 and means from 6
-// up.
+// levels differ by up to 45 at hard edges (mean 3.6) and the colour averages of 2x2 cells by up
+// to 46 (mean 6.5). Blocks transposed, Cb and Cr swapped or chroma one block off give maxima
+// near 100 and more.
 struct Bounds {
   double max, mean;
 };
 constexpr Bounds GREY_FULL{12, 2.0}, GREY_HALF{64, 5.5};
-constexpr Bounds COLOUR_FULL{24, 3.5}, COLOUR_HALF{40, 5.0};
+constexpr Bounds COLOUR_FULL{24, 3.5}, COLOUR_HALF{64, 9.0};
 
 void ExpectWithin(const Difference& difference, const Bounds& bounds) {
   EXPECT_LE(difference.max, bounds.max);
@@ -240,7 +240,8 @@ TEST_P(CjpegAsMeantTest, IsCloseToDjpeg) {
     ExpectWithin(GreyDifference(ShownPicture(bmp, 1), reference),
                  comparison.half ? GREY_HALF : GREY_FULL);
   } else {
-    ExpectWithin(CellDifference(ShownPicture(bmp, 3), reference, 4),
+    // Half size needs the finer cells to see where a 4x4 block's chroma samples go.
+    ExpectWithin(CellDifference(ShownPicture(bmp, 3), reference, comparison.half ? 2 : 4),
                  comparison.half ? COLOUR_HALF : COLOUR_FULL);
   }
 }
