@@ -14,7 +14,6 @@
 #include "tests/support/decoder_process.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/pictures.h"
-#include "tests/support/recorded_progress.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -167,8 +166,6 @@ TEST(CommandLine, WritesTheImageBlockAfterAFileHeader) {
     EXPECT_EQ(bmp.Field(6, 2), 0u);
     EXPECT_EQ(bmp.Field(8, 2), 0u);
     EXPECT_EQ(bmp.Field(10, 4), 14u + 40 + 1024);
-    // The in-process decode reports its progress to the tests' recording ProgressPump.
-    RecordedProgress().clear();
     Image decoded = DecodeFile(Photo(), c.grey_only, c.size_mode);
     ASSERT_TRUE(decoded.ok());
     EXPECT_TRUE(bmp.Block() == decoded.Block());

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,13 +44,28 @@ Picture GeneratePicture(int width, int height, int channels) {
   return picture;
 }
 
+namespace {
+
+std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+
+void RemoveTestFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder(), ignored);
+}
+
+}  // namespace
+
 std::string TestFolder() {
-  static std::string folder = [] {
+  if (Folder().empty()) {
     char name[] = "/tmp/kestrix-tests-XXXXXX";
     if (mkdtemp(name) == nullptr) throw std::runtime_error("no test folder");
-    return std::string(name);
-  }();
-  return folder;
+    Folder() = name;
+    std::atexit(RemoveTestFolder);
+  }
+  return Folder();
 }
 
 void WritePnm(const Picture& picture, const std::string& path) {

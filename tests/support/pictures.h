@@ -17,7 +17,7 @@ struct Picture {
 // A deterministic picture with smooth gradients, texture and hard edges.
 Picture GeneratePicture(int width, int height, int channels);
 
-// A folder for this test program's files, made on first use.
+// A folder for this test program's files, made on first use and removed when the program ends.
 std::string TestFolder();
 // Writes the picture as PPM or PGM.
 void WritePnm(const Picture& picture, const std::string& path);

@@ -1,8 +1,5 @@
-// Files that the end-to-end tests write: all in the test program's folder, which is removed when
-// the program ends.
+// Files that the end-to-end tests write: all in the test program's folder.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -11,11 +8,3 @@
 inline std::string ScratchPath(const std::string& name) {
   return TestFolder() + "/" + name;
 }
-
-class RemoveTestFolder : public ::testing::Environment {
- public:
-  void TearDown() override { RunCommand("rm -rf '" + TestFolder() + "'"); }
-};
-
-inline ::testing::Environment* const remove_test_folder =
-    ::testing::AddGlobalTestEnvironment(new RemoveTestFolder);
