@@ -69,8 +69,7 @@ void RefreshClientSize(HWND window, bool always_report) {
     BackendGeometryChanged(window);
   }
   if (record->in_size_message) return;
-  bool unreported =
-      record->reported_width != width || record->reported_height != height;
+  bool unreported = record->reported_width != width || record->reported_height != height;
   if (!unreported && !always_report) return;
   for (int round = 0; round < MAX_SIZE_ROUNDS; ++round) {
     record->reported_width = record->client_width;

@@ -41,8 +41,7 @@ intptr_t DialogBox(HINSTANCE instance, const char* template_name, HWND owner,
   record->owner = owner;
   record->instance = instance;
   record->style = resource->style;
-  record->rect = {resource->x, resource->y, resource->x + resource->cx,
-                  resource->y + resource->cy};
+  record->rect = {resource->x, resource->y, resource->x + resource->cx, resource->y + resource->cy};
   window_system.windows.push_back(record);
   HWND dialog = record;
 
@@ -65,11 +64,12 @@ BOOL EndDialog(HWND dialog, intptr_t result) {
   return TRUE;
 }
 
-DialogProcedure MakeProcInstance(DialogProcedure procedure, HINSTANCE) { return procedure; }
+DialogProcedure MakeProcInstance(DialogProcedure procedure, HINSTANCE) {
+  return procedure;
+}
 
 BOOL GetOpenFileName(OPENFILENAME* request) {
-  if (request == nullptr || request->lpstrFile == nullptr || request->nMaxFile == 0)
-    return FALSE;
+  if (request == nullptr || request->lpstrFile == nullptr || request->nMaxFile == 0) return FALSE;
   OwnerDisabled disabled(request->hwndOwner);
   return BackendGetOpenFileName(request);
 }

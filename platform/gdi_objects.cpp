@@ -66,7 +66,9 @@ HGDIOBJ GetStockObject(int object) {
   return object == DEFAULT_PALETTE ? &StockDefaultPalette() : nullptr;
 }
 
-long GdiObjectsInUse() { return static_cast<long>(live_objects.size()); }
+long GdiObjectsInUse() {
+  return static_cast<long>(live_objects.size());
+}
 
 void ReleaseAllGdiObjects() {
   ReleaseAllDeviceContexts();

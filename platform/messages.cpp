@@ -83,7 +83,9 @@ BOOL PeekMessage(MSG* message, HWND, UINT, UINT, UINT remove) {
   return FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* message) {
   LRESULT result = 0;

@@ -12,7 +12,9 @@ namespace {
 
 std::vector<DeviceContext*> live_contexts;
 
-bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool IsEmpty(const RECT& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
 
 RECT Intersect(const RECT& a, const RECT& b) {
   RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -58,13 +60,13 @@ void GiveBack(HDC dc) {
 // The colours of a bitmap's colour table as surface pixels.
 void ColourTablePixels(const BITMAPINFO* info, uint32_t pixels[256]) {
   uint32_t count = info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : 256;
-  const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
-      reinterpret_cast<const uint8_t*>(info) + info->bmiHeader.biSize);
+  const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) +
+                                                          info->bmiHeader.biSize);
   for (uint32_t i = 0; i < 256; ++i) {
     pixels[i] = 0xFF000000u;
     if (i < count)
-      pixels[i] |= (uint32_t{table[i].rgbRed} << 16) | (uint32_t{table[i].rgbGreen} << 8) |
-                   table[i].rgbBlue;
+      pixels[i] |=
+          (uint32_t{table[i].rgbRed} << 16) | (uint32_t{table[i].rgbGreen} << 8) | table[i].rgbBlue;
   }
 }
 
@@ -88,8 +90,8 @@ void MoveRows(Surface& surface, int dx, int dy) {
 }  // namespace
 
 bool IsLiveDeviceContext(HDC dc) {
-  return dc != nullptr && std::find(live_contexts.begin(), live_contexts.end(), dc) !=
-                              live_contexts.end();
+  return dc != nullptr &&
+         std::find(live_contexts.begin(), live_contexts.end(), dc) != live_contexts.end();
 }
 
 bool IsSelectedIntoDeviceContext(HGDIOBJ object) {
@@ -154,9 +156,9 @@ int ReleaseDC(HWND, HDC dc) {
   return 1;
 }
 
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source,
-                      int y_source, UINT start_scan, UINT scan_lines, const void* bits,
-                      const BITMAPINFO* info, UINT usage) {
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
+                      UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
+                      UINT usage) {
   if (!IsLiveDeviceContext(dc) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS)
     return 0;
   const BITMAPINFOHEADER& header = info->bmiHeader;
@@ -173,7 +175,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
   RECT target = {x, y, static_cast<int32_t>(x + std::min<DWORD>(width, 1u << 30)),
                  static_cast<int32_t>(y + std::min<DWORD>(height, 1u << 30))};
   RECT inside_source = {x - x_source, target.top, x - x_source + header.biWidth, target.bottom};
-  RECT area = Intersect(Intersect(target, inside_source), Intersect(dc->clip, ClientBounds(record)));
+  RECT area =
+      Intersect(Intersect(target, inside_source), Intersect(dc->clip, ClientBounds(record)));
   if (IsEmpty(area)) return static_cast<int>(scan_lines);
 
   const auto* rows = static_cast<const uint8_t*>(bits);

@@ -51,9 +51,9 @@ HGDIOBJ GetStockObject(int object);
 // (`bits` holds only those rows) so that the source rectangle whose lower-left corner is
 // (x_source, y_source) lands at (x, y), clipped to the DC. Returns the number of scan lines,
 // or 0 for a bitmap this layer does not draw.
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source,
-                      int y_source, UINT start_scan, UINT scan_lines, const void* bits,
-                      const BITMAPINFO* info, UINT usage);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
+                      UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
+                      UINT usage);
 
 // Adds a rectangle (null: the whole client area) to the region to be painted.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);

@@ -54,5 +54,9 @@ HCURSOR LoadCursor(HINSTANCE, const char* name) {
   return &cursors.emplace_back(Cursor{name});
 }
 
-const char* IconName(HICON icon) { return icon ? icon->name.c_str() : ""; }
-const char* CursorName(HCURSOR cursor) { return cursor ? cursor->name.c_str() : ""; }
+const char* IconName(HICON icon) {
+  return icon ? icon->name.c_str() : "";
+}
+const char* CursorName(HCURSOR cursor) {
+  return cursor ? cursor->name.c_str() : "";
+}

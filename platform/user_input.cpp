@@ -44,7 +44,9 @@ void UserScrolled(HWND window, int bar, WPARAM code, int thumb) {
               MAKELPARAM(static_cast<WORD>(thumb), 0));
 }
 
-bool UserAskedToClose(HWND window) { return UserChoseMenuItem(window, SC_CLOSE); }
+bool UserAskedToClose(HWND window) {
+  return UserChoseMenuItem(window, SC_CLOSE);
+}
 
 void UserFocusedWindow(HWND window) {
   if (FindWindowRecord(window) != nullptr) PostMessage(window, WM_SETFOCUS, 0, 0);

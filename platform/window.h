@@ -20,9 +20,9 @@ enum : UINT {
   WM_HSCROLL,
   WM_VSCROLL,
   WM_KEYDOWN,
-  WM_MOUSEWHEEL,   // wParam: key flags (low word), wheel delta (high word, signed)
-  WM_MOUSEHWHEEL,  // the same, for a sideways wheel; a positive delta scrolls right
-  WM_DROPFILES,    // wParam: the HDROP
+  WM_MOUSEWHEEL,      // wParam: key flags (low word), wheel delta (high word, signed)
+  WM_MOUSEHWHEEL,     // the same, for a sideways wheel; a positive delta scrolls right
+  WM_DROPFILES,       // wParam: the HDROP
   WM_PALETTECHANGED,  // wParam: the window that realised its palette
 };
 

@@ -56,7 +56,7 @@ struct Window {
   bool accepts_files = false;
   RECT update{};  // empty when nothing is to be painted
   bool update_erase = false;
-  int client_width = 0, client_height = 0;      // as the rectangle and the bars make it
+  int client_width = 0, client_height = 0;        // as the rectangle and the bars make it
   int reported_width = -1, reported_height = -1;  // as WM_SIZE last told it
   bool in_size_message = false;
   Surface surface;

@@ -79,9 +79,9 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
   ComputeClientSize(record, &record->client_width, &record->client_height);
   BackendWindowCreated(window);
 
-  CREATESTRUCT creation{create_parameter, instance,    record->menu, parent,   height,
-                        width,            y,           x,            style,    title,
-                        class_name,       ex_style};
+  CREATESTRUCT creation{
+      create_parameter, instance, record->menu, parent, height, width, y, x, style, title,
+      class_name,       ex_style};
   if (SendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&creation)) == -1) {
     DestroyWindow(window);
     return nullptr;
@@ -104,7 +104,9 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return FindWindowRecord(window) != nullptr; }
+BOOL IsWindow(HWND window) {
+  return FindWindowRecord(window) != nullptr;
+}
 
 BOOL ShowWindow(HWND window, int show_command) {
   Window* record = FindWindowRecord(window);
@@ -169,9 +171,15 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
   return TRUE;
 }
 
-int GetSystemMetrics(int index) { return BackendSystemMetric(index); }
-DWORD GetSysColor(int index) { return BackendSysColor(index); }
-UINT WheelScrollLines() { return BackendWheelScrollLines(); }
+int GetSystemMetrics(int index) {
+  return BackendSystemMetric(index);
+}
+DWORD GetSysColor(int index) {
+  return BackendSysColor(index);
+}
+UINT WheelScrollLines() {
+  return BackendWheelScrollLines();
+}
 
 void ResetWindowSystem() {
   for (Window* record : std::vector<Window*>(window_system.windows)) {

@@ -36,6 +36,6 @@ void FormatPictureCaption() {
 }
 
 void FormatProgressCaption(int percent) {
-  shell.caption = Format(PROGRESS_CAPTION, TITLE, shell.file_name.c_str(),
-                         shell.file_ext.c_str(), percent);
+  shell.caption =
+      Format(PROGRESS_CAPTION, TITLE, shell.file_name.c_str(), shell.file_ext.c_str(), percent);
 }

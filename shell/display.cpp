@@ -49,8 +49,8 @@ HPALETTE CreateImagePalette(const BITMAPINFOHEADER* header) {
   auto* palette = static_cast<LOGPALETTE*>(LocalLock(block));
   palette->palVersion = PALETTE_VERSION;
   palette->palNumEntries = static_cast<WORD>(header->biClrUsed);
-  const auto* colours = reinterpret_cast<const RGBQUAD*>(
-      reinterpret_cast<const uint8_t*>(header) + header->biSize);
+  const auto* colours =
+      reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
   for (WORD i = 0; i < palette->palNumEntries; ++i)
     palette->palPalEntry[i] = {colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue, 0};
   HPALETTE result = CreatePalette(palette);
@@ -86,7 +86,9 @@ void PaletteChanged(HWND window, WPARAM changed_by) {
   if (reinterpret_cast<HWND>(changed_by) != window) InvalidateRect(window, nullptr, FALSE);
 }
 
-void FocusReceived(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+void FocusReceived(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+}
 
 void FitWindowToImage(HWND window) {
   const BITMAPINFOHEADER* header = LockHeader(display.image);

@@ -11,7 +11,7 @@ inline constexpr int LINE_STEP = 8;
 inline constexpr int SCREEN_MARGIN = 48;
 
 struct DisplayState {
-  HGLOBAL image = nullptr;  // the OutputImage shown, or null
+  HGLOBAL image = nullptr;                     // the OutputImage shown, or null
   int16_t vscroll_pos = 0, hscroll_pos = 0;    // picture row and column at the top left
   int16_t vscroll_max = 0, hscroll_max = 0;    // picture size minus client size, at least 0
   int16_t vscroll_page = 0, hscroll_page = 0;  // a quarter of the client size

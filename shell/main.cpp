@@ -50,8 +50,7 @@ Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad
 
 bool AsksForInformation(int argc, char** argv) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0)
-      return true;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) return true;
   return false;
 }
 

@@ -55,28 +55,54 @@ void SetScreenSize(int width, int height) {
 void SetSystemMetric(int index, int value) {
   if (index >= 0 && index < SM_COUNT) state.metrics[index] = value;
 }
-void WhenIdle(std::function<void()> step) { state.idle_steps.push_back(std::move(step)); }
-void WhenPeeking(std::function<void()> step) { state.peek_steps.push_back(std::move(step)); }
-bool ScriptRanOut() { return state.ran_out; }
-size_t IdleStepsLeft() { return state.idle_steps.size(); }
-size_t PeekStepsLeft() { return state.peek_steps.size(); }
+void WhenIdle(std::function<void()> step) {
+  state.idle_steps.push_back(std::move(step));
+}
+void WhenPeeking(std::function<void()> step) {
+  state.peek_steps.push_back(std::move(step));
+}
+bool ScriptRanOut() {
+  return state.ran_out;
+}
+size_t IdleStepsLeft() {
+  return state.idle_steps.size();
+}
+size_t PeekStepsLeft() {
+  return state.peek_steps.size();
+}
 void AnswerOpenDialog(std::optional<std::string> path) {
   state.open_answers.push_back(std::move(path));
 }
 void WhenDialogOpens(std::function<void(HWND)> step) {
   state.dialog_steps.push_back(std::move(step));
 }
-void AnswerMessageBoxes(int result) { state.message_box_result = result; }
-const std::vector<MessageBoxRecord>& MessageBoxes() { return state.message_boxes; }
-const std::vector<OpenDialogRecord>& OpenDialogs() { return state.open_dialogs; }
-const std::vector<DialogRecord>& Dialogs() { return state.dialogs; }
-const std::vector<std::string>& Captions() { return state.captions; }
-HWND MainWindow() { return state.main_window; }
-uint32_t ClientPixel(HWND window, int x, int y) { return ::ClientPixel(window, x, y); }
+void AnswerMessageBoxes(int result) {
+  state.message_box_result = result;
+}
+const std::vector<MessageBoxRecord>& MessageBoxes() {
+  return state.message_boxes;
+}
+const std::vector<OpenDialogRecord>& OpenDialogs() {
+  return state.open_dialogs;
+}
+const std::vector<DialogRecord>& Dialogs() {
+  return state.dialogs;
+}
+const std::vector<std::string>& Captions() {
+  return state.captions;
+}
+HWND MainWindow() {
+  return state.main_window;
+}
+uint32_t ClientPixel(HWND window, int x, int y) {
+  return ::ClientPixel(window, x, y);
+}
 
 }  // namespace headless
 
-bool StartPlatform(int*, char**) { return true; }
+bool StartPlatform(int*, char**) {
+  return true;
+}
 void StopPlatform() {}
 
 void BackendWindowCreated(HWND window) {
@@ -106,7 +132,9 @@ int BackendSystemMetric(int index) {
 DWORD BackendSysColor(int index) {
   return index >= 0 && index < COLOR_COUNT ? state.colours[index] : 0;
 }
-UINT BackendWheelScrollLines() { return 3; }
+UINT BackendWheelScrollLines() {
+  return 3;
+}
 
 void BackendProcessPending() {}
 

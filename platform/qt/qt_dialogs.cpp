@@ -34,8 +34,8 @@ QRect DialogUnits(const QFontMetrics& metrics, int x, int y, int cx, int cy) {
 }
 
 void AddControl(TemplateDialog* dialog, const DialogControl& control) {
-  QRect place = DialogUnits(QFontMetrics(dialog->font()), control.x, control.y, control.cx,
-                            control.cy);
+  QRect place =
+      DialogUnits(QFontMetrics(dialog->font()), control.x, control.y, control.cx, control.cy);
   QString text = QString::fromUtf8(control.text ? control.text : "");
   switch (control.control_class) {
     case CONTROL_ICON: {
@@ -68,14 +68,16 @@ void AddControl(TemplateDialog* dialog, const DialogControl& control) {
 
 TemplateDialog::TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog(dialog) {}
 
-void TemplateDialog::reject() { UserPressedDialogButton(dialog, 2 /* IDCANCEL */); }
+void TemplateDialog::reject() {
+  UserPressedDialogButton(dialog, 2 /* IDCANCEL */);
+}
 
 void BackendDialogCreated(HWND dialog) {
   const DialogResource& resource = *dialog->dialog;
   auto* widget = new TemplateDialog(dialog, OwnerWidget(dialog->owner));
   dialog->backend = widget;
-  QRect size = DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx,
-                           resource.cy);
+  QRect size =
+      DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx, resource.cy);
   widget->setFixedSize(size.width(), size.height());
   for (const DialogControl& control : resource.controls) AddControl(widget, control);
   // Placed as the template says, from the owner's client area.

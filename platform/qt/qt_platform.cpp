@@ -97,13 +97,19 @@ DWORD BackendSysColor(int index) {
   return 0;
 }
 
-UINT BackendWheelScrollLines() { return std::max(QApplication::wheelScrollLines(), 1); }
+UINT BackendWheelScrollLines() {
+  return std::max(QApplication::wheelScrollLines(), 1);
+}
 
-void BackendProcessPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void BackendProcessPending() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool BackendWaitForInput() {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return true;
 }
 
-bool BackendIdlePeek() { return false; }
+bool BackendIdlePeek() {
+  return false;
+}

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QWheelEvent>
 
@@ -61,7 +61,9 @@ ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, QWidget* parent)
   hide();
 }
 
-void ScrollBarWidget::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
+  event->ignore();
+}
 
 TopLevelWidget::TopLevelWidget(HWND window) : window(window) {
   client = new ClientWidget(window, this);
@@ -169,7 +171,8 @@ void TopLevelWidget::resizeEvent(QResizeEvent* event) {
 
 void TopLevelWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (!syncing_ && !isMinimized()) UserMovedWindow(window, frameGeometry().x(), frameGeometry().y());
+  if (!syncing_ && !isMinimized())
+    UserMovedWindow(window, frameGeometry().x(), frameGeometry().y());
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* event) {
@@ -203,13 +206,11 @@ void TopLevelWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void TopLevelWidget::dragEnterEvent(QDragEnterEvent* event) {
-  if (AcceptsFiles(window) && !LocalFiles(event->mimeData()).empty())
-    event->acceptProposedAction();
+  if (AcceptsFiles(window) && !LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TopLevelWidget::dragMoveEvent(QDragMoveEvent* event) {
-  if (AcceptsFiles(window) && !LocalFiles(event->mimeData()).empty())
-    event->acceptProposedAction();
+  if (AcceptsFiles(window) && !LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TopLevelWidget::dropEvent(QDropEvent* event) {
@@ -227,7 +228,9 @@ QWidget* OwnerWidget(HWND owner) {
   return record ? static_cast<QWidget*>(record->backend) : nullptr;
 }
 
-TopLevelWidget* MainTopLevel() { return main_top_level; }
+TopLevelWidget* MainTopLevel() {
+  return main_top_level;
+}
 
 QIcon IconNamed(const char* name) {
   QString icon = QString::fromUtf8(name);
@@ -245,7 +248,8 @@ void BackendWindowCreated(HWND window) {
   if (main_top_level == nullptr) main_top_level = top;
   top->setWindowTitle(QString::fromUtf8(window->text.c_str()));
   if (window->icon != nullptr) top->setWindowIcon(IconNamed(IconName(window->icon)));
-  if (window->cursor != nullptr) top->client->setCursor(CursorShapeNamed(CursorName(window->cursor)));
+  if (window->cursor != nullptr)
+    top->client->setCursor(CursorShapeNamed(CursorName(window->cursor)));
   if (window->menu != nullptr) BuildMenuBar(top);
   top->SyncGeometry();
   top->Layout();

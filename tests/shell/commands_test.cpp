@@ -83,8 +83,7 @@ struct CaptionCase {
 
 const CaptionCase CAPTION_CASES[] = {
     {"photo.jpg", 64, 48, false, "Kestrix 1.1 <photo.jpg 64x48  Y >"},
-    {"/home/user/pictures/holidays.jpeg", 64, 48, true,
-     "Kestrix 1.1 <holidays.jpe 64x48 444>"},
+    {"/home/user/pictures/holidays.jpeg", 64, 48, true, "Kestrix 1.1 <holidays.jpe 64x48 444>"},
     {"C:\\PICS\\SUNSET.JPG", 1200, 800, true, "Kestrix 1.1 <SUNSET.JPG 600x400 444> shrinked 2x"},
     {"disk:name", 8, 8, false, "Kestrix 1.1 <name 8x8  Y >"},
     {"folder.d/noextension", 8, 8, false, "Kestrix 1.1 <noextens 8x8  Y >"},

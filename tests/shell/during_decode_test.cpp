@@ -76,7 +76,7 @@ TEST_F(DuringDecodeTest, TheLastFileDroppedDuringADecodeOpensWhenItEnds) {
   for (const std::string& caption : headless::Captions())
     if (caption.find('%') == std::string::npos) pictures.push_back(caption);
   EXPECT_EQ(pictures, (std::vector<std::string>{"Kestrix 1.1 <first.jpg 64x480  Y >",
-                                                 "Kestrix 1.1 <third.jpg 24x24  Y >"}));
+                                                "Kestrix 1.1 <third.jpg 24x24  Y >"}));
   EXPECT_EQ(shell.path, "third.jpg");
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }

@@ -56,8 +56,9 @@ TEST_F(LifecycleTest, OfSeveralDroppedFilesTheFirstIsOpened) {
   AddGreyPicture("one.jpg", 16, 16);
   AddGreyPicture("two.jpg", 24, 24);
   AddGreyPicture("three.jpg", 32, 32);
-  headless::WhenIdle(
-      [] { EXPECT_TRUE(UserDroppedFiles(Window(), {"one.jpg", "two.jpg", "three.jpg"})); });
+  headless::WhenIdle([] {
+    EXPECT_TRUE(UserDroppedFiles(Window(), {"one.jpg", "two.jpg", "three.jpg"}));
+  });
   Run();
   EXPECT_EQ(headless::Captions(), (std::vector<std::string>{"Kestrix 1.1 <one.jpg 16x16  Y >"}));
   EXPECT_EQ(shell.path, "one.jpg");

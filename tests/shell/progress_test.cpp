@@ -11,7 +11,9 @@ struct ProgressCase {
 };
 
 const ProgressCase PROGRESS_CASES[] = {
-    {"FourHundredEightyLines", 640, 480,
+    {"FourHundredEightyLines",
+     640,
+     480,
      {"Kestrix 1.1 <p.jpg 13%>", "Kestrix 1.1 <p.jpg 26%>", "Kestrix 1.1 <p.jpg 40%>",
       "Kestrix 1.1 <p.jpg 53%>", "Kestrix 1.1 <p.jpg 66%>", "Kestrix 1.1 <p.jpg 80%>",
       "Kestrix 1.1 <p.jpg 93%>"}},
@@ -19,7 +21,9 @@ const ProgressCase PROGRESS_CASES[] = {
     {"SixtyLines", 64, 60, {"Kestrix 1.1 <p.jpg 106%>"}},
     {"FiftySixLines", 64, 56, {}},
     // 128 of 300 lines is 42.67%, shown as 42%.
-    {"ThreeHundredLines", 64, 300,
+    {"ThreeHundredLines",
+     64,
+     300,
      {"Kestrix 1.1 <p.jpg 21%>", "Kestrix 1.1 <p.jpg 42%>", "Kestrix 1.1 <p.jpg 64%>",
       "Kestrix 1.1 <p.jpg 85%>"}},
 };

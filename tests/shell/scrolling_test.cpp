@@ -88,10 +88,10 @@ TEST_F(ScrollingTest, TheClientAreaShowsThePictureAtTheScrollPosition) {
   ShowPhotoThen([] {});
   EXPECT_TRUE(ShowsPicture(picture, 0, 0));
   // Each scroll moves the drawn pixels and paints only the uncovered strip.
-  const std::pair<UINT, WPARAM> steps[] = {
-      {WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_PAGEDOWN}, {WM_HSCROLL, SB_PAGERIGHT},
-      {WM_HSCROLL, SB_LINELEFT}, {WM_VSCROLL, SB_PAGEDOWN}, {WM_VSCROLL, SB_LINEUP},
-      {WM_HSCROLL, SB_PAGERIGHT}};
+  const std::pair<UINT, WPARAM> steps[] = {{WM_VSCROLL, SB_LINEDOWN},  {WM_VSCROLL, SB_PAGEDOWN},
+                                           {WM_HSCROLL, SB_PAGERIGHT}, {WM_HSCROLL, SB_LINELEFT},
+                                           {WM_VSCROLL, SB_PAGEDOWN},  {WM_VSCROLL, SB_LINEUP},
+                                           {WM_HSCROLL, SB_PAGERIGHT}};
   for (auto [message, code] : steps) {
     headless::WhenIdle([message, code] { SendMessage(Window(), message, code, 0); });
     headless::WhenIdle([&picture, message, code] {
@@ -110,7 +110,9 @@ struct InputCase {
   int hpos, vpos;
 };
 
-void Key(UINT key, UINT modifiers = 0) { UserPressedKey(ViewerTest::Window(), key, modifiers); }
+void Key(UINT key, UINT modifiers = 0) {
+  UserPressedKey(ViewerTest::Window(), key, modifiers);
+}
 void Wheel(int delta, UINT modifiers = 0, bool sideways = false) {
   UserTurnedWheel(ViewerTest::Window(), delta, modifiers, sideways);
 }
@@ -125,8 +127,7 @@ const InputCase INPUT_CASES[] = {
     {"End", [] { Key(VK_END); }, 0, V_MAX},
     {"HomeAfterEnd", [] { Key(VK_END), Key(VK_HOME); }, 0, 0},
     {"WheelTowardsTheUser", [] { Wheel(-WHEEL_DELTA); }, 0, 24},
-    {"WheelAwayAfterTwoNotchesTowards", [] { Wheel(-2 * WHEEL_DELTA), Wheel(WHEEL_DELTA); }, 0,
-     24},
+    {"WheelAwayAfterTwoNotchesTowards", [] { Wheel(-2 * WHEEL_DELTA), Wheel(WHEEL_DELTA); }, 0, 24},
     {"TwoHalfNotchesMakeOne", [] { Wheel(-WHEEL_DELTA / 2), Wheel(-WHEEL_DELTA / 2); }, 0, 24},
     {"HalfANotchDoesNothing", [] { Wheel(-WHEEL_DELTA / 2); }, 0, 0},
     {"ShiftWheelScrollsSideways", [] { Wheel(-WHEEL_DELTA, MK_SHIFT); }, 24, 0},

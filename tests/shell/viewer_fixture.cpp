@@ -97,7 +97,9 @@ bool ViewerTest::EnabledByPosition(UINT position) {
   return !(GetMenuState(GetMenu(Window()), position, MF_BYPOSITION) & (MF_DISABLED | MF_GRAYED));
 }
 
-bool ViewerTest::CloseEnabled() { return IsMenuCommandEnabled(GetSystemMenu(Window(), FALSE), SC_CLOSE); }
+bool ViewerTest::CloseEnabled() {
+  return IsMenuCommandEnabled(GetSystemMenu(Window(), FALSE), SC_CLOSE);
+}
 
 ViewerTest::Bar ViewerTest::ScrollBar(int bar) {
   Bar state{};
@@ -122,9 +124,8 @@ std::vector<std::string> ViewerTest::ProgressCaptions() {
       uint32_t expected = inside ? PixelOf(picture.Colour(picture.At(px, py))) : WHITE;
       uint32_t shown = headless::ClientPixel(Window(), x, y);
       if (shown != expected)
-        return ::testing::AssertionFailure()
-               << "client pixel (" << x << ", " << y << ") is " << std::hex << shown
-               << ", expected " << expected;
+        return ::testing::AssertionFailure() << "client pixel (" << x << ", " << y << ") is "
+                                             << std::hex << shown << ", expected " << expected;
     }
   }
   return ::testing::AssertionSuccess();
