@@ -89,13 +89,7 @@ void RedrawCommand(HWND window) {
 }
 
 void ExitCommand(HWND window) {
-  if (display.image != nullptr) {
-    GlobalFree(display.image);
-    display.image = nullptr;
-  }
-  HDC dc = GetDC(window);
-  ReleaseScreenPalette(dc);
-  ReleaseDC(window, dc);
+  ReleaseShownPicture(window);
   SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 

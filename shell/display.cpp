@@ -66,6 +66,16 @@ void ReleaseScreenPalette(HDC dc) {
   display.screen_palette = nullptr;
 }
 
+void ReleaseShownPicture(HWND window) {
+  if (display.image != nullptr) {
+    GlobalFree(display.image);
+    display.image = nullptr;
+  }
+  HDC dc = GetDC(window);
+  ReleaseScreenPalette(dc);
+  ReleaseDC(window, dc);
+}
+
 void PaintWindow(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);

@@ -27,6 +27,8 @@ void InitDisplay(HWND window);
 void FitWindowToImage(HWND window);
 void ReleaseScreenPalette(HDC dc);
 HPALETTE CreateImagePalette(const BITMAPINFOHEADER* header);
+// Frees the shown picture and releases the screen palette, as the window ends.
+void ReleaseShownPicture(HWND window);
 
 // The message branches of the display.
 void PaintWindow(HWND window);

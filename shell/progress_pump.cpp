@@ -9,7 +9,7 @@
 
 void ProgressPump(HWND window, int remaining, int total) {
   int done = total - remaining;
-  if (done % 64 == 0 && total > 0) {
+  if (done % 64 == 0) {
     int percent = static_cast<int>(static_cast<long>(done) * 100 / total);
     FormatProgressCaption(percent);
     SetWindowText(window, shell.caption.c_str());

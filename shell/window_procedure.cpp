@@ -2,8 +2,6 @@
 // painting, sizing, scrolling and palette messages in the display.
 #include "platform/dialog.h"
 #include "platform/drop_files.h"
-#include "platform/memory.h"
-#include "platform/paint.h"
 #include "platform/scroll_bar.h"
 #include "platform/window.h"
 #include "shell/commands.h"
@@ -22,13 +20,7 @@ void WindowCreated(HWND window, const CREATESTRUCT* creation) {
 }
 
 void WindowDestroyed(HWND window) {
-  if (display.image != nullptr) {
-    GlobalFree(display.image);
-    display.image = nullptr;
-  }
-  HDC dc = GetDC(window);
-  ReleaseScreenPalette(dc);
-  ReleaseDC(window, dc);
+  ReleaseShownPicture(window);
   DragAcceptFiles(window, FALSE);
   PostQuitMessage(0);
 }

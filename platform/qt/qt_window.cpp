@@ -146,9 +146,12 @@ void TopLevelWidget::ScrollAction(int bar, int action) {
       code = SB_BOTTOM;
       break;
     case QAbstractSlider::SliderMove:
-      if (bars[bar]->isSliderDown())
+      if (bars[bar]->isSliderDown()) {
         UserScrolled(window, bar, SB_THUMBTRACK, bars[bar]->sliderPosition());
-      return;
+        return;
+      }
+      code = SB_ENDSCROLL;  // "Scroll here" from the bar's menu: nothing the window moves for
+      break;
     default:
       return;
   }
