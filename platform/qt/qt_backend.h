@@ -92,6 +92,5 @@ UINT VirtualKeyOf(int qt_key);
 UINT ModifiersOf(Qt::KeyboardModifiers modifiers);
 // Qt's name filters for an OPENFILENAME filter: each text keeps its words and finds its
 // patterns in both cases ("JPEG (*.jpg)" with "*.jpg;*.jpeg" also finds X.JPG and x.jpeg).
+// With HideNameFilterDetails the dialog shows the text before the last bracket.
 QStringList QtNameFilters(const char* filter);
-// The text that a name filter shows, as the dialog shows it.
-QString ShownFilterText(const QString& name_filter);

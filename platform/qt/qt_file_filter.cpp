@@ -1,6 +1,4 @@
 // Translating an OPENFILENAME filter into Qt's name filters.
-#include <QRegularExpression>
-
 #include "platform/qt/qt_backend.h"
 
 QStringList QtNameFilters(const char* filter) {
@@ -20,10 +18,4 @@ QStringList QtNameFilters(const char* filter) {
     filters << text + " (" + patterns.join(' ') + ")";
   }
   return filters;
-}
-
-QString ShownFilterText(const QString& name_filter) {
-  static const QRegularExpression patterns(R"(^(.*)\(([^()]*)\)$)");
-  QRegularExpressionMatch match = patterns.match(name_filter);
-  return match.hasMatch() ? match.captured(1).simplified() : name_filter;
 }
