@@ -7,6 +7,8 @@ PACKAGES="
   build-essential cmake ninja-build
   libgtest-dev libgmock-dev
   libjpeg-turbo-progs
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  xvfb libx11-dev
 "
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES

@@ -1,0 +1,149 @@
+// The menu commands: open, redraw (decode and show), exit, the options and the About box; and
+// files dropped on the window, which take the same road as the open dialog.
+#include "shell/commands.h"
+
+#include <climits>
+#include <cstring>
+
+#include "decoder/decoder.h"
+#include "platform/dialog.h"
+#include "platform/drop_files.h"
+#include "platform/memory.h"
+#include "platform/menu.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "shell/captions.h"
+#include "shell/display.h"
+#include "shell/resources.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+// The filter's text, then its patterns; the platform matches them without regard to case.
+constexpr char OPEN_FILTER[] = "JPEG (*.jpg)\0*.jpg;*.jpeg\0";
+
+void FreeShownPicture(HWND window) {
+  if (display.image == nullptr) return;
+  GlobalFree(display.image);
+  display.image = nullptr;
+  // The window no longer holds the picture, so it must not go on showing it.
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void EnableDecodeCommands(UINT state) {
+  EnableMenuItem(shell.main_menu, 0, MF_BYPOSITION | state);
+  EnableMenuItem(shell.main_menu, 1, MF_BYPOSITION | state);
+}
+
+// Decodes `path` with the current options and shows the picture, or the decoder's message.
+void DecodeAndShow(HWND window) {
+  FreeShownPicture(window);
+  EnableMenuItem(shell.system_menu, SC_CLOSE, MF_DISABLED);
+  EnableDecodeCommands(MF_DISABLED);
+  shell.decoding = true;
+  display.image = DecodeJpegFile(window, shell.path.c_str(), shell.grey_option,
+                                 shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option);
+  shell.decoding = false;
+  EnableDecodeCommands(MF_ENABLED);
+  EnableMenuItem(shell.system_menu, SC_CLOSE, MF_ENABLED);
+  if (display.image == nullptr) {
+    MessageBox(window, ErrorText.c_str(), TITLE, MB_OK);
+    return;
+  }
+  FormatPictureCaption();
+  SetWindowText(window, shell.caption.c_str());
+  FitWindowToImage(window);
+}
+
+}  // namespace
+
+void OpenCommand(HWND window) {
+  std::string saved_path = shell.path;
+  shell.path.assign(PATH_MAX, '\0');
+  shell.open_request = OPENFILENAME{};
+  shell.open_request.lStructSize = sizeof(OPENFILENAME);
+  shell.open_request.hwndOwner = window;
+  shell.open_request.lpstrFilter = OPEN_FILTER;
+  shell.open_request.nFilterIndex = 1;
+  shell.open_request.lpstrFile = shell.path.data();
+  shell.open_request.nMaxFile = static_cast<DWORD>(shell.path.size());
+  if (!GetOpenFileName(&shell.open_request)) {
+    shell.path = saved_path;
+    return;
+  }
+  shell.path.resize(std::strlen(shell.path.c_str()));
+  UpdateWindow(window);
+  SplitPath();
+  SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+}
+
+void RedrawCommand(HWND window) {
+  DecodeAndShow(window);
+  // Files dropped during the decode: the last one is opened now.
+  while (shell.dropped_during_decode) {
+    shell.path = *shell.dropped_during_decode;
+    shell.dropped_during_decode.reset();
+    SplitPath();
+    DecodeAndShow(window);
+  }
+}
+
+void ExitCommand(HWND window) {
+  ReleaseShownPicture(window);
+  SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void GreyOnlyCommand() {
+  if (shell.grey_option) {
+    CheckMenuItem(shell.main_menu, CMD_GRAY_ONLY, MF_UNCHECKED);
+    shell.grey_option = 0;
+  } else {
+    CheckMenuItem(shell.main_menu, CMD_GRAY_ONLY, MF_CHECKED);
+    shell.grey_option = 1;
+  }
+}
+
+void SizeCommand(UINT command) {
+  HMENU menu = shell.main_menu;
+  switch (command) {
+    case CMD_HALF_SIZE:
+      CheckMenuItem(menu, CMD_HALF_SIZE, MF_CHECKED);
+      if (!shell.half_option) CheckMenuItem(menu, CMD_FULL_SIZE, MF_UNCHECKED);
+      if (shell.auto_option) CheckMenuItem(menu, CMD_AUTO_SIZE, MF_UNCHECKED);
+      shell.half_option = 1;
+      shell.auto_option = 0;
+      break;
+    case CMD_FULL_SIZE:
+      CheckMenuItem(menu, CMD_FULL_SIZE, MF_CHECKED);
+      if (shell.half_option) CheckMenuItem(menu, CMD_HALF_SIZE, MF_UNCHECKED);
+      if (shell.auto_option) CheckMenuItem(menu, CMD_AUTO_SIZE, MF_UNCHECKED);
+      shell.half_option = 0;
+      shell.auto_option = 0;
+      break;
+    case CMD_AUTO_SIZE:
+      if (!shell.auto_option) CheckMenuItem(menu, CMD_AUTO_SIZE, MF_CHECKED);
+      CheckMenuItem(menu, shell.half_option ? CMD_HALF_SIZE : CMD_FULL_SIZE, MF_UNCHECKED);
+      shell.auto_option = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void AboutCommand(HWND window) {
+  DialogBox(shell.instance, ABOUT_DIALOG_NAME, window, shell.about_proc);
+}
+
+void FilesDropped(HWND window, HDROP drop) {
+  UINT length = DragQueryFile(drop, 0, nullptr, 0);
+  std::string dropped(length, '\0');
+  DragQueryFile(drop, 0, dropped.data(), length + 1);
+  // A decode is under way: starting another inside it would corrupt the decoder's state.
+  if (shell.decoding) {
+    shell.dropped_during_decode = dropped;
+    return;
+  }
+  shell.path = dropped;
+  SplitPath();
+  SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+}

@@ -1,0 +1,138 @@
+// The display: painting the shown picture with its own palette, the palette messages, and
+// fitting the window to a new picture within the screen.
+#include "shell/display.h"
+
+#include "platform/memory.h"
+#include "platform/paint.h"
+#include "platform/scroll_bar.h"
+#include "platform/window.h"
+
+DisplayState display;
+
+namespace {
+
+constexpr WORD PALETTE_VERSION = 0x300;
+
+const BITMAPINFOHEADER* LockHeader(HGLOBAL image) {
+  return static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
+}
+
+// Selects and realises a screen palette made from the picture's colour table, replacing the
+// one made at the previous paint.
+void RealiseImagePalette(HDC dc, const BITMAPINFOHEADER* header) {
+  if (display.screen_palette != nullptr) {
+    SelectPalette(dc, display.previous_palette, FALSE);
+    DeleteObject(display.screen_palette);
+  }
+  display.screen_palette = CreateImagePalette(header);
+  display.previous_palette = SelectPalette(dc, display.screen_palette, FALSE);
+  RealizePalette(dc);
+}
+
+}  // namespace
+
+void InitDisplay(HWND window) {
+  display.vscroll_pos = display.hscroll_pos = 0;
+  display.vscroll_max = display.hscroll_max = 0;
+  display.vscroll_page = display.hscroll_page = 0;
+  display.max_window_height = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) - SCREEN_MARGIN);
+  display.max_window_width = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) - SCREEN_MARGIN);
+  display.shown_width = display.shown_height = 0;
+  SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+  SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
+}
+
+HPALETTE CreateImagePalette(const BITMAPINFOHEADER* header) {
+  if (header->biClrUsed == 0) return static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  HLOCAL block = LocalAlloc(LMEM_FIXED, 4 * size_t{header->biClrUsed} + 8);
+  if (block == nullptr) return nullptr;
+  auto* palette = static_cast<LOGPALETTE*>(LocalLock(block));
+  palette->palVersion = PALETTE_VERSION;
+  palette->palNumEntries = static_cast<WORD>(header->biClrUsed);
+  const auto* colours =
+      reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
+  for (WORD i = 0; i < palette->palNumEntries; ++i)
+    palette->palPalEntry[i] = {colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue, 0};
+  HPALETTE result = CreatePalette(palette);
+  LocalUnlock(block);
+  LocalFree(block);
+  return result;
+}
+
+void ReleaseScreenPalette(HDC dc) {
+  if (display.screen_palette == nullptr) return;
+  SelectPalette(dc, display.previous_palette, FALSE);
+  DeleteObject(display.screen_palette);
+  display.screen_palette = nullptr;
+}
+
+void ReleaseShownPicture(HWND window) {
+  if (display.image != nullptr) {
+    GlobalFree(display.image);
+    display.image = nullptr;
+  }
+  HDC dc = GetDC(window);
+  ReleaseScreenPalette(dc);
+  ReleaseDC(window, dc);
+}
+
+void PaintWindow(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (display.image != nullptr) {
+    const BITMAPINFOHEADER* header = LockHeader(display.image);
+    RealiseImagePalette(dc, header);
+    // The whole picture at the scroll offset; the platform clips it to the update region.
+    SetDIBitsToDevice(dc, -display.hscroll_pos, -display.vscroll_pos, header->biWidth,
+                      header->biHeight, 0, 0, 0, header->biHeight,
+                      DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0),
+                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+    GlobalUnlock(display.image);
+  }
+  EndPaint(window, &paint);
+}
+
+void PaletteChanged(HWND window, WPARAM changed_by) {
+  if (reinterpret_cast<HWND>(changed_by) != window) InvalidateRect(window, nullptr, FALSE);
+}
+
+void FocusReceived(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void FitWindowToImage(HWND window) {
+  const BITMAPINFOHEADER* header = LockHeader(display.image);
+  auto picture_width = static_cast<int16_t>(header->biWidth);
+  auto picture_height = static_cast<int16_t>(header->biHeight);
+  int width = picture_width + 2 * GetSystemMetrics(SM_CXFRAME);
+  int height = picture_height + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
+               2 * GetSystemMetrics(SM_CYFRAME);
+  bool horizontal_bar = false, vertical_bar = false;
+  if (width > display.max_window_width) {
+    width = display.max_window_width;
+    horizontal_bar = true;
+  }
+  if (height > display.max_window_height) {
+    height = display.max_window_height;
+    vertical_bar = true;
+  }
+  if (vertical_bar) width += GetSystemMetrics(SM_CXVSCROLL);
+  if (horizontal_bar) height += GetSystemMetrics(SM_CYHSCROLL);
+  display.shown_width = picture_width;
+  display.shown_height = picture_height;
+  GlobalUnlock(display.image);
+  // A minimised window keeps its size until it is restored, when WM_SIZE catches up.
+  if (IsIconic(window)) return;
+
+  display.vscroll_pos = 0;
+  display.hscroll_pos = 0;
+  SetScrollPos(window, SB_VERT, 0, TRUE);
+  SetScrollPos(window, SB_HORZ, 0, TRUE);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MoveWindow(window, rect.left, rect.top, width, height, TRUE);
+  if (!horizontal_bar) SetScrollRange(window, SB_HORZ, 0, 0, TRUE);
+  if (!vertical_bar) SetScrollRange(window, SB_VERT, 0, 0, TRUE);
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+}

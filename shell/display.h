@@ -1,0 +1,38 @@
+// The display: the shown picture in the client area at the scroll offsets, with its palette,
+// the scroll bars, and the window sized to the picture within the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "output/output_image.h"
+#include "platform/win_types.h"
+
+inline constexpr int LINE_STEP = 8;
+inline constexpr int SCREEN_MARGIN = 48;
+
+struct DisplayState {
+  HGLOBAL image = nullptr;                     // the OutputImage shown, or null
+  int16_t vscroll_pos = 0, hscroll_pos = 0;    // picture row and column at the top left
+  int16_t vscroll_max = 0, hscroll_max = 0;    // picture size minus client size, at least 0
+  int16_t vscroll_page = 0, hscroll_page = 0;  // a quarter of the client size
+  int16_t max_window_height = 0, max_window_width = 0;
+  int16_t shown_width = 0, shown_height = 0;  // size of the last picture decoded
+  HPALETTE screen_palette = nullptr;
+  HPALETTE previous_palette = nullptr;
+};
+
+extern DisplayState display;
+
+void InitDisplay(HWND window);
+void FitWindowToImage(HWND window);
+void ReleaseScreenPalette(HDC dc);
+HPALETTE CreateImagePalette(const BITMAPINFOHEADER* header);
+// Frees the shown picture and releases the screen palette, as the window ends.
+void ReleaseShownPicture(HWND window);
+
+// The message branches of the display.
+void PaintWindow(HWND window);
+void SizeWindow(HWND window, LPARAM lParam);
+void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam);
+void PaletteChanged(HWND window, WPARAM changed_by);
+void FocusReceived(HWND window);

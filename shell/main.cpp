@@ -1,0 +1,82 @@
+// kestrix: the picture viewer. Shows the JPEG file named by the first argument, or none.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/start.h"
+#include "platform/window.h"
+#include "shell/resources.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char USAGE[] = "usage: kestrix [FILE.jpg]\n";
+
+const char HELP[] =
+    "Shows a baseline JPEG picture as Kestrix 1.1 does: 8 bits per pixel, a 128-level grey\n"
+    "ramp or a dithered 240-colour cube, at full or half size.\n"
+    "\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Other files are opened from the File menu (Ctrl+O) or by dropping them on the window.\n"
+    "The Display menu switches grey and the size; Redraw (F5) shows the file again with them.\n"
+    "The arrow keys, Page Up, Page Down, Home, End and the mouse wheel scroll a large picture.\n";
+
+enum class Request { RUN, HELP, VERSION, BAD_OPTION };
+
+// Looks at the options before "--"; the first other argument is the file.
+Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad_option) {
+  bool options_ended = false;
+  bool have_file = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && argument == "--help") {
+      return Request::HELP;
+    } else if (!options_ended && argument == "--version") {
+      return Request::VERSION;
+    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+      *bad_option = argument;
+      return Request::BAD_OPTION;
+    } else if (!have_file) {
+      *file = argument;
+      have_file = true;
+    }
+  }
+  return Request::RUN;
+}
+
+bool AsksForInformation(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string file, bad_option;
+  // Help and version need no display, so they are answered before the platform starts.
+  if (!AsksForInformation(argc, argv) && !StartPlatform(&argc, argv)) return 1;
+  switch (ReadArguments(argc, argv, &file, &bad_option)) {
+    case Request::HELP:
+      std::fputs(USAGE, stdout);
+      std::fputs(HELP, stdout);
+      return 0;
+    case Request::VERSION:
+      std::puts("kestrix (Kestrix) 1.1");
+      return 0;
+    case Request::BAD_OPTION:
+      std::fprintf(stderr, "kestrix: bad option %s\n", bad_option.c_str());
+      std::fputs(USAGE, stderr);
+      StopPlatform();
+      return 2;
+    case Request::RUN:
+      break;
+  }
+  int status = WinMain(&KESTRIX_INSTANCE, nullptr, file.c_str(), SW_SHOWNORMAL);
+  StopPlatform();
+  return status;
+}

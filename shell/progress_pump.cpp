@@ -1,0 +1,22 @@
+// The progress pump: called by the decoder after each MCU row but the last, it shows the
+// percentage in the caption every 64 output lines and serves every queued message, so the
+// window stays alive during a long decode.
+#include "platform/progress.h"
+
+#include "platform/window.h"
+#include "shell/captions.h"
+#include "shell/shell_state.h"
+
+void ProgressPump(HWND window, int remaining, int total) {
+  int done = total - remaining;
+  if (done % 64 == 0) {
+    int percent = static_cast<int>(static_cast<long>(done) * 100 / total);
+    FormatProgressCaption(percent);
+    SetWindowText(window, shell.caption.c_str());
+  }
+  MSG message;
+  while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+}

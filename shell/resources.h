@@ -1,0 +1,12 @@
+// The viewer's resources: menu 1, the "AboutKestrix" dialog and the keyboard shortcuts.
+#pragma once
+
+#include "platform/resources.h"
+
+extern const Instance KESTRIX_INSTANCE;
+
+inline constexpr char MENU_NAME[] = "#1";
+inline constexpr char ABOUT_DIALOG_NAME[] = "AboutKestrix";
+inline constexpr char ICON_NAME[] = "kestrix";
+inline constexpr char CURSOR_NAME[] = "hand";
+inline constexpr char ACCELERATORS_NAME[] = "kestrix";

@@ -1,0 +1,51 @@
+// The main window's state: its options, the current file and the handles it keeps, with the
+// command numbers and texts of its menu.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/win_types.h"
+
+enum : UINT {
+  CMD_OPEN = 101,
+  CMD_REDRAW = 102,
+  CMD_EXIT = 103,
+  CMD_GRAY_ONLY = 201,
+  CMD_HALF_SIZE = 301,
+  CMD_FULL_SIZE = 302,
+  CMD_AUTO_SIZE = 303,
+  CMD_ABOUT = 401,
+};
+
+inline constexpr char CLASS_NAME[] = "Kestrix 1.1:MAIN";
+inline constexpr char TITLE[] = "Kestrix 1.1";
+
+struct ShellState {
+  uint8_t grey_option = 0;  // "&Gray only" is checked
+  uint8_t half_option = 0;  // "&Half size" was chosen
+  uint8_t auto_option = 1;  // "&Auto" is chosen; half_option is ignored while it is set
+  std::string path;         // full path of the current file, of any length
+  std::string file_name;    // name part of the final component, at most 8 characters
+  std::string file_ext;     // its extension with the dot, at most 4 characters
+  std::string caption;      // the window caption last formatted
+  HINSTANCE instance = nullptr;
+  DialogProcedure about_proc = nullptr;
+  HMENU main_menu = nullptr;
+  HMENU system_menu = nullptr;
+  OPENFILENAME open_request{};
+  HACCEL accelerators = nullptr;
+  // True while DecodeJpegFile runs; a file dropped then waits, the last one wins.
+  bool decoding = false;
+  std::optional<std::string> dropped_during_decode;
+  // Wheel turns smaller than a notch, kept until they add up to one.
+  int wheel_rest = 0;
+  int sideways_wheel_rest = 0;
+};
+
+extern ShellState shell;
+
+// Splits `path` into `file_name` and `file_ext` by the DOS path rules.
+void SplitPath();

@@ -1,0 +1,52 @@
+// The program's start: the window class, the main window, the first file and the message loop.
+#include "platform/menu.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "shell/resources.h"
+#include "shell/shell.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr int WINDOW_X = 10, WINDOW_Y = 10, WINDOW_WIDTH = 512, WINDOW_HEIGHT = 128;
+
+void RegisterMainClass(HINSTANCE instance) {
+  WNDCLASS window_class{};
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = WNDPROC;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIcon(instance, ICON_NAME);
+  window_class.hCursor = LoadCursor(instance, CURSOR_NAME);
+  window_class.hbrBackground = COLOR_WINDOW + 1;
+  window_class.lpszMenuName = MENU_NAME;
+  window_class.lpszClassName = CLASS_NAME;
+  RegisterClass(&window_class);
+}
+
+}  // namespace
+
+// The command line is the first argument of the process, a whole path whatever it holds.
+int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command_line,
+            int show_state) {
+  if (command_line != nullptr && command_line[0] != '\0') shell.path = command_line;
+  if (previous_instance == nullptr) RegisterMainClass(instance);
+  HWND window = CreateWindowEx(0, CLASS_NAME, TITLE, WS_OVERLAPPEDWINDOW, WINDOW_X, WINDOW_Y,
+                               WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 0;
+  ShowWindow(window, show_state);
+  UpdateWindow(window);
+  shell.main_menu = GetMenu(window);
+  shell.system_menu = GetSystemMenu(window, FALSE);
+  shell.accelerators = LoadAccelerators(instance, ACCELERATORS_NAME);
+  if (!shell.path.empty()) {
+    SplitPath();
+    SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+  }
+  MSG message;
+  while (GetMessage(&message, nullptr, 0, 0)) {
+    if (TranslateAccelerator(window, shell.accelerators, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+  return 0;
+}

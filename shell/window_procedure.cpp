@@ -1,0 +1,99 @@
+// The main window procedure: creation and destruction, menu commands and dropped files here;
+// painting, sizing, scrolling and palette messages in the display.
+#include "platform/dialog.h"
+#include "platform/drop_files.h"
+#include "platform/scroll_bar.h"
+#include "platform/window.h"
+#include "shell/commands.h"
+#include "shell/display.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+void WindowCreated(HWND window, const CREATESTRUCT* creation) {
+  InitDisplay(window);
+  shell.instance = creation->hInstance;
+  shell.about_proc = MakeProcInstance(ABOUTDLGPROC, shell.instance);
+  DragAcceptFiles(window, TRUE);
+}
+
+void WindowDestroyed(HWND window) {
+  ReleaseShownPicture(window);
+  DragAcceptFiles(window, FALSE);
+  PostQuitMessage(0);
+}
+
+void Command(HWND window, WPARAM command) {
+  switch (command) {
+    case CMD_OPEN:
+      OpenCommand(window);
+      break;
+    case CMD_REDRAW:
+      RedrawCommand(window);
+      break;
+    case CMD_EXIT:
+      ExitCommand(window);
+      break;
+    case CMD_GRAY_ONLY:
+      GreyOnlyCommand();
+      break;
+    case CMD_HALF_SIZE:
+    case CMD_FULL_SIZE:
+    case CMD_AUTO_SIZE:
+      SizeCommand(static_cast<UINT>(command));
+      break;
+    case CMD_ABOUT:
+      AboutCommand(window);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      WindowCreated(window, reinterpret_cast<const CREATESTRUCT*>(lParam));
+      return 0;
+    case WM_COMMAND:
+      Command(window, wParam);
+      return 0;
+    case WM_DROPFILES:
+      FilesDropped(window, reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_DESTROY:
+      WindowDestroyed(window);
+      return 0;
+    case WM_PAINT:
+      PaintWindow(window);
+      return 0;
+    case WM_SIZE:
+      SizeWindow(window, lParam);
+      return 0;
+    case WM_HSCROLL:
+      ScrollPicture(window, SB_HORZ, wParam, lParam);
+      return 0;
+    case WM_VSCROLL:
+      ScrollPicture(window, SB_VERT, wParam, lParam);
+      return 0;
+    case WM_PALETTECHANGED:
+      PaletteChanged(window, wParam);
+      return 0;
+    case WM_SETFOCUS:
+      FocusReceived(window);
+      return 0;
+    case WM_KEYDOWN:
+      KeyPressed(window, wParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      WheelTurned(window, wParam, message == WM_MOUSEHWHEEL);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}

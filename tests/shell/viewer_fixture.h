@@ -1,0 +1,58 @@
+// Running the viewer on the headless backend: pictures as files, the user's actions as script
+// steps, and what the window shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+#include "tests/support/decode_helpers.h"
+
+class ViewerTest : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes `bytes` readable as the file `path` and returns the path.
+  std::string AddFile(const std::string& path, Bytes bytes);
+  // A flat grey (one-component) or 4:4:4 picture under `path`.
+  std::string AddGreyPicture(const std::string& path, int width, int height);
+  std::string AddColourPicture(const std::string& path, int width, int height);
+  // A photo-like colour picture encoded by cjpeg ("-sample 2x1" and the like in `options`).
+  static std::string PhotoFile(const std::string& name, int width, int height,
+                               const std::string& options = "");
+
+  // Runs WinMain with the command line until it quits or its script has run out.
+  int Run(const char* command_line = "");
+
+  // Script steps for the commonest actions.
+  static void Choose(UINT command);
+  static void OpenThroughDialog(const std::string& path);
+
+  // What the window shows now.
+  static HWND Window() { return headless::MainWindow(); }
+  static std::string Caption();
+  static RECT WindowRect();
+  static RECT ClientRect();
+  static bool Checked(UINT command);
+  static bool EnabledByPosition(UINT position);
+  static bool CloseEnabled();
+  struct Bar {
+    int min, max, pos;
+    bool operator==(const Bar&) const = default;
+  };
+  static Bar ScrollBar(int bar);
+  // The captions given during the run that show a percentage.
+  static std::vector<std::string> ProgressCaptions();
+
+  // Whether the client area shows `picture` scrolled to (hpos, vpos), background beyond it.
+  static ::testing::AssertionResult ShowsPicture(const Image& picture, int hpos, int vpos);
+
+ private:
+  std::map<std::string, Bytes> files_;
+};
+
+std::ostream& operator<<(std::ostream& out, const ViewerTest::Bar& bar);
