@@ -7,6 +7,7 @@ PACKAGES="
   build-essential cmake ninja-build
   libgtest-dev libgmock-dev
   libjpeg-turbo-progs
+  clang libclang-rt-14-dev llvm
 "
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES

@@ -7,3 +7,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
+
+# The same tests with the sanitizers, then a bounded run of the fuzzer.
+scripts/sanitize.sh
+scripts/fuzz.sh
