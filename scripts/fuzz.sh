@@ -47,9 +47,11 @@ grep -h -E 'stat::(number_of_executed_units|average_exec_per_sec)' fuzz-*.log |
   awk '/executed_units/ { runs += $2 } /exec_per_sec/ { rate += $2 }
        END { printf "Fuzzing ran %d inputs, %d per second in all\n", runs, rate }'
 if [ "$status" -ne 0 ] || [ -n "$(ls artifacts)" ]; then
-  grep -l -E 'ERROR|SUMMARY|decode_fuzzer:|ALARM|out-of-memory' fuzz-*.log | while read -r log; do
-    echo "==== $log"; grep -A 40 -E 'ERROR|decode_fuzzer:|ALARM|out-of-memory' "$log" | head -60
-  done
+  # The report of the first job that failed.
+  log=$(grep -l -E '==ERROR|runtime error|decode_fuzzer:|ALARM|out-of-memory' fuzz-*.log | head -1)
+  if [ -n "$log" ]; then
+    echo "==== $log"; grep -A 40 -E '==ERROR|runtime error|decode_fuzzer:|ALARM|out-of-memory' "$log" | head -60
+  fi
   echo "fuzz.sh: the fuzzer failed. Keep each input of $BUILD/fuzz-run/artifacts/ as a"
   echo "regression fixture in tests/robustness/fixtures/ (and in regression_test.cpp)."
   ls -l artifacts
