@@ -33,6 +33,18 @@ void Blocks(JpegWriter& jpeg, int blocks, uint8_t dc, uint8_t ac, int16_t* predi
   }
 }
 
+// A scan of the three colour components, luma with tables 0 and chroma with tables 1, and one MCU
+// of `luma_blocks` luma blocks, one Cb and one Cr block for each entry of `seeds`.
+void ColourScan(JpegWriter& jpeg, int luma_blocks, std::initializer_list<int> seeds) {
+  jpeg.Sos({{1, 0, 0}, {2, 1, 1}, {3, 1, 1}});
+  int16_t y = 0, cb = 0, cr = 0;
+  for (int seed : seeds) {
+    Blocks(jpeg, luma_blocks, 0x00, 0x10, &y, seed);
+    Blocks(jpeg, 1, 0x01, 0x11, &cb, seed + 1);
+    Blocks(jpeg, 1, 0x01, 0x11, &cr, seed + 2);
+  }
+}
+
 Bytes GreyWithRestarts() {
   JpegWriter jpeg;
   jpeg.Soi().DqtFlat(0, 2).StandardDht().Sof0(24, 16, {Y}).Dri(2).Sos({{1, 0, 0}});
@@ -78,11 +90,7 @@ Bytes SeveralScans() {
     Blocks(jpeg, 2, 0x00, 0x10, &predictor, id);
     jpeg.FlushBits();
   }
-  jpeg.Sos({{1, 0, 0}, {2, 1, 1}, {3, 1, 1}});
-  int16_t y = 0, cb = 0, cr = 0;
-  Blocks(jpeg, 1, 0x00, 0x10, &y, 0);
-  Blocks(jpeg, 1, 0x01, 0x11, &cb, 0);
-  Blocks(jpeg, 1, 0x01, 0x11, &cr, 0);
+  ColourScan(jpeg, 1, {0});
   return jpeg.FlushBits().Eoi().bytes();
 }
 
@@ -94,11 +102,7 @@ Bytes SegmentsAround422() {
   jpeg.Segment(0xEE, {'A', 'd', 'o', 'b', 'e'});
   jpeg.Sof0(16, 8, {{1, 2, 1, 0}, CB, CR});
   jpeg.DqtFlat(0, 4).DqtFlat(1, 5).StandardDht().Dri(0).Segment(0xFE, {});
-  jpeg.Sos({{1, 0, 0}, {2, 1, 1}, {3, 1, 1}});
-  int16_t y = 0, cb = 0, cr = 0;
-  Blocks(jpeg, 2, 0x00, 0x10, &y, 3);
-  Blocks(jpeg, 1, 0x01, 0x11, &cb, 4);
-  Blocks(jpeg, 1, 0x01, 0x11, &cr, 5);
+  ColourScan(jpeg, 2, {3});
   return jpeg.FlushBits().Eoi().bytes();
 }
 

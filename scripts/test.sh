@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds Kestrix and runs every test.
+# Builds Kestrix and runs every test, then the same tests with the sanitizers and a bounded run
+# of the fuzzer.
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
