@@ -1,5 +1,6 @@
 // kestrix-decode: decodes a baseline JPEG file with Kestrix's decoder and writes the picture as
 // a Windows BMP file, or prints what it is.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -127,8 +128,10 @@ int main(int argc, char** argv) {
       std::fputs(error.c_str(), stderr);
       status = 1;
     }
-  } else {
-    std::puts(Summary(arguments.input).c_str());
+  } else if (std::puts(Summary(arguments.input).c_str()) < 0 || std::fflush(stdout) != 0) {
+    // A line that never arrives is a failure too (standard output on a full disk, say).
+    std::fprintf(stderr, "Can't write standard output: %s\n", std::strerror(errno));
+    status = 1;
   }
   GlobalFree(image);
   return status;

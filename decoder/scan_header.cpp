@@ -54,7 +54,8 @@ int ReadScanHeader() {
     scan.id = ReadByte();
     int frame_index = FindFrameComponent(scan.id);
     if (frame_index < 0) {
-      ReportFunnyScanComponent();
+      // An identifier read past the end of the file is none: the end-of-file message stands.
+      if (!ErrorFlag) ReportFunnyScanComponent();
       return -1;
     }
     scan.frame_index = static_cast<uint8_t>(frame_index);

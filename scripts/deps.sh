@@ -9,6 +9,7 @@ PACKAGES="
   libjpeg-turbo-progs
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   xvfb libx11-dev
+  clang libclang-rt-14-dev llvm
 "
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES

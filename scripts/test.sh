@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds Kestrix and runs every test.
+# Builds Kestrix and runs every test, then the same tests with the sanitizers and a bounded run
+# of the fuzzer.
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -7,3 +8,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
+
+# The same tests with the sanitizers, then a bounded run of the fuzzer.
+scripts/sanitize.sh
+scripts/fuzz.sh

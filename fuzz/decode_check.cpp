@@ -1,0 +1,93 @@
+#include "fuzz/decode_check.h"
+
+#include "decoder/decoder.h"
+#include "output/output_image.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+
+const char CHECKED_PATH[] = "input.jpg";
+
+namespace {
+
+std::string Options(uint8_t grey_only, uint8_t size_mode) {
+  return std::string(grey_only ? " (grey, " : " (colour, ") +
+         (size_mode == SIZE_HALF ? "half size)" : "full size)");
+}
+
+// The picture's size asked of a frame side of this many samples.
+uint16_t OutputSize(uint16_t frame_size, uint8_t size_mode) {
+  return size_mode == SIZE_HALF ? static_cast<uint16_t>((frame_size + 1u) >> 1) : frame_size;
+}
+
+// True when some FF C0 in the input is followed by a frame whose lines and columns, at this size,
+// are the picture's. The decoder takes its frame from one of them; which one depends on the
+// segments before it.
+bool FrameMatches(const uint8_t* data, size_t size, const BITMAPINFOHEADER& header,
+                  uint8_t size_mode) {
+  for (size_t i = 0; i + 9 <= size; ++i) {
+    if (data[i] != 0xFF || data[i + 1] != 0xC0) continue;
+    auto lines = static_cast<uint16_t>(data[i + 5] << 8 | data[i + 6]);
+    auto columns = static_cast<uint16_t>(data[i + 7] << 8 | data[i + 8]);
+    if (OutputSize(lines, size_mode) == header.biHeight &&
+        OutputSize(columns, size_mode) == header.biWidth) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What is wrong with the picture's block, or an empty text.
+std::string ImageFault(HGLOBAL image, const uint8_t* data, size_t size, uint8_t size_mode) {
+  const auto& header = *static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
+  GlobalUnlock(image);
+  int64_t stride = (int64_t{header.biWidth} + 3) & ~int64_t{3};
+  if (header.biSize != 40 || header.biPlanes != 1 || header.biBitCount != 8 ||
+      header.biCompression != 0 || header.biClrUsed != 256) {
+    return "the picture's header has wrong fixed fields";
+  }
+  if (header.biWidth <= 0 || header.biHeight <= 0 ||
+      header.biSizeImage != stride * header.biHeight) {
+    return "the picture's header has a wrong size";
+  }
+  if (GlobalSize(image) != DIB_PIXELS_OFFSET + size_t{header.biSizeImage}) {
+    return "the picture's block does not match its header";
+  }
+  if (!FrameMatches(data, size, header, size_mode)) {
+    return "the picture's size is not that of a frame in the file";
+  }
+  return "";
+}
+
+}  // namespace
+
+CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
+                             uint8_t size_mode) {
+  CheckedOutcome outcome;
+  RegisterMemoryFile(CHECKED_PATH, data, size);
+  ErrorText.clear();
+  HGLOBAL image = DecodeJpegFile(nullptr, CHECKED_PATH, grey_only, size_mode);
+  ForgetMemoryFile(CHECKED_PATH);
+  if (image == nullptr) {
+    outcome.message = ErrorText;
+    if (outcome.message.empty()) outcome.fault = "no picture and no message";
+  } else {
+    outcome.picture = true;
+    outcome.fault = ImageFault(image, data, size, size_mode);
+    GlobalFree(image);
+  }
+  if (!outcome.fault.empty()) outcome.fault += Options(grey_only, size_mode);
+  return outcome;
+}
+
+std::string CheckAllOptions(const uint8_t* data, size_t size) {
+  for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
+    CheckedOutcome colour = CheckedDecode(data, size, 0, size_mode);
+    if (!colour.fault.empty()) return colour.fault;
+    CheckedOutcome grey = CheckedDecode(data, size, 1, size_mode);
+    if (!grey.fault.empty()) return grey.fault;
+    if (colour.picture != grey.picture || colour.message != grey.message) {
+      return "the grey and the colour decode end differently" + Options(1, size_mode);
+    }
+  }
+  return "";
+}

@@ -1,0 +1,26 @@
+// Decoding untrusted bytes with a check of the result, shared by the fuzz target and the tests
+// that replay what it found: every decode gives a picture whose header is the one a frame of the
+// file asks for, or a message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The name under which the bytes are decoded; the messages quote it.
+extern const char CHECKED_PATH[];
+
+struct CheckedOutcome {
+  bool picture = false;
+  std::string message;  // the decoder's message when there is no picture
+  std::string fault;    // empty when the decode passed the check
+};
+
+// Decodes the bytes once with these options and checks the result.
+CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
+                             uint8_t size_mode);
+
+// Decodes the bytes in colour and in grey, at full and at half size. Returns the first fault
+// found, or an empty text. Grey output changes which blocks are reconstructed, never which bits
+// are read, so the grey and the colour decode of one size must end alike.
+std::string CheckAllOptions(const uint8_t* data, size_t size);
