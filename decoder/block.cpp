@@ -4,7 +4,7 @@
 
 #include "decoder/decoder_state.h"
 #include "decoder/huffman.h"
-#include "decoder/transform.h"
+#include "decoder/transform_simd.h"
 #include "decoder/zigzag.h"
 
 namespace {
@@ -68,13 +68,13 @@ void Reconstruct(int16_t* block, const QuantTable& q, bool any_ac, bool half_siz
         if (block[i] != 0) block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
       }
     }
-    InverseTransform4x4(block);
+    InverseTransform4x4Simd(block);
     return;
   }
   for (int i = 0; i < 64; ++i) {
     if (block[i] != 0) block[i] = Dequantise(block[i], q.factors[i]);
   }
-  InverseTransform8x8(block);
+  InverseTransform8x8Simd(block);
 }
 
 }  // namespace
