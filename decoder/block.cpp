@@ -56,7 +56,9 @@ void FillFlat(int16_t* block, int16_t value, bool half_size) {
   }
 }
 
-void Reconstruct(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
+}  // namespace
+
+void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
   if (!any_ac) {
     FillFlat(block, static_cast<int16_t>(Dequantise(block[0], q.factors[0]) >> 3), half_size);
     return;
@@ -77,8 +79,6 @@ void Reconstruct(int16_t* block, const QuantTable& q, bool any_ac, bool half_siz
   InverseTransform8x8Simd(block);
 }
 
-}  // namespace
-
 void DecodeBlock(int f, int s) {
   int16_t* block = decoder.current_block;
   const ScanComponent& scan = decoder.scan_components[s];
@@ -91,8 +91,8 @@ void DecodeBlock(int f, int s) {
   bool any_ac = DecodeAc(block);
 
   if (component.decode_enabled) {
-    Reconstruct(block, decoder.quant_tables[component.quant_selector], any_ac,
-                decoder.half_size != 0);
+    ReconstructBlock(block, decoder.quant_tables[component.quant_selector], any_ac,
+                     decoder.half_size != 0);
   }
   decoder.current_block += 64;
 }

@@ -1,6 +1,7 @@
 #include "decoder/huffman.h"
 
 #include "decoder/decoder_state.h"
+#include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 
 int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
@@ -47,6 +48,7 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
     table.max_code[length] = codes[j];
     ++j;
   }
+  BuildHuffmanLookup(slot);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/photo.h"
+#include "decoder/huffman_fast.h"
 #include "tests/support/decode_helpers.h"
 #include "tests/support/pictures.h"
 
@@ -334,6 +335,35 @@ TEST(Exactness, MarkersInEntropyCodedData) {
     }
   }
   table.Finish();
+}
+
+// The fast entropy reader against the bit-by-bit one on damaged files: bytes changed at random,
+// stray and restart markers, stuffing and fill bytes at random places.
+TEST(Exactness, FastEntropyReaderEqualsBitByBitOnDamagedFiles) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  const uint8_t specials[] = {0xFF, 0x00, 0xD0, 0xD7, 0xD9, 0xDC, 0xC4};
+  for (const auto& [name, bytes] : ErrorCaseFiles()) {
+    auto [start, end] = FirstScanData(bytes);
+    for (int n = 0; n < 300; ++n) {
+      Bytes changed = bytes;
+      for (int edits = 1 + n % 4; edits > 0; --edits) {
+        size_t at = start + next() % (end - start);
+        uint8_t value = n % 2 ? specials[next() % sizeof specials] : static_cast<uint8_t>(next());
+        if (next() % 2) {
+          changed[at] = value;
+        } else {
+          changed.insert(changed.begin() + static_cast<long>(at), {0xFF, value});
+        }
+      }
+      const Mode& mode = MODES[n % 6];
+      UseFastHuffman(false);
+      std::string expected = OutcomeAndPoint(DecodeNamed(changed, name, mode));
+      UseFastHuffman(true);
+      std::string actual = OutcomeAndPoint(DecodeNamed(changed, name, mode));
+      ASSERT_EQ(actual, expected) << name << ", damaged file " << n << ", " << mode.name;
+    }
+  }
 }
 
 }  // namespace
