@@ -63,19 +63,18 @@ void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool hal
     FillFlat(block, static_cast<int16_t>(Dequantise(block[0], q.factors[0]) >> 3), half_size);
     return;
   }
+  // A zero coefficient stays zero, so every position can be multiplied without a test.
   if (half_size) {
     for (int v = 0; v < 4; ++v) {
       for (int u = 0; u < 4; ++u) {
         int i = 8 * v + u;
-        if (block[i] != 0) block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
+        block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
       }
     }
     InverseTransform4x4Simd(block);
     return;
   }
-  for (int i = 0; i < 64; ++i) {
-    if (block[i] != 0) block[i] = Dequantise(block[i], q.factors[i]);
-  }
+  for (int i = 0; i < 64; ++i) block[i] = Dequantise(block[i], q.factors[i]);
   InverseTransform8x8Simd(block);
 }
 

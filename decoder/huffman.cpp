@@ -132,8 +132,3 @@ uint16_t ReceiveBits(uint8_t count) {
   return value;
 }
 
-int16_t ExtendSign(uint16_t value, uint8_t count) {
-  if (count == 0 || count >= 16) return static_cast<int16_t>(value);
-  if (value < (1u << (count - 1))) return static_cast<int16_t>(value - (1 << count) + 1);
-  return static_cast<int16_t>(value);
-}
