@@ -30,7 +30,7 @@ struct DecodeOptions {
 constexpr int INPUT_BUFFER_SIZE = 1000;
 // Bytes behind the buffer's end that the fast entropy reader may read (but never uses), so that
 // it can take 8 bytes at a time near the end.
-constexpr int INPUT_BUFFER_SLACK = 16;
+constexpr int INPUT_BUFFER_SLACK = 32;
 
 struct InputBuffer {
   uint8_t* start;    // first byte of the decoder's 1000-byte block

@@ -24,19 +24,31 @@ struct PlainData {
 PlainData plain;
 
 // The fast reader's view of the bit reader: `position` is the index of the next bit counted
-// from the buffer's start (most significant bit of each byte first); every bit before `limit`
-// is a plain data bit.
+// from the buffer's start (most significant bit of each byte first), and every bit before
+// `limit` is a plain data bit. `bits` holds the next `count` bits of the buffer, left-aligned;
+// `next` is the byte after them.
 struct BitWindow {
   const uint8_t* start;
+  const uint8_t* next;
+  uint64_t bits;
+  int count;
   uint64_t position;
   uint64_t limit;
 };
+
+// Eight bytes of the buffer as one big-endian number. The buffer has slack behind its end for
+// the reads near it, whose bytes are never taken as data.
+inline uint64_t LoadBigEndian(const uint8_t* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, 8);
+  return __builtin_bswap64(bytes);
+}
 
 // The window of the bit-by-bit reader's present state.
 BitWindow OpenWindow() {
   const InputBuffer& in = decoder.input_buffer;
   uint64_t cursor = static_cast<uint64_t>(in.cursor - in.start);
-  BitWindow w{in.start, 0, 0};
+  BitWindow w{in.start, nullptr, 0, 0, 0, 0};
   const uint8_t* first_new;  // the first byte that the reader has not entered yet
   if (decoder.bit_mask != 0) {
     w.position = cursor * 8 + static_cast<uint64_t>(std::countl_zero(decoder.bit_mask));
@@ -48,6 +60,10 @@ BitWindow OpenWindow() {
     w.position = cursor * 8 + 8;
     first_new = in.cursor + 1;
   }
+  const uint8_t* byte = in.start + (w.position >> 3);
+  w.bits = LoadBigEndian(byte) << (w.position & 7);
+  w.count = 64 - static_cast<int>(w.position & 7);
+  w.next = byte + 8;
   if (first_new >= in.end) {
     w.limit = static_cast<uint64_t>(in.end - in.start) * 8;
     return w;
@@ -70,14 +86,6 @@ void CloseWindow(const BitWindow& w, uint64_t opened_at) {
   decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
   decoder.fresh_byte = 0;
   decoder.current_byte = *in.cursor;
-}
-
-// The next 64 bits from the window's position; only the first 57 are certain, and bits at or
-// beyond the limit are not data. The buffer has slack behind its end for this read.
-inline uint64_t Peek(const BitWindow& w) {
-  uint64_t bytes;
-  std::memcpy(&bytes, w.start + (w.position >> 3), 8);
-  return __builtin_bswap64(bytes) << (w.position & 7);
 }
 
 // The code length and symbol of the bits, as DecodeHuffmanSymbol finds them.
@@ -107,14 +115,21 @@ inline void LookUp(int slot, uint64_t bits, int* length, int* symbol) {
 // the bit-by-bit reader.
 inline void DecodeUnit(BitWindow& w, uint64_t& opened_at, int slot, int size_mask, int* symbol,
                        uint16_t* bits) {
-  uint64_t peek = Peek(w);
+  if (w.count < 32) {
+    w.bits |= LoadBigEndian(w.next) >> w.count;
+    w.next += (63 - w.count) >> 3;
+    w.count |= 56;
+  }
   int length, value;
-  LookUp(slot, peek, &length, &value);
+  LookUp(slot, w.bits, &length, &value);
   int size = value & size_mask;
-  if (size <= 16 && w.position + static_cast<uint64_t>(length + size) <= w.limit) {
+  int taken = length + size;
+  if (size <= 16 && w.position + static_cast<uint64_t>(taken) <= w.limit) {
     *symbol = value;
-    *bits = size == 0 ? 0 : static_cast<uint16_t>((peek << length) >> (64 - size));
-    w.position += static_cast<uint64_t>(length + size);
+    *bits = static_cast<uint16_t>(((w.bits << length) >> (63 - size)) >> 1);
+    w.bits <<= taken;
+    w.count -= taken;
+    w.position += static_cast<uint64_t>(taken);
     return;
   }
   CloseWindow(w, opened_at);
@@ -123,6 +138,12 @@ inline void DecodeUnit(BitWindow& w, uint64_t& opened_at, int slot, int size_mas
   *bits = ReceiveBits(static_cast<uint8_t>(*symbol & size_mask));
   w = OpenWindow();
   opened_at = w.position;
+}
+
+// ExtendSign for counts 1 to 15, without branches.
+inline int16_t ExtendSignShort(uint16_t value, int count) {
+  int below_half = (static_cast<int>(value) - (1 << (count - 1))) >> 31;  // -1 or 0
+  return static_cast<int16_t>(value + (below_half & (1 - (1 << count))));
 }
 
 void DecodeBlockFast(BitWindow& w, uint64_t& opened_at, int f, int s) {
@@ -152,7 +173,7 @@ void DecodeBlockFast(BitWindow& w, uint64_t& opened_at, int f, int s) {
     } else {
       k += run;
       if (k > 63) break;
-      block[ZIGZAG_ORDER[k]] = ExtendSign(bits, static_cast<uint8_t>(ac_size));
+      block[ZIGZAG_ORDER[k]] = ExtendSignShort(bits, ac_size);
       any_ac = true;
     }
     ++k;
