@@ -57,6 +57,6 @@ McuWriter* SelectMcuWriter(uint8_t layout, bool half_size) {
     case LAYOUT_444:
       return half_size ? WriteColour444McuHalf : WriteColour444McuFast;
     default:
-      return half_size ? WriteGreyMcuHalf : WriteGreyMcu;
+      return half_size ? WriteGreyMcuHalfFast : WriteGreyMcuFast;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "decoder/decoder_state.h"
 #include "output/block_store.h"
 #include "output/colour.h"
@@ -68,22 +71,106 @@ void ConvertRow(int16_t* luma, V cb, V cr, const DitherTable<CELLS>& dither, int
                            dither.plane[2] + entry));
 }
 
+// StoreBlock8x8 and StoreBlock4x4 of blocks whose elements are palette indices (0 to 255, so
+// that saturating to a byte keeps the low byte): a row at a time where the block lies wholly
+// inside the picture, else the stores themselves.
+void StoreIndices8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
+  if (y < 0 || y + 8 > decoder.output_height || x < 0 || x + 8 > decoder.output_width) {
+    StoreBlock8x8(image_bits, block, x, y);
+    return;
+  }
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 7) * decoder.row_stride + x;
+  for (int r = 0; r < 8; ++r, p -= decoder.row_stride) {
+    V row = Load(block + 8 * r);
+    _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_packus_epi16(row, row));
+  }
+}
+
+void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
+  if (y < 0 || y + 4 > decoder.output_height || x < 0 || x + 4 > decoder.output_width) {
+    StoreBlock4x4(image_bits, block, x, y);
+    return;
+  }
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 3) * decoder.row_stride + x;
+  for (int r = 0; r < 4; ++r, p -= decoder.row_stride) {
+    V row = _mm_loadl_epi64(reinterpret_cast<const V*>(block + 8 * r));
+    int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(row, row));
+    std::memcpy(p, &bytes, 4);
+  }
+}
+
+// ToGreyIndices8x8 of `rows` rows of `lanes` (8 or 4) elements: ClampByte of the 16-bit sum
+// e + 128, halved.
+void GreyIndices(int16_t* block, int rows, int lanes) {
+  for (int r = 0; r < rows; ++r) {
+    V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
+    e = _mm_min_epi16(_mm_max_epi16(e, _mm_setzero_si128()), _mm_set1_epi16(255));
+    e = _mm_srli_epi16(e, 1);
+    if (lanes == 8) {
+      Store(block + 8 * r, e);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<V*>(block + 8 * r), e);
+    }
+  }
+}
+
+// The grey path of every writer (WriteGreyLumaBlocks), for `count` luma blocks placed at
+// (dx, dy) block steps from the MCU's position.
+void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, int count, const int (*offsets)[2],
+                     bool half_size) {
+  const int d = half_size ? 4 : 8;
+  for (int b = 0; b < count; ++b) {
+    int16_t* block = blocks + 64 * b;
+    int x = decoder.out_x + d * offsets[b][0], y = decoder.out_y + d * offsets[b][1];
+    GreyIndices(block, d, d);
+    if (half_size) {
+      StoreIndices4x4(image_bits, block, x, y);
+    } else {
+      StoreIndices8x8(image_bits, block, x, y);
+    }
+  }
+}
+
+constexpr int SINGLE[1][2] = {{0, 0}};
+constexpr int PAIR[2][2] = {{0, 0}, {1, 0}};
+constexpr int QUAD[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+
 }  // namespace
 
+void WriteGreyMcuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  WriteGreyBlocks(image_bits, blocks, 1, SINGLE, false);
+  AdvanceMcu(progress_window, 8, 8);
+}
+
+void WriteGreyMcuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  WriteGreyBlocks(image_bits, blocks, 1, SINGLE, true);
+  AdvanceMcu(progress_window, 4, 4);
+}
+
 void WriteColour444McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  if (decoder.grey_output || !ChromaInRange(blocks + 64, blocks + 128)) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 1, SINGLE, false);
+    AdvanceMcu(progress_window, 8, 8);
+    return;
+  }
+  if (!ChromaInRange(blocks + 64, blocks + 128)) {
     WriteColour444Mcu(progress_window, image_bits, blocks);
     return;
   }
   for (int i = 0; i < 64; i += 8) {
     ConvertRow(blocks + i, Load(blocks + 64 + i), Load(blocks + 128 + i), Dither8x8, i);
   }
-  StoreBlock8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
+  StoreIndices8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
   AdvanceMcu(progress_window, 8, 8);
 }
 
 void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  if (decoder.grey_output || !ChromaInRange(blocks + 128, blocks + 192)) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 2, PAIR, false);
+    AdvanceMcu(progress_window, 16, 8);
+    return;
+  }
+  if (!ChromaInRange(blocks + 128, blocks + 192)) {
     WriteColour422Mcu(progress_window, image_bits, blocks);
     return;
   }
@@ -95,13 +182,18 @@ void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
                  Dither16x8, 64 * b + 8 * i);
     }
   }
-  StoreBlock8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
-  StoreBlock8x8(image_bits, blocks + 64, decoder.out_x + 8, decoder.out_y);
+  StoreIndices8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
+  StoreIndices8x8(image_bits, blocks + 64, decoder.out_x + 8, decoder.out_y);
   AdvanceMcu(progress_window, 16, 8);
 }
 
 void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  if (decoder.grey_output || !ChromaInRange(blocks + 256, blocks + 320)) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 4, QUAD, false);
+    AdvanceMcu(progress_window, 16, 16);
+    return;
+  }
+  if (!ChromaInRange(blocks + 256, blocks + 320)) {
     WriteColour411Mcu(progress_window, image_bits, blocks);
     return;
   }
@@ -117,15 +209,20 @@ void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
     }
   }
   int x = decoder.out_x, y = decoder.out_y;
-  StoreBlock8x8(image_bits, blocks, x, y + 8);
-  StoreBlock8x8(image_bits, blocks + 64, x + 8, y + 8);
-  StoreBlock8x8(image_bits, blocks + 128, x, y);
-  StoreBlock8x8(image_bits, blocks + 192, x + 8, y);
+  StoreIndices8x8(image_bits, blocks, x, y + 8);
+  StoreIndices8x8(image_bits, blocks + 64, x + 8, y + 8);
+  StoreIndices8x8(image_bits, blocks + 128, x, y);
+  StoreIndices8x8(image_bits, blocks + 192, x + 8, y);
   AdvanceMcu(progress_window, 16, 16);
 }
 
 void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  if (decoder.grey_output || !ChromaInRange(blocks + 256, blocks + 320)) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 4, QUAD, true);
+    AdvanceMcu(progress_window, 8, 8);
+    return;
+  }
+  if (!ChromaInRange(blocks + 256, blocks + 320)) {
     WriteColour411McuHalf(progress_window, image_bits, blocks);
     return;
   }
@@ -148,9 +245,9 @@ void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_
     }
   }
   int x = decoder.out_x, y = decoder.out_y;
-  StoreBlock4x4(image_bits, blocks, x, y + 4);
-  StoreBlock4x4(image_bits, blocks + 64, x + 4, y + 4);
-  StoreBlock4x4(image_bits, blocks + 128, x, y);
-  StoreBlock4x4(image_bits, blocks + 192, x + 4, y);
+  StoreIndices4x4(image_bits, blocks, x, y + 4);
+  StoreIndices4x4(image_bits, blocks + 64, x + 4, y + 4);
+  StoreIndices4x4(image_bits, blocks + 128, x, y);
+  StoreIndices4x4(image_bits, blocks + 192, x + 4, y);
   AdvanceMcu(progress_window, 8, 8);
 }

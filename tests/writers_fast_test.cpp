@@ -17,21 +17,28 @@ struct Pair {
   McuWriter* reference;
   uint8_t layout;
   bool half_size;
+  bool grey_output;
   int blocks;
 };
 
 const Pair PAIRS[] = {
-    {"444", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, 3},
-    {"422", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, 4},
-    {"411", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, 6},
-    {"411 half", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, 6},
+    {"444", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, false, 3},
+    {"422", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, false, 4},
+    {"411", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, false, 6},
+    {"411 half", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, false, 6},
+    {"grey", WriteGreyMcuFast, WriteGreyMcu, LAYOUT_Y, false, true, 1},
+    {"grey half", WriteGreyMcuHalfFast, WriteGreyMcuHalf, LAYOUT_Y, true, true, 1},
+    {"444 grey", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, true, 3},
+    {"422 grey", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, true, 4},
+    {"411 grey", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, true, 6},
+    {"411 half grey", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, true, 6},
 };
 
 // Writes a whole 37 x 29 picture MCU by MCU with one writer; returns the image bytes and every
 // MCU's blocks after the writer call.
 std::vector<uint8_t> WritePicture(const Pair& pair, McuWriter* writer, int range,
                                   std::vector<int16_t>* blocks_after) {
-  Image image = StartPicture(37, 29, pair.layout, pair.half_size, false);
+  Image image = StartPicture(37, 29, pair.layout, pair.half_size, pair.grey_output);
   std::mt19937 random(static_cast<unsigned>(range));
   std::vector<int16_t> blocks(64 * static_cast<size_t>(pair.blocks));
   while (!decoder.picture_done) {
