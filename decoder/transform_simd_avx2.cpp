@@ -6,7 +6,7 @@
 #include "decoder/transform_simd.inc"
 
 void InverseTransform8x8Avx2(int16_t* block) {
-  simd_avx2::Transform8x8(block);
+  simd_avx2::Transform8x8Wide(block);
 }
 void InverseTransform4x4Avx2(int16_t* block) {
   simd_avx2::Transform4x4(block);
