@@ -18,8 +18,10 @@
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
 #include "decoder/transform.h"
+#include "decoder/transform_simd.h"
 #include "output/output_image.h"
 #include "output/writers.h"
+#include "output/writers_fast.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/progress.h"
@@ -242,8 +244,17 @@ void RegisterAll() {
   }
   benchmark::RegisterBenchmark("InverseTransform8x8", TransformBlocks<InverseTransform8x8>, false);
   benchmark::RegisterBenchmark("InverseTransform4x4", TransformBlocks<InverseTransform4x4>, true);
+  benchmark::RegisterBenchmark("InverseTransform8x8Simd", TransformBlocks<InverseTransform8x8Simd>,
+                               false);
+  benchmark::RegisterBenchmark("InverseTransform4x4Simd", TransformBlocks<InverseTransform4x4Simd>,
+                               true);
   const WriterCase writers[] = {
       {"WriteGreyMcu", WriteGreyMcu, LAYOUT_Y, false, true, 1},
+      {"WriteGreyMcuFast", WriteGreyMcuFast, LAYOUT_Y, false, true, 1},
+      {"WriteColour444McuFast", WriteColour444McuFast, LAYOUT_444, false, false, 3},
+      {"WriteColour422McuFast", WriteColour422McuFast, LAYOUT_422, false, false, 4},
+      {"WriteColour411McuFast", WriteColour411McuFast, LAYOUT_411, false, false, 6},
+      {"WriteColour411McuHalfFast", WriteColour411McuHalfFast, LAYOUT_411, true, false, 6},
       {"WriteGreyMcuHalf", WriteGreyMcuHalf, LAYOUT_Y, true, true, 1},
       {"WriteColour444Mcu", WriteColour444Mcu, LAYOUT_444, false, false, 3},
       {"WriteColour444McuHalf", WriteColour444McuHalf, LAYOUT_444, true, false, 3},

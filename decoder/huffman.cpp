@@ -131,4 +131,3 @@ uint16_t ReceiveBits(uint8_t count) {
   }
   return value;
 }
-

@@ -156,9 +156,9 @@ void DecodeBlockFast(BitWindow& w, uint64_t& opened_at, int f, int s) {
   DecodeUnit(w, opened_at, scan.dc_selector, 0xFF, &size, &bits);
   int16_t diff = size != 0 ? ExtendSign(bits, static_cast<uint8_t>(size)) : 0;
   decoder.dc_predictor[f] = static_cast<int16_t>(decoder.dc_predictor[f] + diff);
+  std::memset(block, 0, 64 * sizeof(int16_t));
   block[0] = decoder.dc_predictor[f];
 
-  std::memset(block + 1, 0, 63 * sizeof(int16_t));
   const int ac_slot = scan.ac_selector + 4;
   bool any_ac = false;
   unsigned k = 1;
