@@ -4,7 +4,7 @@
 
 #include "decoder/decoder_state.h"
 #include "decoder/huffman.h"
-#include "decoder/transform.h"
+#include "decoder/transform_simd.h"
 #include "decoder/zigzag.h"
 
 namespace {
@@ -56,28 +56,27 @@ void FillFlat(int16_t* block, int16_t value, bool half_size) {
   }
 }
 
-void Reconstruct(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
+}  // namespace
+
+void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
   if (!any_ac) {
     FillFlat(block, static_cast<int16_t>(Dequantise(block[0], q.factors[0]) >> 3), half_size);
     return;
   }
+  // A zero coefficient stays zero, so every position can be multiplied without a test.
   if (half_size) {
     for (int v = 0; v < 4; ++v) {
       for (int u = 0; u < 4; ++u) {
         int i = 8 * v + u;
-        if (block[i] != 0) block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
+        block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
       }
     }
-    InverseTransform4x4(block);
+    InverseTransform4x4Simd(block);
     return;
   }
-  for (int i = 0; i < 64; ++i) {
-    if (block[i] != 0) block[i] = Dequantise(block[i], q.factors[i]);
-  }
-  InverseTransform8x8(block);
+  for (int i = 0; i < 64; ++i) block[i] = Dequantise(block[i], q.factors[i]);
+  InverseTransform8x8Simd(block);
 }
-
-}  // namespace
 
 void DecodeBlock(int f, int s) {
   int16_t* block = decoder.current_block;
@@ -91,8 +90,8 @@ void DecodeBlock(int f, int s) {
   bool any_ac = DecodeAc(block);
 
   if (component.decode_enabled) {
-    Reconstruct(block, decoder.quant_tables[component.quant_selector], any_ac,
-                decoder.half_size != 0);
+    ReconstructBlock(block, decoder.quant_tables[component.quant_selector], any_ac,
+                     decoder.half_size != 0);
   }
   decoder.current_block += 64;
 }

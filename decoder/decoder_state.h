@@ -28,12 +28,16 @@ struct DecodeOptions {
 };
 
 constexpr int INPUT_BUFFER_SIZE = 1000;
+// Bytes behind the buffer's end that the fast entropy reader may read (but never uses), so that
+// it can take 8 bytes at a time near the end.
+constexpr int INPUT_BUFFER_SLACK = 32;
 
 struct InputBuffer {
-  uint8_t* start;   // first byte of the decoder's 1000-byte block
-  uint8_t* cursor;  // next byte to be taken
-  uint8_t* end;     // one past the last valid byte
-  uint8_t at_eof;   // 1 once a read delivered fewer than 1000 bytes
+  uint8_t* start;    // first byte of the decoder's 1000-byte block
+  uint8_t* cursor;   // next byte to be taken
+  uint8_t* end;      // one past the last valid byte
+  uint8_t at_eof;    // 1 once a read delivered fewer than 1000 bytes
+  uint32_t refills;  // reads so far: tells whether the buffer still holds the same data
 };
 
 struct ComponentInfo {

@@ -1,6 +1,7 @@
 #include "decoder/huffman.h"
 
 #include "decoder/decoder_state.h"
+#include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 
 int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
@@ -47,6 +48,7 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
     table.max_code[length] = codes[j];
     ++j;
   }
+  BuildHuffmanLookup(slot);
   return 0;
 }
 
@@ -128,10 +130,4 @@ uint16_t ReceiveBits(uint8_t count) {
     decoder.bit_mask >>= 1;
   }
   return value;
-}
-
-int16_t ExtendSign(uint16_t value, uint8_t count) {
-  if (count == 0 || count >= 16) return static_cast<int16_t>(value);
-  if (value < (1u << (count - 1))) return static_cast<int16_t>(value - (1 << count) + 1);
-  return static_cast<int16_t>(value);
 }

@@ -9,6 +9,10 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total);
 void SelectHuffmanTable(int slot);
 uint8_t DecodeHuffmanSymbol();
 uint16_t ReceiveBits(uint8_t count);
-int16_t ExtendSign(uint16_t value, uint8_t count);
+inline int16_t ExtendSign(uint16_t value, uint8_t count) {
+  if (count == 0 || count >= 16) return static_cast<int16_t>(value);
+  if (value < (1u << (count - 1))) return static_cast<int16_t>(value - (1 << count) + 1);
+  return static_cast<int16_t>(value);
+}
 // Moves the bit reader to the next entropy-coded byte. -1 when it met a stray marker.
 int NextEntropyByte();

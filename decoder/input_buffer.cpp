@@ -31,6 +31,7 @@ void ReadIntoBuffer() {
   InputBuffer& in = decoder.input_buffer;
   size_t got = ReadInputFile(decoder.input_file, in.start, INPUT_BUFFER_SIZE);
   in.at_eof = 0;
+  ++in.refills;
   if (got < static_cast<size_t>(INPUT_BUFFER_SIZE)) {
     in.at_eof = 1;
     in.end = in.start + got;
@@ -41,7 +42,8 @@ void ReadIntoBuffer() {
 
 int OpenInputBuffer() {
   InputBuffer& in = decoder.input_buffer;
-  in.start = static_cast<uint8_t*>(LockLocalBlock(&decoder.input_block, INPUT_BUFFER_SIZE));
+  in.start = static_cast<uint8_t*>(
+      LockLocalBlock(&decoder.input_block, INPUT_BUFFER_SIZE + INPUT_BUFFER_SLACK));
   if (in.start == nullptr) {
     in.cursor = in.end = nullptr;
     ReportOutOfMemory();

@@ -3,6 +3,7 @@
 #include "decoder/block.h"
 #include "decoder/decoder_state.h"
 #include "decoder/headers.h"
+#include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 #include "output/writers.h"
 
@@ -29,6 +30,10 @@ void ResetInterval() {
 }
 
 void DecodeMcu() {
+  if (FastHuffmanInUse()) {
+    DecodeMcuFast();
+    return;
+  }
   decoder.current_block = decoder.block_buffer;
   for (int s = 0; s < decoder.scan_component_count; ++s) {
     int c = decoder.scan_components[s].frame_index;

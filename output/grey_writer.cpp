@@ -4,6 +4,7 @@
 #include "output/block_store.h"
 #include "output/grey_path.h"
 #include "output/writers.h"
+#include "output/writers_fast.h"
 
 void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size) {
   // Block positions of the luma blocks relative to (out_x, out_y), in units of a block's size;
@@ -50,12 +51,12 @@ void WriteGreyMcuHalf(HWND progress_window, uint8_t* image_bits, int16_t* blocks
 McuWriter* SelectMcuWriter(uint8_t layout, bool half_size) {
   switch (layout) {
     case LAYOUT_422:
-      return half_size ? WriteColour422McuHalf : WriteColour422Mcu;
+      return half_size ? WriteColour422McuHalf : WriteColour422McuFast;
     case LAYOUT_411:
-      return half_size ? WriteColour411McuHalf : WriteColour411Mcu;
+      return half_size ? WriteColour411McuHalfFast : WriteColour411McuFast;
     case LAYOUT_444:
-      return half_size ? WriteColour444McuHalf : WriteColour444Mcu;
+      return half_size ? WriteColour444McuHalf : WriteColour444McuFast;
     default:
-      return half_size ? WriteGreyMcuHalf : WriteGreyMcu;
+      return half_size ? WriteGreyMcuHalfFast : WriteGreyMcuFast;
   }
 }

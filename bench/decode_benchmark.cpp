@@ -1,0 +1,281 @@
+// In-process timings with Google Benchmark: DecodeJpegFile on the benchmark's pictures in each
+// mode (megapixels of the JPEG frame per second), and the hot routines alone: the Huffman
+// decoding of a whole scan, the two inverse transforms and the eight writers.
+//
+//   kestrix-benchmark [--benchmark_filter=...]   (pictures from $KESTRIX_BENCH_PICTURES, made
+//                                                 by bench/make_pictures.sh)
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "decoder/decoder.h"
+#include "decoder/headers.h"
+#include "decoder/input_buffer.h"
+#include "decoder/scan.h"
+#include "decoder/transform.h"
+#include "decoder/transform_simd.h"
+#include "output/output_image.h"
+#include "output/writers.h"
+#include "output/writers_fast.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "platform/progress.h"
+
+void ProgressPump(HWND, int, int) {}
+
+namespace {
+
+std::string PicturePath(const std::string& name) {
+  const char* folder = std::getenv("KESTRIX_BENCH_PICTURES");
+  return std::string(folder != nullptr ? folder : "build-bench/pictures") + "/" + name;
+}
+
+// The file's bytes, registered as a memory file under its own path so that the disk is out of
+// the timings.
+struct LoadedFile {
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
+const LoadedFile& Load(const std::string& name) {
+  static std::vector<LoadedFile*> loaded;
+  for (const LoadedFile* file : loaded) {
+    if (file->path == name) return *file;
+  }
+  std::ifstream in(PicturePath(name), std::ios::binary);
+  auto* file = new LoadedFile{name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                                         std::istreambuf_iterator<char>())};
+  RegisterMemoryFile(file->path.c_str(), file->bytes.data(), file->bytes.size());
+  loaded.push_back(file);
+  return *file;
+}
+
+void DecodeWhole(benchmark::State& state, const std::string& name, uint8_t grey_only,
+                 uint8_t size_mode) {
+  const LoadedFile& file = Load(name);
+  if (file.bytes.empty()) {
+    state.SkipWithError("picture missing: run bench/make_pictures.sh");
+    return;
+  }
+  double megapixels = 0;
+  for (auto _ : state) {
+    HGLOBAL image = DecodeJpegFile(nullptr, file.path.c_str(), grey_only, size_mode);
+    if (image == nullptr) {
+      state.SkipWithError(ErrorText.c_str());
+      return;
+    }
+    megapixels = decoder.blocks_across * 8.0 * decoder.blocks_down * 8.0 / 1e6;
+    GlobalFree(image);
+  }
+  state.counters["MP/s"] = benchmark::Counter(megapixels * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+}
+
+// Opens the file and reads its markers up to the first scan header, as the marker driver does,
+// with every component's blocks only entropy-decoded.
+bool StartFirstScan(const LoadedFile& file) {
+  decoder.path = file.path.c_str();
+  decoder.grey_only = 0;
+  decoder.half_size = SIZE_FULL;
+  decoder.layout = LAYOUT_NONE;
+  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
+  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
+  decoder.restart_interval = 0;
+  ErrorFlag = 0;
+  decoder.input_file = OpenInputFile(file.path.c_str());
+  if (decoder.input_file == nullptr || OpenInputBuffer() != 0 || NextMarker() != 0xD8) {
+    return false;
+  }
+  for (;;) {
+    uint8_t code = NextMarker();
+    if (code == 0xC0) {
+      if (ReadFrameHeader() != 0) return false;
+    } else if (code == 0xDA) {
+      break;
+    } else if (code == 0 || HandleTableMarker(code) != 0) {
+      return false;
+    }
+  }
+  if (ReadScanHeader() != 0) return false;
+  for (int c = 0; c < decoder.component_count; ++c) decoder.components[c].decode_enabled = 0;
+  return true;
+}
+
+void HuffmanScan(benchmark::State& state, const std::string& name) {
+  const LoadedFile& file = Load(name);
+  double megapixels = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool started = StartFirstScan(file);
+    state.ResumeTiming();
+    if (!started) {
+      state.SkipWithError("cannot read the scan header");
+      return;
+    }
+    ResetInterval();
+    for (uint32_t n = 0; n < decoder.mcu_count; ++n) {
+      if (decoder.restart_interval != 0 && n > 0 && n % decoder.restart_interval == 0) {
+        NextMarker();
+        ResetInterval();
+      }
+      DecodeMcu();
+    }
+    state.PauseTiming();
+    CloseInputFile(decoder.input_file);
+    GlobalFree(decoder.image_handle);
+    megapixels = decoder.blocks_across * 8.0 * decoder.blocks_down * 8.0 / 1e6;
+    state.ResumeTiming();
+  }
+  state.counters["MP/s"] = benchmark::Counter(megapixels * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+}
+
+// Deterministic coefficient blocks as a photo at quality 90 has them: a DC term, and AC terms
+// that grow rarer and smaller towards the high frequencies.
+std::vector<int16_t> CoefficientBlocks(int count, bool half_size) {
+  std::vector<int16_t> blocks(64 * static_cast<size_t>(count), 0);
+  uint32_t seed = 1;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int b = 0; b < count; ++b) {
+    int16_t* block = &blocks[64 * static_cast<size_t>(b)];
+    block[0] = static_cast<int16_t>(static_cast<int>(next() % 2000) - 1000);
+    for (int v = 0; v < 8; ++v) {
+      for (int u = 0; u < 8; ++u) {
+        if (u + v == 0 || next() % 16 >= static_cast<unsigned>(16 - 2 * (8 - u - v))) continue;
+        int range = 16 * (16 - u - v);
+        block[8 * v + u] = static_cast<int16_t>(static_cast<int>(next() % range) - range / 2);
+      }
+    }
+    if (half_size) {
+      for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>(block[i] >> 3);
+    }
+  }
+  return blocks;
+}
+
+template <void (*Transform)(int16_t*)>
+void TransformBlocks(benchmark::State& state, bool half_size) {
+  constexpr int COUNT = 1024;
+  std::vector<int16_t> source = CoefficientBlocks(COUNT, half_size);
+  std::vector<int16_t> work(source.size());
+  for (auto _ : state) {
+    std::memcpy(work.data(), source.data(), source.size() * sizeof(int16_t));
+    for (int b = 0; b < COUNT; ++b) Transform(&work[64 * static_cast<size_t>(b)]);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetItemsProcessed(state.iterations() * COUNT);
+}
+
+// A 4000 x 3000 picture of the layout, made as the frame header makes it, with one MCU of
+// samples that each writer call converts and stores.
+struct WriterCase {
+  const char* name;
+  McuWriter* writer;
+  uint8_t layout;
+  bool half_size;
+  bool grey_output;
+  int blocks;
+};
+
+void Writer(benchmark::State& state, WriterCase c) {
+  decoder.image_width = 4000;
+  decoder.image_height = 3000;
+  decoder.layout = c.layout;
+  decoder.grey_output = c.grey_output ? 1 : 0;
+  decoder.half_size = c.half_size ? 1 : 0;
+  decoder.blocks_across = 500;
+  decoder.blocks_down = c.layout == LAYOUT_411 ? 376 : 375;
+  decoder.picture_done = 0;
+  if (CreateOutputImage() != 0) {
+    state.SkipWithError("no image");
+    return;
+  }
+  decoder.image_bits = LockDibPixel(decoder.image_handle, 0, 0);
+  const int start_y = decoder.out_y;
+  // Smooth samples within the nominal range, different in every block.
+  std::vector<int16_t> samples(64 * static_cast<size_t>(c.blocks));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<int16_t>((i * 37 + (i >> 6) * 11) % 200 - 100);
+  }
+  std::vector<int16_t> blocks(samples);
+  for (auto _ : state) {
+    std::memcpy(blocks.data(), samples.data(), samples.size() * sizeof(int16_t));
+    c.writer(nullptr, decoder.image_bits, blocks.data());
+    if (decoder.picture_done) {
+      decoder.picture_done = 0;
+      decoder.out_x = 0;
+      decoder.out_y = start_y;
+    }
+  }
+  int luma_blocks = c.layout == LAYOUT_411 ? 4 : c.layout == LAYOUT_422 ? 2 : 1;
+  int64_t pixels = luma_blocks * (c.half_size ? 16 : 64);
+  state.SetItemsProcessed(state.iterations() * pixels);
+  UnlockDib(decoder.image_handle);
+  GlobalFree(decoder.image_handle);
+  decoder.image_handle = nullptr;
+}
+
+struct Mode {
+  const char* name;
+  uint8_t grey_only;
+  uint8_t size_mode;
+};
+
+void RegisterAll() {
+  const char* files[] = {"grey.jpg", "444.jpg", "422.jpg", "420.jpg", "420-restarts.jpg"};
+  const Mode modes[] = {{"full", 0, SIZE_FULL},
+                        {"half", 0, SIZE_HALF},
+                        {"grey-full", 1, SIZE_FULL},
+                        {"grey-half", 1, SIZE_HALF}};
+  for (const char* file : files) {
+    for (const Mode& mode : modes) {
+      benchmark::RegisterBenchmark((std::string("Decode/") + file + "/" + mode.name).c_str(),
+                                   DecodeWhole, std::string(file), mode.grey_only, mode.size_mode)
+          ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark((std::string("HuffmanScan/") + file).c_str(), HuffmanScan,
+                                 std::string(file))
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("InverseTransform8x8", TransformBlocks<InverseTransform8x8>, false);
+  benchmark::RegisterBenchmark("InverseTransform4x4", TransformBlocks<InverseTransform4x4>, true);
+  benchmark::RegisterBenchmark("InverseTransform8x8Simd", TransformBlocks<InverseTransform8x8Simd>,
+                               false);
+  benchmark::RegisterBenchmark("InverseTransform4x4Simd", TransformBlocks<InverseTransform4x4Simd>,
+                               true);
+  const WriterCase writers[] = {
+      {"WriteGreyMcu", WriteGreyMcu, LAYOUT_Y, false, true, 1},
+      {"WriteGreyMcuFast", WriteGreyMcuFast, LAYOUT_Y, false, true, 1},
+      {"WriteColour444McuFast", WriteColour444McuFast, LAYOUT_444, false, false, 3},
+      {"WriteColour422McuFast", WriteColour422McuFast, LAYOUT_422, false, false, 4},
+      {"WriteColour411McuFast", WriteColour411McuFast, LAYOUT_411, false, false, 6},
+      {"WriteColour411McuHalfFast", WriteColour411McuHalfFast, LAYOUT_411, true, false, 6},
+      {"WriteGreyMcuHalf", WriteGreyMcuHalf, LAYOUT_Y, true, true, 1},
+      {"WriteColour444Mcu", WriteColour444Mcu, LAYOUT_444, false, false, 3},
+      {"WriteColour444McuHalf", WriteColour444McuHalf, LAYOUT_444, true, false, 3},
+      {"WriteColour422Mcu", WriteColour422Mcu, LAYOUT_422, false, false, 4},
+      {"WriteColour422McuHalf", WriteColour422McuHalf, LAYOUT_422, true, false, 4},
+      {"WriteColour411Mcu", WriteColour411Mcu, LAYOUT_411, false, false, 6},
+      {"WriteColour411McuHalf", WriteColour411McuHalf, LAYOUT_411, true, false, 6},
+      {"WriteColour411Mcu/grey", WriteColour411Mcu, LAYOUT_411, false, true, 6},
+  };
+  for (const WriterCase& c : writers) {
+    benchmark::RegisterBenchmark((std::string("Writer/") + c.name).c_str(), Writer, c);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,253 @@
+#include "output/writers_fast.h"
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "decoder/decoder_state.h"
+#include "output/block_store.h"
+#include "output/colour.h"
+
+namespace {
+
+using V = __m128i;
+
+V Load(const int16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+}
+void Store(int16_t* p, V v) {
+  _mm_storeu_si128(reinterpret_cast<V*>(p), v);
+}
+
+// True when every chroma sample of the two blocks lies within +-FAST_CHROMA_LIMIT.
+bool ChromaInRange(const int16_t* cb, const int16_t* cr) {
+  V high = _mm_set1_epi16(-32768), low = _mm_set1_epi16(32767);
+  for (int i = 0; i < 64; i += 8) {
+    V b = Load(cb + i), r = Load(cr + i);
+    high = _mm_max_epi16(high, _mm_max_epi16(b, r));
+    low = _mm_min_epi16(low, _mm_min_epi16(b, r));
+  }
+  V outside = _mm_or_si128(_mm_cmpgt_epi16(high, _mm_set1_epi16(FAST_CHROMA_LIMIT)),
+                           _mm_cmplt_epi16(low, _mm_set1_epi16(-FAST_CHROMA_LIMIT)));
+  return _mm_movemask_epi8(outside) == 0;
+}
+
+// One channel: ClampByte of (64 (y + 128) + term + offset) >> 6, which is
+// y + 128 + ((term + offset) >> 6) since 64 (y + 128) is a multiple of 64. The term and the
+// offset fit 16 bits for chroma within the limit; the saturating addition then saturates
+// exactly where the clamp would.
+V Channel(V y, V term, const int16_t* offsets) {
+  V shift = _mm_srai_epi16(_mm_add_epi16(term, Load(offsets)), 6);
+  V v = _mm_adds_epi16(y, _mm_add_epi16(shift, _mm_set1_epi16(128)));
+  return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+
+// ConvertPixel of eight pixels: luma, the chroma sample of each pixel, and the dither offsets
+// of its cell in the three planes.
+V ConvertEight(V y, V cb, V cr, const int16_t* red, const int16_t* green, const int16_t* blue) {
+  V r = Channel(y, _mm_mullo_epi16(cr, _mm_set1_epi16(90)), red);
+  V g = Channel(y,
+                _mm_add_epi16(_mm_mullo_epi16(cb, _mm_set1_epi16(-21)),
+                              _mm_mullo_epi16(cr, _mm_set1_epi16(-46))),
+                green);
+  V b = Channel(y, _mm_mullo_epi16(cb, _mm_set1_epi16(113)), blue);
+  // The CubeIndexTables by their rule: 40 ((6 r) >> 8) + 5 (g >> 5) + ((5 b) >> 8).
+  V red_part_of = _mm_mullo_epi16(_mm_mulhi_epu16(r, _mm_set1_epi16(6 * 256)), _mm_set1_epi16(40));
+  V green_part_of = _mm_mullo_epi16(_mm_srli_epi16(g, 5), _mm_set1_epi16(5));
+  V blue_part_of = _mm_mulhi_epu16(b, _mm_set1_epi16(5 * 256));
+  return _mm_add_epi16(_mm_add_epi16(red_part_of, green_part_of), blue_part_of);
+}
+
+// Each of four chroma samples (the lanes from `first`) twice over.
+V Doubled(const int16_t* row, int first) {
+  V samples = _mm_loadl_epi64(reinterpret_cast<const V*>(row + first));
+  return _mm_unpacklo_epi16(samples, samples);
+}
+
+template <int CELLS>
+void ConvertRow(int16_t* luma, V cb, V cr, const DitherTable<CELLS>& dither, int entry) {
+  Store(luma, ConvertEight(Load(luma), cb, cr, dither.plane[0] + entry, dither.plane[1] + entry,
+                           dither.plane[2] + entry));
+}
+
+// StoreBlock8x8 and StoreBlock4x4 of blocks whose elements are palette indices (0 to 255, so
+// that saturating to a byte keeps the low byte): a row at a time where the block lies wholly
+// inside the picture, else the stores themselves.
+void StoreIndices8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
+  if (y < 0 || y + 8 > decoder.output_height || x < 0 || x + 8 > decoder.output_width) {
+    StoreBlock8x8(image_bits, block, x, y);
+    return;
+  }
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 7) * decoder.row_stride + x;
+  for (int r = 0; r < 8; ++r, p -= decoder.row_stride) {
+    V row = Load(block + 8 * r);
+    _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_packus_epi16(row, row));
+  }
+}
+
+void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
+  if (y < 0 || y + 4 > decoder.output_height || x < 0 || x + 4 > decoder.output_width) {
+    StoreBlock4x4(image_bits, block, x, y);
+    return;
+  }
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 3) * decoder.row_stride + x;
+  for (int r = 0; r < 4; ++r, p -= decoder.row_stride) {
+    V row = _mm_loadl_epi64(reinterpret_cast<const V*>(block + 8 * r));
+    int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(row, row));
+    std::memcpy(p, &bytes, 4);
+  }
+}
+
+// ToGreyIndices8x8 of `rows` rows of `lanes` (8 or 4) elements: ClampByte of the 16-bit sum
+// e + 128, halved.
+void GreyIndices(int16_t* block, int rows, int lanes) {
+  for (int r = 0; r < rows; ++r) {
+    V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
+    e = _mm_min_epi16(_mm_max_epi16(e, _mm_setzero_si128()), _mm_set1_epi16(255));
+    e = _mm_srli_epi16(e, 1);
+    if (lanes == 8) {
+      Store(block + 8 * r, e);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<V*>(block + 8 * r), e);
+    }
+  }
+}
+
+// The grey path of every writer (WriteGreyLumaBlocks), for `count` luma blocks placed at
+// (dx, dy) block steps from the MCU's position.
+void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, int count, const int (*offsets)[2],
+                     bool half_size) {
+  const int d = half_size ? 4 : 8;
+  for (int b = 0; b < count; ++b) {
+    int16_t* block = blocks + 64 * b;
+    int x = decoder.out_x + d * offsets[b][0], y = decoder.out_y + d * offsets[b][1];
+    GreyIndices(block, d, d);
+    if (half_size) {
+      StoreIndices4x4(image_bits, block, x, y);
+    } else {
+      StoreIndices8x8(image_bits, block, x, y);
+    }
+  }
+}
+
+constexpr int SINGLE[1][2] = {{0, 0}};
+constexpr int PAIR[2][2] = {{0, 0}, {1, 0}};
+constexpr int QUAD[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+
+}  // namespace
+
+void WriteGreyMcuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  WriteGreyBlocks(image_bits, blocks, 1, SINGLE, false);
+  AdvanceMcu(progress_window, 8, 8);
+}
+
+void WriteGreyMcuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  WriteGreyBlocks(image_bits, blocks, 1, SINGLE, true);
+  AdvanceMcu(progress_window, 4, 4);
+}
+
+void WriteColour444McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 1, SINGLE, false);
+    AdvanceMcu(progress_window, 8, 8);
+    return;
+  }
+  if (!ChromaInRange(blocks + 64, blocks + 128)) {
+    WriteColour444Mcu(progress_window, image_bits, blocks);
+    return;
+  }
+  for (int i = 0; i < 64; i += 8) {
+    ConvertRow(blocks + i, Load(blocks + 64 + i), Load(blocks + 128 + i), Dither8x8, i);
+  }
+  StoreIndices8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
+  AdvanceMcu(progress_window, 8, 8);
+}
+
+void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 2, PAIR, false);
+    AdvanceMcu(progress_window, 16, 8);
+    return;
+  }
+  if (!ChromaInRange(blocks + 128, blocks + 192)) {
+    WriteColour422Mcu(progress_window, image_bits, blocks);
+    return;
+  }
+  const int16_t* cb = blocks + 128;
+  const int16_t* cr = blocks + 192;
+  for (int b = 0; b < 2; ++b) {
+    for (int i = 0; i < 8; ++i) {
+      ConvertRow(blocks + 64 * b + 8 * i, Doubled(cb + 8 * i, 4 * b), Doubled(cr + 8 * i, 4 * b),
+                 Dither16x8, 64 * b + 8 * i);
+    }
+  }
+  StoreIndices8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
+  StoreIndices8x8(image_bits, blocks + 64, decoder.out_x + 8, decoder.out_y);
+  AdvanceMcu(progress_window, 16, 8);
+}
+
+void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 4, QUAD, false);
+    AdvanceMcu(progress_window, 16, 16);
+    return;
+  }
+  if (!ChromaInRange(blocks + 256, blocks + 320)) {
+    WriteColour411Mcu(progress_window, image_bits, blocks);
+    return;
+  }
+  const int16_t* cb = blocks + 256;
+  const int16_t* cr = blocks + 320;
+  // Block b is left (even b) or right, top (b < 2) or bottom; its row r takes chroma row
+  // 4 (b / 2) + r / 2, columns 4 (b % 2) to 4 (b % 2) + 3.
+  for (int b = 0; b < 4; ++b) {
+    for (int r = 0; r < 8; ++r) {
+      int chroma = 8 * (4 * (b / 2) + r / 2);
+      ConvertRow(blocks + 64 * b + 8 * r, Doubled(cb + chroma, 4 * (b % 2)),
+                 Doubled(cr + chroma, 4 * (b % 2)), Dither8x8, 8 * r);
+    }
+  }
+  int x = decoder.out_x, y = decoder.out_y;
+  StoreIndices8x8(image_bits, blocks, x, y + 8);
+  StoreIndices8x8(image_bits, blocks + 64, x + 8, y + 8);
+  StoreIndices8x8(image_bits, blocks + 128, x, y);
+  StoreIndices8x8(image_bits, blocks + 192, x + 8, y);
+  AdvanceMcu(progress_window, 16, 16);
+}
+
+void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  if (decoder.grey_output) {
+    WriteGreyBlocks(image_bits, blocks, 4, QUAD, true);
+    AdvanceMcu(progress_window, 8, 8);
+    return;
+  }
+  if (!ChromaInRange(blocks + 256, blocks + 320)) {
+    WriteColour411McuHalf(progress_window, image_bits, blocks);
+    return;
+  }
+  const int16_t* cb = blocks + 256;
+  const int16_t* cr = blocks + 320;
+  // Row r of the corners of a left and a right block side by side: chroma row s + r / 2,
+  // columns 0 to 3 doubled, and dither entries 8 r to 8 r + 7.
+  for (int pair = 0; pair < 2; ++pair) {
+    int16_t* left = blocks + 128 * pair;
+    int16_t* right = left + 64;
+    for (int r = 0; r < 4; ++r) {
+      int chroma = 8 * (2 * pair + r / 2);
+      V y = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const V*>(left + 8 * r)),
+                               _mm_loadl_epi64(reinterpret_cast<const V*>(right + 8 * r)));
+      V index = ConvertEight(y, Doubled(cb + chroma, 0), Doubled(cr + chroma, 0),
+                             Dither8x8.plane[0] + 8 * r, Dither8x8.plane[1] + 8 * r,
+                             Dither8x8.plane[2] + 8 * r);
+      _mm_storel_epi64(reinterpret_cast<V*>(left + 8 * r), index);
+      _mm_storel_epi64(reinterpret_cast<V*>(right + 8 * r), _mm_srli_si128(index, 8));
+    }
+  }
+  int x = decoder.out_x, y = decoder.out_y;
+  StoreIndices4x4(image_bits, blocks, x, y + 4);
+  StoreIndices4x4(image_bits, blocks + 64, x + 4, y + 4);
+  StoreIndices4x4(image_bits, blocks + 128, x, y);
+  StoreIndices4x4(image_bits, blocks + 192, x + 4, y);
+  AdvanceMcu(progress_window, 8, 8);
+}

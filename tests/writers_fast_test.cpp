@@ -1,0 +1,67 @@
+// The fast colour writers against the writers they stand for: the same image bytes, the same
+// blocks afterwards and the same output position, for MCUs of samples in every range (chroma
+// within the fast limit and beyond it), over a whole small picture.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "output/writers_fast.h"
+#include "tests/support/writer_fixture.h"
+
+namespace {
+
+struct Pair {
+  const char* name;
+  McuWriter* fast;
+  McuWriter* reference;
+  uint8_t layout;
+  bool half_size;
+  bool grey_output;
+  int blocks;
+};
+
+const Pair PAIRS[] = {
+    {"444", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, false, 3},
+    {"422", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, false, 4},
+    {"411", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, false, 6},
+    {"411 half", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, false, 6},
+    {"grey", WriteGreyMcuFast, WriteGreyMcu, LAYOUT_Y, false, true, 1},
+    {"grey half", WriteGreyMcuHalfFast, WriteGreyMcuHalf, LAYOUT_Y, true, true, 1},
+    {"444 grey", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, true, 3},
+    {"422 grey", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, true, 4},
+    {"411 grey", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, true, 6},
+    {"411 half grey", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, true, 6},
+};
+
+// Writes a whole 37 x 29 picture MCU by MCU with one writer; returns the image bytes and every
+// MCU's blocks after the writer call.
+std::vector<uint8_t> WritePicture(const Pair& pair, McuWriter* writer, int range,
+                                  std::vector<int16_t>* blocks_after) {
+  Image image = StartPicture(37, 29, pair.layout, pair.half_size, pair.grey_output);
+  std::mt19937 random(static_cast<unsigned>(range));
+  std::vector<int16_t> blocks(64 * static_cast<size_t>(pair.blocks));
+  while (!decoder.picture_done) {
+    for (int16_t& v : blocks) {
+      v = static_cast<int16_t>(static_cast<int>(random() % (2 * range + 1)) - range);
+    }
+    writer(nullptr, decoder.image_bits, blocks.data());
+    blocks_after->insert(blocks_after->end(), blocks.begin(), blocks.end());
+  }
+  return image.Block();
+}
+
+TEST(FastWriters, EqualTheReferenceWriters) {
+  for (const Pair& pair : PAIRS) {
+    // Within the nominal range, around the fast limit, and anywhere in 16 bits.
+    for (int range : {128, 200, FAST_CHROMA_LIMIT, FAST_CHROMA_LIMIT + 1, 400, 32767}) {
+      std::vector<int16_t> fast_blocks, reference_blocks;
+      std::vector<uint8_t> fast = WritePicture(pair, pair.fast, range, &fast_blocks);
+      std::vector<uint8_t> reference = WritePicture(pair, pair.reference, range, &reference_blocks);
+      EXPECT_EQ(fast, reference) << pair.name << ", samples within " << range;
+      EXPECT_EQ(fast_blocks, reference_blocks) << pair.name << ", samples within " << range;
+    }
+  }
+}
+
+}  // namespace
