@@ -92,7 +92,9 @@ TEST_F(ScrollingTest, TheClientAreaShowsThePictureAtTheScrollPosition) {
                                            {WM_HSCROLL, SB_PAGERIGHT}, {WM_HSCROLL, SB_LINELEFT},
                                            {WM_VSCROLL, SB_PAGEDOWN},  {WM_VSCROLL, SB_LINEUP},
                                            {WM_HSCROLL, SB_PAGERIGHT}};
-  for (auto [message, code] : steps) {
+  for (const auto& step : steps) {
+    UINT message = step.first;
+    WPARAM code = step.second;
     headless::WhenIdle([message, code] { SendMessage(Window(), message, code, 0); });
     headless::WhenIdle([&picture, message, code] {
       EXPECT_TRUE(ShowsPicture(picture, display.hscroll_pos, display.vscroll_pos))
