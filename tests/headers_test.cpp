@@ -26,6 +26,7 @@ class HeadersTest : public ::testing::Test {
     OpenTestInput(Bytes(bytes.begin() + 2, bytes.end()));
     decoder.grey_only = grey_only;
     decoder.half_size = size_mode;
+    if (decoder.image_handle != nullptr) GlobalFree(decoder.image_handle);
     decoder.image_handle = nullptr;
     return ReadFrameHeader();
   }
