@@ -8,7 +8,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DKESTRIX_SANITIZE=ON
 cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+# The X keyboard library that Qt loads hands strndup a buffer without a terminating zero, which
+# the sanitizer's strndup check reports as an overflow; Kestrix itself does not use strndup.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_strndup=0 \
 LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
