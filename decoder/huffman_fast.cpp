@@ -1,7 +1,10 @@
 #include "decoder/huffman_fast.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "decoder/block.h"
 #include "decoder/decoder_state.h"
@@ -12,7 +15,15 @@ namespace {
 
 bool fast_huffman = true;
 
-uint16_t lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
+// A lookup entry: the bits that its step takes in the low five bits, the symbol in bits 8 to 15.
+// ENTRY_VALUE: the step takes the code and the coefficient's bits (a DC difference or an AC
+// coefficient of size 1 to 15), and the value stands sign-extended in the upper 16 bits.
+// ENTRY_SYMBOL: the step takes the code alone. 0: a code longer than LOOKUP_BITS.
+constexpr uint32_t ENTRY_TAKEN = 0x1F;
+constexpr uint32_t ENTRY_VALUE = 0x20;
+constexpr uint32_t ENTRY_SYMBOL = 0x40;
+
+uint32_t lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
 
 // Where the bytes that the bit-by-bit reader would take as plain data end: the first 0xFF byte
 // or the end of the buffer, found from `from` on. Kept while the buffer holds the same data.
@@ -23,18 +34,25 @@ struct PlainData {
 };
 PlainData plain;
 
-// The fast reader's view of the bit reader: `position` is the index of the next bit counted
-// from the buffer's start (most significant bit of each byte first), and every bit before
-// `limit` is a plain data bit. `bits` holds the next `count` bits of the buffer, left-aligned;
-// `next` is the byte after them.
-struct BitWindow {
-  const uint8_t* start;
-  const uint8_t* next;
-  uint64_t bits;
-  int count;
-  uint64_t position;
-  uint64_t limit;
-};
+// Where the coefficients of blocks go whose other entries no writer reads: the half-size
+// corner (rows and columns 0 to 3) in place, every other position onto entry 63, which lies
+// outside the corner; and, for blocks that nothing reads at all, everything onto entry 63 of
+// a scratch block.
+constexpr std::array<uint8_t, 64> CornerZigzag() {
+  std::array<uint8_t, 64> order{};
+  for (int k = 0; k < 64; ++k) {
+    int natural = ZIGZAG_ORDER[k];
+    order[k] = static_cast<uint8_t>(natural / 8 < 4 && natural % 8 < 4 ? natural : 63);
+  }
+  return order;
+}
+constexpr std::array<uint8_t, 64> CORNER_ZIGZAG = CornerZigzag();
+constexpr std::array<uint8_t, 64> DISCARD_ZIGZAG = [] {
+  std::array<uint8_t, 64> order{};
+  order.fill(63);
+  return order;
+}();
+int16_t scratch_block[64];
 
 // Eight bytes of the buffer as one big-endian number. The buffer has slack behind its end for
 // the reads near it, whose bytes are never taken as data.
@@ -44,58 +62,82 @@ inline uint64_t LoadBigEndian(const uint8_t* p) {
   return __builtin_bswap64(bytes);
 }
 
+inline uint64_t Position(const BitWindow& w) {
+  return static_cast<uint64_t>(w.next - w.start) * 8 - static_cast<uint64_t>(w.count);
+}
+
+// Near the limit: whole bytes up to it, one at a time.
+void RefillNearLimit(BitWindow& w) {
+  while (w.count <= 56 && w.next < w.limit) {
+    w.bits |= static_cast<uint64_t>(*w.next) << (56 - w.count);
+    ++w.next;
+    w.count += 8;
+  }
+}
+
+// Tops the window up to at least 56 bits, or to the limit. The eight bytes loaded lie before
+// the limit; bits of a byte only partly counted are loaded again, to the same place, next time.
+inline void Refill(BitWindow& w) {
+  if (w.limit - w.next >= 8) [[likely]] {
+    w.bits |= LoadBigEndian(w.next) >> w.count;
+    w.next += (63 - w.count) >> 3;
+    w.count |= 56;
+    return;
+  }
+  RefillNearLimit(w);
+}
+
 // The window of the bit-by-bit reader's present state.
 BitWindow OpenWindow() {
   const InputBuffer& in = decoder.input_buffer;
   uint64_t cursor = static_cast<uint64_t>(in.cursor - in.start);
-  BitWindow w{in.start, nullptr, 0, 0, 0, 0};
+  uint64_t position;         // the next bit's index
   const uint8_t* first_new;  // the first byte that the reader has not entered yet
   if (decoder.bit_mask != 0) {
-    w.position = cursor * 8 + static_cast<uint64_t>(std::countl_zero(decoder.bit_mask));
+    position = cursor * 8 + static_cast<uint64_t>(std::countl_zero(decoder.bit_mask));
     first_new = in.cursor + 1;
   } else if (decoder.fresh_byte) {
-    w.position = cursor * 8;
+    position = cursor * 8;
     first_new = in.cursor;
   } else {
-    w.position = cursor * 8 + 8;
+    position = cursor * 8 + 8;
     first_new = in.cursor + 1;
   }
-  const uint8_t* byte = in.start + (w.position >> 3);
-  w.bits = LoadBigEndian(byte) << (w.position & 7);
-  w.count = 64 - static_cast<int>(w.position & 7);
-  w.next = byte + 8;
-  if (first_new >= in.end) {
-    w.limit = static_cast<uint64_t>(in.end - in.start) * 8;
-    return w;
+  BitWindow w{in.start, in.start + (position >> 3), in.end, 0, 0};
+  if (first_new < in.end) {
+    if (plain.refills != in.refills || first_new < plain.from || first_new > plain.limit) {
+      auto* ff = static_cast<const uint8_t*>(
+          std::memchr(first_new, 0xFF, static_cast<size_t>(in.end - first_new)));
+      plain = {first_new, ff != nullptr ? ff : in.end, in.refills};
+    }
+    w.limit = plain.limit;
   }
-  if (plain.refills != in.refills || first_new < plain.from || first_new > plain.limit) {
-    auto* ff = static_cast<const uint8_t*>(
-        std::memchr(first_new, 0xFF, static_cast<size_t>(in.end - first_new)));
-    plain = {first_new, ff != nullptr ? ff : in.end, in.refills};
+  // The bits of the current byte that are already taken. Where there are any, that byte lies
+  // before the limit, so the refill has loaded it.
+  Refill(w);
+  int taken = static_cast<int>(position & 7);
+  if (taken != 0) {
+    w.bits <<= taken;
+    w.count -= taken;
   }
-  w.limit = static_cast<uint64_t>(plain.limit - in.start) * 8;
   return w;
 }
 
 // Puts the bit-by-bit reader where the window stands, when it has taken bits.
 void CloseWindow(const BitWindow& w, uint64_t opened_at) {
-  if (w.position == opened_at) return;
+  uint64_t position = Position(w);
+  if (position == opened_at) return;
   InputBuffer& in = decoder.input_buffer;
-  uint64_t last = w.position - 1;  // the last bit taken
+  uint64_t last = position - 1;  // the last bit taken
   in.cursor = in.start + (last >> 3);
   decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
   decoder.fresh_byte = 0;
   decoder.current_byte = *in.cursor;
 }
 
-// The code length and symbol of the bits, as DecodeHuffmanSymbol finds them.
-inline void LookUp(int slot, uint64_t bits, int* length, int* symbol) {
-  uint16_t entry = lookups[slot][bits >> (64 - LOOKUP_BITS)];
-  if (entry != 0) {
-    *length = entry >> 8;
-    *symbol = entry & 0xFF;
-    return;
-  }
+// The code length and symbol of the bits, as DecodeHuffmanSymbol finds them, for a code longer
+// than LOOKUP_BITS.
+void LookUpLong(int slot, uint64_t bits, int* length, int* symbol) {
   const HuffmanTable& table = decoder.huffman_tables[slot];
   for (int l = LOOKUP_BITS + 1; l <= 16; ++l) {
     auto code = static_cast<int32_t>(bits >> (64 - l));
@@ -110,34 +152,43 @@ inline void LookUp(int slot, uint64_t bits, int* length, int* symbol) {
   *symbol = 0;
 }
 
-// One symbol of `slot` and the bits that follow it: `size_mask` picks the bit count out of the
-// symbol (all of it for DC, the low four bits for AC). Fast where the window allows, else by
-// the bit-by-bit reader.
-inline void DecodeUnit(BitWindow& w, uint64_t& opened_at, int slot, int size_mask, int* symbol,
-                       uint16_t* bits) {
-  if (w.count < 32) {
-    w.bits |= LoadBigEndian(w.next) >> w.count;
-    w.next += (63 - w.count) >> 3;
-    w.count |= 56;
-  }
-  int length, value;
-  LookUp(slot, w.bits, &length, &value);
-  int size = value & size_mask;
-  int taken = length + size;
-  if (size <= 16 && w.position + static_cast<uint64_t>(taken) <= w.limit) {
-    *symbol = value;
-    *bits = static_cast<uint16_t>(((w.bits << length) >> (63 - size)) >> 1);
-    w.bits <<= taken;
-    w.count -= taken;
-    w.position += static_cast<uint64_t>(taken);
-    return;
-  }
-  CloseWindow(w, opened_at);
+// One symbol of `slot` and the bits that follow it by the bit-by-bit reader, from where the
+// window stands; returns the window of the state it leaves.
+[[gnu::noinline]] BitWindow DecodeUnitBitByBit(BitWindow w, uint64_t* opened_at, int slot,
+                                               int size_mask, int* symbol, uint16_t* bits) {
+  CloseWindow(w, *opened_at);
   SelectHuffmanTable(slot);
   *symbol = DecodeHuffmanSymbol();
   *bits = ReceiveBits(static_cast<uint8_t>(*symbol & size_mask));
-  w = OpenWindow();
-  opened_at = w.position;
+  BitWindow opened = OpenWindow();
+  *opened_at = Position(opened);
+  return opened;
+}
+
+// One symbol of `slot` and the bits that follow it, for an entry without the value or without
+// enough bits in the window: `size_mask` picks the bit count out of the symbol (all of it for
+// DC, the low four bits for AC). Fast where the window allows, else by the bit-by-bit reader.
+inline void DecodeUnit(BitWindow& w, uint64_t* opened_at, int slot, uint32_t entry, int size_mask,
+                       int* symbol, uint16_t* bits) {
+  if ((entry & ENTRY_VALUE) == 0) {
+    int length, value;
+    if (entry & ENTRY_SYMBOL) {
+      length = static_cast<int>(entry & ENTRY_TAKEN);
+      value = static_cast<int>((entry >> 8) & 0xFF);
+    } else {
+      LookUpLong(slot, w.bits, &length, &value);
+    }
+    int size = value & size_mask;
+    int taken = length + size;
+    if (size <= 16 && taken <= w.count) {
+      *symbol = value;
+      *bits = static_cast<uint16_t>(((w.bits << length) >> (63 - size)) >> 1);
+      w.bits <<= taken;
+      w.count -= taken;
+      return;
+    }
+  }
+  w = DecodeUnitBitByBit(w, opened_at, slot, size_mask, symbol, bits);
 }
 
 // ExtendSign for counts 1 to 15, without branches.
@@ -146,74 +197,173 @@ inline int16_t ExtendSignShort(uint16_t value, int count) {
   return static_cast<int16_t>(value + (below_half & (1 - (1 << count))));
 }
 
-void DecodeBlockFast(BitWindow& w, uint64_t& opened_at, int f, int s) {
-  int16_t* block = decoder.current_block;
-  const ScanComponent& scan = decoder.scan_components[s];
-  const ComponentInfo& component = decoder.components[f];
-
+// The DC difference of the next block.
+inline int16_t DecodeDcDifference(BitWindow& w, uint64_t* opened_at, int slot) {
+  Refill(w);
+  uint32_t entry = lookups[slot][w.bits >> (64 - LOOKUP_BITS)];
+  int taken = static_cast<int>(entry & ENTRY_TAKEN);
+  if ((entry & ENTRY_VALUE) && taken <= w.count) [[likely]] {
+    w.bits <<= taken;
+    w.count -= taken;
+    return static_cast<int16_t>(entry >> 16);
+  }
   int size;
   uint16_t bits;
-  DecodeUnit(w, opened_at, scan.dc_selector, 0xFF, &size, &bits);
-  int16_t diff = size != 0 ? ExtendSign(bits, static_cast<uint8_t>(size)) : 0;
-  decoder.dc_predictor[f] = static_cast<int16_t>(decoder.dc_predictor[f] + diff);
-  std::memset(block, 0, 64 * sizeof(int16_t));
-  block[0] = decoder.dc_predictor[f];
+  DecodeUnit(w, opened_at, slot, entry, 0xFF, &size, &bits);
+  return size != 0 ? ExtendSign(bits, static_cast<uint8_t>(size)) : 0;
+}
 
-  const int ac_slot = scan.ac_selector + 4;
+// The AC coefficients of one block, each stored at target[zigzag[k]]. True when one was
+// stored.
+inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, int16_t* target,
+                                 const uint8_t* zigzag) {
+  const uint32_t* table = lookups[slot];
   bool any_ac = false;
   unsigned k = 1;
   while (k < 64) {
+    Refill(w);
+    uint32_t entry = table[w.bits >> (64 - LOOKUP_BITS)];
+    int taken = static_cast<int>(entry & ENTRY_TAKEN);
+    if ((entry & ENTRY_VALUE) && taken <= w.count) [[likely]] {
+      w.bits <<= taken;
+      w.count -= taken;
+      k += (entry >> 12) & 15;  // the run
+      if (k > 63) break;        // a run past the last position: the value is dropped
+      target[zigzag[k]] = static_cast<int16_t>(entry >> 16);
+      any_ac = true;
+      ++k;
+      continue;
+    }
     int rs;
-    DecodeUnit(w, opened_at, ac_slot, 0x0F, &rs, &bits);
+    uint16_t bits;
+    DecodeUnit(w, opened_at, slot, entry, 0x0F, &rs, &bits);
     unsigned run = static_cast<unsigned>(rs) >> 4;
-    int ac_size = rs & 15;
-    if (ac_size == 0) {
-      if (run != 15) break;
+    int size = rs & 15;
+    if (size == 0) {
+      if (run != 15) break;  // end of block (also for runs 1 to 14)
       k += 15;
     } else {
       k += run;
       if (k > 63) break;
-      block[ZIGZAG_ORDER[k]] = ExtendSignShort(bits, ac_size);
+      target[zigzag[k]] = ExtendSignShort(bits, size);
       any_ac = true;
     }
     ++k;
   }
+  return any_ac;
+}
 
-  if (component.decode_enabled) {
+// Sets the 64 entries of a block to 0.
+inline void ClearBlock(int16_t* block) {
+  for (int i = 0; i < 64; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
+}
+
+inline void DecodeBlockFast(BitWindow& w, uint64_t* opened_at, const BlockPlan& p) {
+  int16_t diff = DecodeDcDifference(w, opened_at, p.dc_slot);
+  int16_t& predictor = decoder.dc_predictor[p.frame_index];
+  predictor = static_cast<int16_t>(predictor + diff);
+  int16_t* block = p.block;
+  if (p.clear) ClearBlock(block);
+  block[0] = predictor;
+  bool any_ac = DecodeAcCoefficients(w, opened_at, p.ac_slot, block, p.zigzag);
+  if (p.reconstruct) {
+    const ComponentInfo& component = decoder.components[p.frame_index];
     ReconstructBlock(block, decoder.quant_tables[component.quant_selector], any_ac,
-                     decoder.half_size != 0);
+                     p.half_size != 0);
   }
-  decoder.current_block += 64;
+}
+
+// The luma blocks that the grey writers read: the first one, two or four of the MCU.
+int GreyBlocksRead() {
+  switch (decoder.layout) {
+    case LAYOUT_422:
+      return 2;
+    case LAYOUT_411:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// Which blocks of the MCU a writer reads, and how much of them: in grey output only the luma
+// positions, in colour all; at half size only the corner. Blocks of components that are not
+// reconstructed keep their quantised coefficients where a writer reads them.
+void PlanBlocks(FastReader& r) {
+  int read = decoder.grey_output ? GreyBlocksRead() : decoder.blocks_per_mcu;
+  bool half = decoder.half_size != 0;
+  int n = 0;
+  for (int s = 0; s < decoder.scan_component_count; ++s) {
+    const ScanComponent& scan = decoder.scan_components[s];
+    const ComponentInfo& component = decoder.components[scan.frame_index];
+    for (int b = 0; b < component.block_count && n < MAX_PLANNED_BLOCKS; ++b, ++n) {
+      BlockPlan& p = r.plan[n];
+      p.frame_index = scan.frame_index;
+      p.dc_slot = scan.dc_selector;
+      p.ac_slot = static_cast<uint8_t>(scan.ac_selector + 4);
+      p.half_size = half ? 1 : 0;
+      if (n < read) {
+        p.block = decoder.block_buffer + 64 * n;
+        p.zigzag = half ? CORNER_ZIGZAG.data() : ZIGZAG_ORDER;
+        p.reconstruct = component.decode_enabled;
+        p.clear = 1;
+      } else {
+        p.block = scratch_block;
+        p.zigzag = DISCARD_ZIGZAG.data();
+        p.reconstruct = 0;
+        p.clear = 0;
+      }
+    }
+  }
+  r.blocks = n;
 }
 
 }  // namespace
 
 void BuildHuffmanLookup(int slot) {
   const HuffmanTable& table = decoder.huffman_tables[slot];
+  const bool dc = slot < 4;
   for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {
-    uint16_t entry = 0;
+    uint32_t entry = 0;
     for (int l = 1; l <= LOOKUP_BITS; ++l) {
       int32_t code = prefix >> (LOOKUP_BITS - l);
-      if (code <= table.max_code[l]) {
-        int32_t index = table.first_index[l] + code - table.min_code[l];
-        int symbol = index < 0 || index >= table.symbol_count ? 0 : table.symbols[index];
-        entry = static_cast<uint16_t>((l << 8) | symbol);
-        break;
+      if (code > table.max_code[l]) continue;
+      int32_t index = table.first_index[l] + code - table.min_code[l];
+      int symbol = index < 0 || index >= table.symbol_count ? 0 : table.symbols[index];
+      int size = dc ? symbol : symbol & 15;
+      entry = static_cast<uint32_t>((symbol << 8) | l) | ENTRY_SYMBOL;
+      // The coefficient's bits, where they follow within the prefix.
+      if (size <= 15 && (size > 0 || dc) && l + size <= LOOKUP_BITS) {
+        auto bits = static_cast<uint16_t>((prefix >> (LOOKUP_BITS - l - size)) & ((1 << size) - 1));
+        int16_t value = size == 0 ? int16_t{0} : ExtendSign(bits, static_cast<uint8_t>(size));
+        entry = (static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16) |
+                static_cast<uint32_t>(symbol << 8) | static_cast<uint32_t>(l + size) | ENTRY_VALUE;
       }
+      break;
     }
     lookups[slot][prefix] = entry;
   }
 }
 
-void DecodeMcuFast() {
-  BitWindow w = OpenWindow();
-  uint64_t opened_at = w.position;
-  decoder.current_block = decoder.block_buffer;
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    int c = decoder.scan_components[s].frame_index;
-    for (int b = 0; b < decoder.components[c].block_count; ++b) DecodeBlockFast(w, opened_at, c, s);
-  }
-  CloseWindow(w, opened_at);
+void OpenFastReader(FastReader* reader) {
+  reader->window = OpenWindow();
+  reader->opened_at = Position(reader->window);
+  PlanBlocks(*reader);
+}
+
+void DecodeMcuFast(FastReader* reader) {
+  // The window in locals, so that it can live in registers.
+  BitWindow w = reader->window;
+  uint64_t opened_at = reader->opened_at;
+  for (int n = 0; n < reader->blocks; ++n) DecodeBlockFast(w, &opened_at, reader->plan[n]);
+  reader->window = w;
+  reader->opened_at = opened_at;
+  decoder.current_block = decoder.block_buffer + 64 * reader->blocks;
+}
+
+void CloseFastReader(FastReader* reader) {
+  CloseWindow(reader->window, reader->opened_at);
+  reader->opened_at = Position(reader->window);
 }
 
 void UseFastHuffman(bool use) {
