@@ -15,13 +15,14 @@ namespace {
 
 bool fast_huffman = true;
 
-// A lookup entry: the bits that its step takes in the low five bits, the symbol in bits 8 to 15.
-// ENTRY_VALUE: the step takes the code and the coefficient's bits (a DC difference or an AC
-// coefficient of size 1 to 15), and the value stands sign-extended in the upper 16 bits.
-// ENTRY_SYMBOL: the step takes the code alone. 0: a code longer than LOOKUP_BITS.
-constexpr uint32_t ENTRY_TAKEN = 0x1F;
-constexpr uint32_t ENTRY_VALUE = 0x20;
-constexpr uint32_t ENTRY_SYMBOL = 0x40;
+// A lookup entry. Where the next bits hold a whole code and the coefficient's bits behind it
+// (a DC difference, or an AC coefficient of size 1 to 15), the low seven bits count the bits
+// of both, bits 8 to 15 hold the AC run plus one and the upper 16 bits the value,
+// sign-extended. Any other entry has NOT_WHOLE in its low seven bits, more than a window
+// ever holds, and gives the code's length (0 for a code longer than LOOKUP_BITS) in bits 16 to
+// 20 and its symbol in bits 8 to 15.
+constexpr uint32_t ENTRY_TAKEN = 0x7F;
+constexpr uint32_t NOT_WHOLE = 0x7F;
 
 uint32_t lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
 
@@ -34,24 +35,24 @@ struct PlainData {
 };
 PlainData plain;
 
-// Where the coefficients of blocks go whose other entries no writer reads: the half-size
-// corner (rows and columns 0 to 3) in place, every other position onto entry 63, which lies
-// outside the corner; and, for blocks that nothing reads at all, everything onto entry 63 of
-// a scratch block.
-constexpr std::array<uint8_t, 64> CornerZigzag() {
-  std::array<uint8_t, 64> order{};
+// Where the coefficient goes whose zigzag position is k - 1 (entry k, so that the position
+// after it indexes the table): its natural place; for blocks whose other entries no writer
+// reads, its place in the half-size corner (rows and columns 0 to 3), or else entry 63, which
+// lies outside the corner; for blocks that nothing reads, entry 63 of a scratch block.
+enum class Stored { ALL, CORNER, NONE };
+constexpr ZigzagMap MakeZigzagMap(Stored stored) {
+  ZigzagMap map{};
   for (int k = 0; k < 64; ++k) {
     int natural = ZIGZAG_ORDER[k];
-    order[k] = static_cast<uint8_t>(natural / 8 < 4 && natural % 8 < 4 ? natural : 63);
+    bool kept =
+        stored == Stored::ALL || (stored == Stored::CORNER && natural / 8 < 4 && natural % 8 < 4);
+    map[k + 1] = static_cast<uint8_t>(kept ? natural : 63);
   }
-  return order;
+  return map;
 }
-constexpr std::array<uint8_t, 64> CORNER_ZIGZAG = CornerZigzag();
-constexpr std::array<uint8_t, 64> DISCARD_ZIGZAG = [] {
-  std::array<uint8_t, 64> order{};
-  order.fill(63);
-  return order;
-}();
+constexpr ZigzagMap NATURAL_PLACES = MakeZigzagMap(Stored::ALL);
+constexpr ZigzagMap CORNER_PLACES = MakeZigzagMap(Stored::CORNER);
+constexpr ZigzagMap NO_PLACES = MakeZigzagMap(Stored::NONE);
 int16_t scratch_block[64];
 
 // Eight bytes of the buffer as one big-endian number. The buffer has slack behind its end for
@@ -78,7 +79,7 @@ void RefillNearLimit(BitWindow& w) {
 // Tops the window up to at least 56 bits, or to the limit. The eight bytes loaded lie before
 // the limit; bits of a byte only partly counted are loaded again, to the same place, next time.
 inline void Refill(BitWindow& w) {
-  if (w.limit - w.next >= 8) [[likely]] {
+  if (w.next < w.fast_end) [[likely]] {
     w.bits |= LoadBigEndian(w.next) >> w.count;
     w.next += (63 - w.count) >> 3;
     w.count |= 56;
@@ -103,7 +104,7 @@ BitWindow OpenWindow() {
     position = cursor * 8 + 8;
     first_new = in.cursor + 1;
   }
-  BitWindow w{in.start, in.start + (position >> 3), in.end, 0, 0};
+  BitWindow w{in.start, in.start + (position >> 3), in.end, in.start, 0, 0};
   if (first_new < in.end) {
     if (plain.refills != in.refills || first_new < plain.from || first_new > plain.limit) {
       auto* ff = static_cast<const uint8_t*>(
@@ -112,11 +113,13 @@ BitWindow OpenWindow() {
     }
     w.limit = plain.limit;
   }
-  // The bits of the current byte that are already taken. Where there are any, that byte lies
-  // before the limit, so the refill has loaded it.
+  if (w.limit - w.start >= 8) w.fast_end = w.limit - 7;
+  // The bits of the current byte that are already taken: that byte lies before the limit, so
+  // the refill has loaded it, except past the end of the file, where the window stays empty
+  // (and so never moves: every symbol then goes the bit-by-bit way).
   Refill(w);
-  int taken = static_cast<int>(position & 7);
-  if (taken != 0) {
+  auto taken = static_cast<unsigned>(position & 7);
+  if (w.count >= taken) {
     w.bits <<= taken;
     w.count -= taken;
   }
@@ -170,16 +173,12 @@ void LookUpLong(int slot, uint64_t bits, int* length, int* symbol) {
 // DC, the low four bits for AC). Fast where the window allows, else by the bit-by-bit reader.
 inline void DecodeUnit(BitWindow& w, uint64_t* opened_at, int slot, uint32_t entry, int size_mask,
                        int* symbol, uint16_t* bits) {
-  if ((entry & ENTRY_VALUE) == 0) {
-    int length, value;
-    if (entry & ENTRY_SYMBOL) {
-      length = static_cast<int>(entry & ENTRY_TAKEN);
-      value = static_cast<int>((entry >> 8) & 0xFF);
-    } else {
-      LookUpLong(slot, w.bits, &length, &value);
-    }
+  if ((entry & ENTRY_TAKEN) == NOT_WHOLE) {
+    int length = static_cast<int>((entry >> 16) & 0x1F);
+    int value = static_cast<int>((entry >> 8) & 0xFF);
+    if (length == 0) LookUpLong(slot, w.bits, &length, &value);
     int size = value & size_mask;
-    int taken = length + size;
+    auto taken = static_cast<unsigned>(length + size);
     if (size <= 16 && taken <= w.count) {
       *symbol = value;
       *bits = static_cast<uint16_t>(((w.bits << length) >> (63 - size)) >> 1);
@@ -201,8 +200,8 @@ inline int16_t ExtendSignShort(uint16_t value, int count) {
 inline int16_t DecodeDcDifference(BitWindow& w, uint64_t* opened_at, int slot) {
   Refill(w);
   uint32_t entry = lookups[slot][w.bits >> (64 - LOOKUP_BITS)];
-  int taken = static_cast<int>(entry & ENTRY_TAKEN);
-  if ((entry & ENTRY_VALUE) && taken <= w.count) [[likely]] {
+  uint32_t taken = entry & ENTRY_TAKEN;
+  if (taken <= w.count) [[likely]] {
     w.bits <<= taken;
     w.count -= taken;
     return static_cast<int16_t>(entry >> 16);
@@ -213,25 +212,24 @@ inline int16_t DecodeDcDifference(BitWindow& w, uint64_t* opened_at, int slot) {
   return size != 0 ? ExtendSign(bits, static_cast<uint8_t>(size)) : 0;
 }
 
-// The AC coefficients of one block, each stored at target[zigzag[k]]. True when one was
-// stored.
+// The AC coefficients of one block, each stored at target[places[k + 1]] for its zigzag
+// position k. True when one was stored.
 inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, int16_t* target,
-                                 const uint8_t* zigzag) {
+                                 const uint8_t* places) {
   const uint32_t* table = lookups[slot];
   bool any_ac = false;
-  unsigned k = 1;
+  unsigned k = 1;  // the next zigzag position
   while (k < 64) {
     Refill(w);
     uint32_t entry = table[w.bits >> (64 - LOOKUP_BITS)];
-    int taken = static_cast<int>(entry & ENTRY_TAKEN);
-    if ((entry & ENTRY_VALUE) && taken <= w.count) [[likely]] {
+    uint32_t taken = entry & ENTRY_TAKEN;
+    if (taken <= w.count) [[likely]] {
       w.bits <<= taken;
       w.count -= taken;
-      k += (entry >> 12) & 15;  // the run
-      if (k > 63) break;        // a run past the last position: the value is dropped
-      target[zigzag[k]] = static_cast<int16_t>(entry >> 16);
+      k += (entry >> 8) & 0xFF;  // the run and the coefficient
+      if (k > 64) break;         // a run past the last position: the value is dropped
+      target[places[k]] = static_cast<int16_t>(entry >> 16);
       any_ac = true;
-      ++k;
       continue;
     }
     int rs;
@@ -245,7 +243,7 @@ inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, in
     } else {
       k += run;
       if (k > 63) break;
-      target[zigzag[k]] = ExtendSignShort(bits, size);
+      target[places[k + 1]] = ExtendSignShort(bits, size);
       any_ac = true;
     }
     ++k;
@@ -266,7 +264,7 @@ inline void DecodeBlockFast(BitWindow& w, uint64_t* opened_at, const BlockPlan& 
   int16_t* block = p.block;
   if (p.clear) ClearBlock(block);
   block[0] = predictor;
-  bool any_ac = DecodeAcCoefficients(w, opened_at, p.ac_slot, block, p.zigzag);
+  bool any_ac = DecodeAcCoefficients(w, opened_at, p.ac_slot, block, p.places);
   if (p.reconstruct) {
     const ComponentInfo& component = decoder.components[p.frame_index];
     ReconstructBlock(block, decoder.quant_tables[component.quant_selector], any_ac,
@@ -304,12 +302,12 @@ void PlanBlocks(FastReader& r) {
       p.half_size = half ? 1 : 0;
       if (n < read) {
         p.block = decoder.block_buffer + 64 * n;
-        p.zigzag = half ? CORNER_ZIGZAG.data() : ZIGZAG_ORDER;
+        p.places = half ? CORNER_PLACES.data() : NATURAL_PLACES.data();
         p.reconstruct = component.decode_enabled;
         p.clear = 1;
       } else {
         p.block = scratch_block;
-        p.zigzag = DISCARD_ZIGZAG.data();
+        p.places = NO_PLACES.data();
         p.reconstruct = 0;
         p.clear = 0;
       }
@@ -324,20 +322,21 @@ void BuildHuffmanLookup(int slot) {
   const HuffmanTable& table = decoder.huffman_tables[slot];
   const bool dc = slot < 4;
   for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {
-    uint32_t entry = 0;
+    uint32_t entry = NOT_WHOLE;  // a longer code
     for (int l = 1; l <= LOOKUP_BITS; ++l) {
       int32_t code = prefix >> (LOOKUP_BITS - l);
       if (code > table.max_code[l]) continue;
       int32_t index = table.first_index[l] + code - table.min_code[l];
       int symbol = index < 0 || index >= table.symbol_count ? 0 : table.symbols[index];
       int size = dc ? symbol : symbol & 15;
-      entry = static_cast<uint32_t>((symbol << 8) | l) | ENTRY_SYMBOL;
+      entry = static_cast<uint32_t>(l << 16 | symbol << 8) | NOT_WHOLE;
       // The coefficient's bits, where they follow within the prefix.
       if (size <= 15 && (size > 0 || dc) && l + size <= LOOKUP_BITS) {
         auto bits = static_cast<uint16_t>((prefix >> (LOOKUP_BITS - l - size)) & ((1 << size) - 1));
         int16_t value = size == 0 ? int16_t{0} : ExtendSign(bits, static_cast<uint8_t>(size));
-        entry = (static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16) |
-                static_cast<uint32_t>(symbol << 8) | static_cast<uint32_t>(l + size) | ENTRY_VALUE;
+        int step = dc ? 0 : (symbol >> 4) + 1;
+        entry = static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16 |
+                static_cast<uint32_t>(step << 8 | (l + size));
       }
       break;
     }

@@ -11,6 +11,7 @@
 // goes the bit-by-bit way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Lookup entries of one Huffman slot for the next LOOKUP_BITS bits. Built by
@@ -26,14 +27,18 @@ struct BitWindow {
   const uint8_t* start;
   const uint8_t* next;
   const uint8_t* limit;
+  const uint8_t* fast_end;  // eight bytes from below here all lie before the limit
   uint64_t bits;
-  int count;
+  unsigned count;
 };
+
+// Entry k + 1: the entry of a block where the coefficient of zigzag position k goes.
+using ZigzagMap = std::array<uint8_t, 65>;
 
 // What one block of the MCU needs: where its entries go and which of them are ever read.
 struct BlockPlan {
   int16_t* block;            // the BlockBuffer's block, or scratch when nothing reads it
-  const uint8_t* zigzag;     // where coefficient k goes (entries no writer reads share one)
+  const uint8_t* places;     // a ZigzagMap: entries that no writer reads share one place
   uint8_t frame_index;       // dc_predictor, quantisation, decode_enabled
   uint8_t dc_slot, ac_slot;  // Huffman slots
   uint8_t reconstruct;       // 1: samples are made (decode_enabled)
