@@ -56,6 +56,17 @@ void FillFlat(int16_t* block, int16_t value, bool half_size) {
   }
 }
 
+// The sixteen coefficients of the corner dequantised and divided by 8, for the half-size
+// transform. A zero coefficient stays zero, so every position can be multiplied without a test.
+void PrescaleCorner(int16_t* block, const QuantTable& q) {
+  for (int v = 0; v < 4; ++v) {
+    for (int u = 0; u < 4; ++u) {
+      int i = 8 * v + u;
+      block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
+    }
+  }
+}
+
 }  // namespace
 
 void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
@@ -63,19 +74,20 @@ void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool hal
     FillFlat(block, static_cast<int16_t>(Dequantise(block[0], q.factors[0]) >> 3), half_size);
     return;
   }
-  // A zero coefficient stays zero, so every position can be multiplied without a test.
   if (half_size) {
-    for (int v = 0; v < 4; ++v) {
-      for (int u = 0; u < 4; ++u) {
-        int i = 8 * v + u;
-        block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
-      }
-    }
+    PrescaleCorner(block, q);
     InverseTransform4x4Simd(block);
     return;
   }
   for (int i = 0; i < 64; ++i) block[i] = Dequantise(block[i], q.factors[i]);
   InverseTransform8x8Simd(block);
+}
+
+void ReconstructHalfSizePair(int16_t* first, const QuantTable& first_q, int16_t* second,
+                             const QuantTable& second_q) {
+  PrescaleCorner(first, first_q);
+  PrescaleCorner(second, second_q);
+  InverseTransform4x4PairSimd(first, second);
 }
 
 void DecodeBlock(int f, int s) {

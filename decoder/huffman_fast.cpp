@@ -257,19 +257,39 @@ inline void ClearBlock(int16_t* block) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
 }
 
-inline void DecodeBlockFast(BitWindow& w, uint64_t* opened_at, const BlockPlan& p) {
+// The DC and AC coefficients of the block; true when an AC coefficient was stored.
+inline bool DecodeBlockFast(BitWindow& w, uint64_t* opened_at, const BlockPlan& p) {
   int16_t diff = DecodeDcDifference(w, opened_at, p.dc_slot);
   int16_t& predictor = decoder.dc_predictor[p.frame_index];
   predictor = static_cast<int16_t>(predictor + diff);
   int16_t* block = p.block;
   if (p.clear) ClearBlock(block);
   block[0] = predictor;
-  bool any_ac = DecodeAcCoefficients(w, opened_at, p.ac_slot, block, p.places);
-  if (p.reconstruct) {
-    const ComponentInfo& component = decoder.components[p.frame_index];
-    ReconstructBlock(block, decoder.quant_tables[component.quant_selector], any_ac,
-                     p.half_size != 0);
+  return DecodeAcCoefficients(w, opened_at, p.ac_slot, block, p.places);
+}
+
+// Samples of the blocks that are reconstructed, as ReconstructBlock makes them. At half size the
+// blocks with AC coefficients go through the transform two at a time.
+struct Reconstruction {
+  int16_t* waiting = nullptr;  // a half-size block whose partner is still to come
+  const QuantTable* waiting_q = nullptr;
+};
+
+inline void Reconstruct(Reconstruction& r, const BlockPlan& p, bool any_ac) {
+  const QuantTable& q = decoder.quant_tables[decoder.components[p.frame_index].quant_selector];
+  if (!p.half_size || !any_ac) {
+    ReconstructBlock(p.block, q, any_ac, p.half_size != 0);
+  } else if (r.waiting == nullptr) {
+    r.waiting = p.block;
+    r.waiting_q = &q;
+  } else {
+    ReconstructHalfSizePair(r.waiting, *r.waiting_q, p.block, q);
+    r.waiting = nullptr;
   }
+}
+
+inline void FinishReconstruction(const Reconstruction& r) {
+  if (r.waiting != nullptr) ReconstructBlock(r.waiting, *r.waiting_q, true, true);
 }
 
 // The luma blocks that the grey writers read: the first one, two or four of the MCU.
@@ -354,7 +374,13 @@ void DecodeMcuFast(FastReader* reader) {
   // The window in locals, so that it can live in registers.
   BitWindow w = reader->window;
   uint64_t opened_at = reader->opened_at;
-  for (int n = 0; n < reader->blocks; ++n) DecodeBlockFast(w, &opened_at, reader->plan[n]);
+  Reconstruction reconstruction;
+  for (int n = 0; n < reader->blocks; ++n) {
+    const BlockPlan& p = reader->plan[n];
+    bool any_ac = DecodeBlockFast(w, &opened_at, p);
+    if (p.reconstruct) Reconstruct(reconstruction, p, any_ac);
+  }
+  FinishReconstruction(reconstruction);
   reader->window = w;
   reader->opened_at = opened_at;
   decoder.current_block = decoder.block_buffer + 64 * reader->blocks;

@@ -11,6 +11,9 @@ void InverseTransform8x8Avx2(int16_t* block) {
 void InverseTransform4x4Avx2(int16_t* block) {
   simd_avx2::Transform4x4(block);
 }
+void InverseTransform4x4PairAvx2(int16_t* first, int16_t* second) {
+  simd_avx2::Transform4x4Pair(first, second);
+}
 void ConstMultiplyLanesAvx2(int which, int16_t* values, int count) {
   simd_avx2::MultiplyLanes(which, values, count);
 }

@@ -11,6 +11,10 @@ void InverseTransform8x8Sse2(int16_t* block) {
 void InverseTransform4x4Sse2(int16_t* block) {
   simd_sse2::Transform4x4(block);
 }
+void InverseTransform4x4PairSse2(int16_t* first, int16_t* second) {
+  simd_sse2::Transform4x4(first);
+  simd_sse2::Transform4x4(second);
+}
 void ConstMultiplyLanesSse2(int which, int16_t* values, int count) {
   simd_sse2::MultiplyLanes(which, values, count);
 }
@@ -25,4 +29,10 @@ void InverseTransform4x4Simd(int16_t* block) {
   static void (*const transform)(int16_t*) =
       UseAvx2Paths() ? InverseTransform4x4Avx2 : InverseTransform4x4Sse2;
   transform(block);
+}
+
+void InverseTransform4x4PairSimd(int16_t* first, int16_t* second) {
+  static void (*const transform)(int16_t*, int16_t*) =
+      UseAvx2Paths() ? InverseTransform4x4PairAvx2 : InverseTransform4x4PairSse2;
+  transform(first, second);
 }

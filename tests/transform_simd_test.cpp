@@ -17,15 +17,17 @@ struct Variant {
   const char* name;
   void (*transform8x8)(int16_t*);
   void (*transform4x4)(int16_t*);
+  void (*transform4x4_pair)(int16_t*, int16_t*);
   void (*multiply_lanes)(int, int16_t*, int);
   bool runs;
 };
 
 std::vector<Variant> Variants() {
   return {
-      {"sse2", InverseTransform8x8Sse2, InverseTransform4x4Sse2, ConstMultiplyLanesSse2, true},
-      {"avx2", InverseTransform8x8Avx2, InverseTransform4x4Avx2, ConstMultiplyLanesAvx2,
-       __builtin_cpu_supports("avx2") != 0},
+      {"sse2", InverseTransform8x8Sse2, InverseTransform4x4Sse2, InverseTransform4x4PairSse2,
+       ConstMultiplyLanesSse2, true},
+      {"avx2", InverseTransform8x8Avx2, InverseTransform4x4Avx2, InverseTransform4x4PairAvx2,
+       ConstMultiplyLanesAvx2, __builtin_cpu_supports("avx2") != 0},
   };
 }
 
@@ -95,8 +97,9 @@ TEST(TransformSimd, EqualsTheReferenceOnEveryKindOfBlock) {
   std::vector<std::vector<int16_t>> blocks = Blocks();
   for (const Variant& v : Variants()) {
     if (!v.runs) continue;
-    int wrong8 = 0, wrong4 = 0;
-    for (const std::vector<int16_t>& block : blocks) {
+    int wrong8 = 0, wrong4 = 0, wrong_pairs = 0;
+    for (size_t n = 0; n < blocks.size(); ++n) {
+      const std::vector<int16_t>& block = blocks[n];
       std::vector<int16_t> expected = block, actual = block;
       InverseTransform8x8(expected.data());
       v.transform8x8(actual.data());
@@ -105,9 +108,18 @@ TEST(TransformSimd, EqualsTheReferenceOnEveryKindOfBlock) {
       InverseTransform4x4(expected.data());
       v.transform4x4(actual.data());
       wrong4 += expected != actual;  // the 48 entries outside the corner are left as they were
+      // A pair: this block and the next one of another kind.
+      const std::vector<int16_t>& other = blocks[(n + 1) % blocks.size()];
+      std::vector<int16_t> expected_other = other, actual_other = other;
+      expected = actual = block;
+      InverseTransform4x4(expected.data());
+      InverseTransform4x4(expected_other.data());
+      v.transform4x4_pair(actual.data(), actual_other.data());
+      wrong_pairs += expected != actual || expected_other != actual_other;
     }
     EXPECT_EQ(wrong8, 0) << v.name;
     EXPECT_EQ(wrong4, 0) << v.name;
+    EXPECT_EQ(wrong_pairs, 0) << v.name;
   }
 }
 
