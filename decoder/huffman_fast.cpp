@@ -76,9 +76,11 @@ void RefillNearLimit(BitWindow& w) {
   }
 }
 
-// Tops the window up to at least 56 bits, or to the limit. The eight bytes loaded lie before
-// the limit; bits of a byte only partly counted are loaded again, to the same place, next time.
+// Tops the window up to at least 56 bits, or to the limit, when it holds fewer than 32 (a code
+// and the bits behind it never take more than 31). The eight bytes loaded lie before the
+// limit; bits of a byte only partly counted are loaded again, to the same place, next time.
 inline void Refill(BitWindow& w) {
+  if (w.count >= 32) return;
   if (w.next < w.fast_end) [[likely]] {
     w.bits |= LoadBigEndian(w.next) >> w.count;
     w.next += (63 - w.count) >> 3;
