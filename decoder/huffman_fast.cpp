@@ -17,10 +17,12 @@ bool fast_huffman = true;
 
 // A lookup entry. Where the next bits hold a whole code and the coefficient's bits behind it
 // (a DC difference, or an AC coefficient of size 1 to 15), the low seven bits count the bits
-// of both, bits 8 to 15 hold the AC run plus one and the upper 16 bits the value,
-// sign-extended. Any other entry has NOT_WHOLE in its low seven bits, more than a window
-// ever holds, and gives the code's length (0 for a code longer than LOOKUP_BITS) in bits 16 to
-// 20 and its symbol in bits 8 to 15.
+// of both, bits 8 to 15 hold the step of the AC position (the run plus one) and the upper 16
+// bits the value, sign-extended. The AC symbols without bits are whole too: 0xF0 steps 16
+// positions with the value 0 (which lands on a position that is still 0), and the symbols that
+// end the block step 64, past any block's end. Any other entry has NOT_WHOLE in its low seven
+// bits, more than a window ever holds, and gives the code's length (0 for a code longer than
+// LOOKUP_BITS) in bits 16 to 20 and its symbol in bits 8 to 15.
 constexpr uint32_t ENTRY_TAKEN = 0x7F;
 constexpr uint32_t NOT_WHOLE = 0x7F;
 
@@ -215,11 +217,11 @@ inline int16_t DecodeDcDifference(BitWindow& w, uint64_t* opened_at, int slot) {
 }
 
 // The AC coefficients of one block, each stored at target[places[k + 1]] for its zigzag
-// position k. True when one was stored.
+// position k. True when one was stored (every stored coefficient is non-zero).
 inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, int16_t* target,
                                  const uint8_t* places) {
   const uint32_t* table = lookups[slot];
-  bool any_ac = false;
+  uint32_t any_ac = 0;
   unsigned k = 1;  // the next zigzag position
   while (k < 64) {
     Refill(w);
@@ -229,9 +231,9 @@ inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, in
       w.bits <<= taken;
       w.count -= taken;
       k += (entry >> 8) & 0xFF;  // the run and the coefficient
-      if (k > 64) break;         // a run past the last position: the value is dropped
+      if (k > 64) break;         // the block's end, or a run past it: the value is dropped
       target[places[k]] = static_cast<int16_t>(entry >> 16);
-      any_ac = true;
+      any_ac |= entry >> 16;
       continue;
     }
     int rs;
@@ -246,11 +248,11 @@ inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, in
       k += run;
       if (k > 63) break;
       target[places[k + 1]] = ExtendSignShort(bits, size);
-      any_ac = true;
+      any_ac = 1;
     }
     ++k;
   }
-  return any_ac;
+  return any_ac != 0;
 }
 
 // Sets the 64 entries of a block to 0.
@@ -353,10 +355,15 @@ void BuildHuffmanLookup(int slot) {
       int size = dc ? symbol : symbol & 15;
       entry = static_cast<uint32_t>(l << 16 | symbol << 8) | NOT_WHOLE;
       // The coefficient's bits, where they follow within the prefix.
-      if (size <= 15 && (size > 0 || dc) && l + size <= LOOKUP_BITS) {
+      if (size <= 15 && l + size <= LOOKUP_BITS) {
         auto bits = static_cast<uint16_t>((prefix >> (LOOKUP_BITS - l - size)) & ((1 << size) - 1));
         int16_t value = size == 0 ? int16_t{0} : ExtendSign(bits, static_cast<uint8_t>(size));
-        int step = dc ? 0 : (symbol >> 4) + 1;
+        int step = (symbol >> 4) + 1;
+        if (dc) {
+          step = 0;
+        } else if (size == 0) {
+          step = symbol == 0xF0 ? 16 : 64;
+        }
         entry = static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16 |
                 static_cast<uint32_t>(step << 8 | (l + size));
       }
