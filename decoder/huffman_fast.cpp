@@ -28,6 +28,13 @@ constexpr uint32_t NOT_WHOLE = 0x7F;
 
 uint32_t lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
 
+// For the AC slots, entries of one or two whole AC symbols: the low 32 bits are the entry of
+// the first symbol with the bits of both in its low seven bits; the upper 32 bits hold the bits
+// of the first symbol alone in their low seven bits, and the step and the value of the second
+// symbol as the entry of that symbol does (bits 40 to 47 and 48 to 63), or 0 where no whole
+// second symbol follows within the prefix.
+uint64_t pair_lookups[HUFFMAN_SLOTS - 4][1 << LOOKUP_BITS];
+
 // Where the bytes that the bit-by-bit reader would take as plain data end: the first 0xFF byte
 // or the end of the buffer, found from `from` on. Kept while the buffer holds the same data.
 struct PlainData {
@@ -220,25 +227,48 @@ inline int16_t DecodeDcDifference(BitWindow& w, uint64_t* opened_at, int slot) {
 // position k. True when one was stored (every stored coefficient is non-zero).
 inline bool DecodeAcCoefficients(BitWindow& w, uint64_t* opened_at, int slot, int16_t* target,
                                  const uint8_t* places) {
-  const uint32_t* table = lookups[slot];
+  const uint64_t* pairs = pair_lookups[slot - 4];
   uint32_t any_ac = 0;
   unsigned k = 1;  // the next zigzag position
   while (k < 64) {
     Refill(w);
-    uint32_t entry = table[w.bits >> (64 - LOOKUP_BITS)];
-    uint32_t taken = entry & ENTRY_TAKEN;
+    uint64_t entry = pairs[w.bits >> (64 - LOOKUP_BITS)];
+    auto taken = static_cast<uint32_t>(entry & ENTRY_TAKEN);
     if (taken <= w.count) [[likely]] {
-      w.bits <<= taken;
-      w.count -= taken;
-      k += (entry >> 8) & 0xFF;  // the run and the coefficient
-      if (k > 64) break;         // the block's end, or a run past it: the value is dropped
-      target[places[k]] = static_cast<int16_t>(entry >> 16);
-      any_ac |= entry >> 16;
-      continue;
+      auto first_value = static_cast<uint16_t>(entry >> 16);
+      unsigned first = k + ((entry >> 8) & 0xFF);  // the step: the run and the coefficient
+      if (first < 64) [[likely]] {
+        w.bits <<= taken;
+        w.count -= taken;
+        auto second_value = static_cast<uint16_t>(entry >> 48);
+        unsigned second = first + ((entry >> 40) & 0xFF);
+        if (second > 64) {  // the block's end, or a run past it: the value is dropped
+          target[places[first]] = static_cast<int16_t>(first_value);
+          any_ac |= first_value;
+          break;
+        }
+        // Without a second symbol, `second` is `first` and the second store is overwritten.
+        target[places[second]] = static_cast<int16_t>(second_value);
+        target[places[first]] = static_cast<int16_t>(first_value);
+        any_ac |= first_value | second_value;
+        k = second;
+        continue;
+      }
+      // The first symbol ends the block (its last position, its end, or a run past it): the
+      // symbol behind it is not the block's.
+      auto first_taken = static_cast<uint32_t>((entry >> 32) & ENTRY_TAKEN);
+      w.bits <<= first_taken;
+      w.count -= first_taken;
+      if (first == 64) {
+        target[places[first]] = static_cast<int16_t>(first_value);
+        any_ac |= first_value;
+      }
+      break;
     }
     int rs;
     uint16_t bits;
-    DecodeUnit(w, opened_at, slot, entry, 0x0F, &rs, &bits);
+    uint32_t single = lookups[slot][w.bits >> (64 - LOOKUP_BITS)];
+    DecodeUnit(w, opened_at, slot, single, 0x0F, &rs, &bits);
     unsigned run = static_cast<unsigned>(rs) >> 4;
     int size = rs & 15;
     if (size == 0) {
@@ -370,6 +400,25 @@ void BuildHuffmanLookup(int slot) {
       break;
     }
     lookups[slot][prefix] = entry;
+  }
+  if (dc) return;
+  // Pairs: a coefficient or a run of sixteen zeros, and the whole symbol behind it.
+  for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {
+    uint32_t first = lookups[slot][prefix];
+    int taken = static_cast<int>(first & ENTRY_TAKEN);
+    uint64_t pair = first | static_cast<uint64_t>(taken) << 32;
+    int rest = LOOKUP_BITS - taken;  // NOT_WHOLE leaves none
+    if (rest > 0 && ((first >> 8) & 0xFF) != 64) {
+      uint32_t second = lookups[slot][(prefix << taken) & ((1 << LOOKUP_BITS) - 1)];
+      // The entry of the bits behind the first symbol, padded with zeros; it holds for them when
+      // it takes no more bits than are there.
+      int second_taken = static_cast<int>(second & ENTRY_TAKEN);
+      if (second_taken <= rest) {
+        pair = (first & ~ENTRY_TAKEN) | static_cast<uint32_t>(taken + second_taken);
+        pair |= static_cast<uint64_t>((second & ~ENTRY_TAKEN) | static_cast<uint32_t>(taken)) << 32;
+      }
+    }
+    pair_lookups[slot - 4][prefix] = pair;
   }
 }
 
