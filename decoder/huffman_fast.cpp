@@ -303,27 +303,29 @@ inline bool DecodeBlockFast(BitWindow& w, uint64_t* opened_at, const BlockPlan& 
 }
 
 // Samples of the blocks that are reconstructed, as ReconstructBlock makes them. At half size the
-// blocks with AC coefficients go through the transform two at a time.
+// blocks with AC coefficients go through the transform four at a time.
 struct Reconstruction {
-  int16_t* waiting = nullptr;  // a half-size block whose partner is still to come
-  const QuantTable* waiting_q = nullptr;
+  int waiting = 0;  // half-size blocks whose transform is still to come
+  int16_t* blocks[4];
+  const QuantTable* quant[4];
 };
 
 inline void Reconstruct(Reconstruction& r, const BlockPlan& p, bool any_ac) {
   const QuantTable& q = decoder.quant_tables[decoder.components[p.frame_index].quant_selector];
   if (!p.half_size || !any_ac) {
     ReconstructBlock(p.block, q, any_ac, p.half_size != 0);
-  } else if (r.waiting == nullptr) {
-    r.waiting = p.block;
-    r.waiting_q = &q;
-  } else {
-    ReconstructHalfSizePair(r.waiting, *r.waiting_q, p.block, q);
-    r.waiting = nullptr;
+    return;
+  }
+  r.blocks[r.waiting] = p.block;
+  r.quant[r.waiting] = &q;
+  if (++r.waiting == 4) {
+    ReconstructHalfSizeBlocks(r.blocks, r.quant, 4);
+    r.waiting = 0;
   }
 }
 
 inline void FinishReconstruction(const Reconstruction& r) {
-  if (r.waiting != nullptr) ReconstructBlock(r.waiting, *r.waiting_q, true, true);
+  if (r.waiting != 0) ReconstructHalfSizeBlocks(r.blocks, r.quant, r.waiting);
 }
 
 // The luma blocks that the grey writers read: the first one, two or four of the MCU.

@@ -11,9 +11,10 @@ void InverseTransform8x8Sse2(int16_t* block) {
 void InverseTransform4x4Sse2(int16_t* block) {
   simd_sse2::Transform4x4(block);
 }
-void InverseTransform4x4PairSse2(int16_t* first, int16_t* second) {
-  simd_sse2::Transform4x4(first);
-  simd_sse2::Transform4x4(second);
+void InverseTransform4x4BlocksSse2(int16_t* const* blocks, int count) {
+  int b = 0;
+  for (; b + 2 <= count; b += 2) simd_sse2::Transform4x4Two(blocks[b], blocks[b + 1]);
+  if (b < count) simd_sse2::Transform4x4(blocks[b]);
 }
 void ConstMultiplyLanesSse2(int which, int16_t* values, int count) {
   simd_sse2::MultiplyLanes(which, values, count);
@@ -31,8 +32,8 @@ void InverseTransform4x4Simd(int16_t* block) {
   transform(block);
 }
 
-void InverseTransform4x4PairSimd(int16_t* first, int16_t* second) {
-  static void (*const transform)(int16_t*, int16_t*) =
-      UseAvx2Paths() ? InverseTransform4x4PairAvx2 : InverseTransform4x4PairSse2;
-  transform(first, second);
+void InverseTransform4x4BlocksSimd(int16_t* const* blocks, int count) {
+  static void (*const transform)(int16_t* const*, int) =
+      UseAvx2Paths() ? InverseTransform4x4BlocksAvx2 : InverseTransform4x4BlocksSse2;
+  transform(blocks, count);
 }

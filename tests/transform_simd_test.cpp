@@ -17,16 +17,16 @@ struct Variant {
   const char* name;
   void (*transform8x8)(int16_t*);
   void (*transform4x4)(int16_t*);
-  void (*transform4x4_pair)(int16_t*, int16_t*);
+  void (*transform4x4_blocks)(int16_t* const*, int);
   void (*multiply_lanes)(int, int16_t*, int);
   bool runs;
 };
 
 std::vector<Variant> Variants() {
   return {
-      {"sse2", InverseTransform8x8Sse2, InverseTransform4x4Sse2, InverseTransform4x4PairSse2,
+      {"sse2", InverseTransform8x8Sse2, InverseTransform4x4Sse2, InverseTransform4x4BlocksSse2,
        ConstMultiplyLanesSse2, true},
-      {"avx2", InverseTransform8x8Avx2, InverseTransform4x4Avx2, InverseTransform4x4PairAvx2,
+      {"avx2", InverseTransform8x8Avx2, InverseTransform4x4Avx2, InverseTransform4x4BlocksAvx2,
        ConstMultiplyLanesAvx2, __builtin_cpu_supports("avx2") != 0},
   };
 }
@@ -97,7 +97,7 @@ TEST(TransformSimd, EqualsTheReferenceOnEveryKindOfBlock) {
   std::vector<std::vector<int16_t>> blocks = Blocks();
   for (const Variant& v : Variants()) {
     if (!v.runs) continue;
-    int wrong8 = 0, wrong4 = 0, wrong_pairs = 0;
+    int wrong8 = 0, wrong4 = 0, wrong_groups = 0;
     for (size_t n = 0; n < blocks.size(); ++n) {
       const std::vector<int16_t>& block = blocks[n];
       std::vector<int16_t> expected = block, actual = block;
@@ -108,18 +108,21 @@ TEST(TransformSimd, EqualsTheReferenceOnEveryKindOfBlock) {
       InverseTransform4x4(expected.data());
       v.transform4x4(actual.data());
       wrong4 += expected != actual;  // the 48 entries outside the corner are left as they were
-      // A pair: this block and the next one of another kind.
-      const std::vector<int16_t>& other = blocks[(n + 1) % blocks.size()];
-      std::vector<int16_t> expected_other = other, actual_other = other;
-      expected = actual = block;
-      InverseTransform4x4(expected.data());
-      InverseTransform4x4(expected_other.data());
-      v.transform4x4_pair(actual.data(), actual_other.data());
-      wrong_pairs += expected != actual || expected_other != actual_other;
+      // Several at once: this block and the next ones, each of another kind.
+      int count = 1 + static_cast<int>(n % 4);
+      std::vector<int16_t> expected_some[4], actual_some[4];
+      int16_t* some[4];
+      for (int b = 0; b < count; ++b) {
+        expected_some[b] = actual_some[b] = blocks[(n + static_cast<size_t>(b)) % blocks.size()];
+        InverseTransform4x4(expected_some[b].data());
+        some[b] = actual_some[b].data();
+      }
+      v.transform4x4_blocks(some, count);
+      for (int b = 0; b < count; ++b) wrong_groups += expected_some[b] != actual_some[b];
     }
     EXPECT_EQ(wrong8, 0) << v.name;
     EXPECT_EQ(wrong4, 0) << v.name;
-    EXPECT_EQ(wrong_pairs, 0) << v.name;
+    EXPECT_EQ(wrong_groups, 0) << v.name;
   }
 }
 
