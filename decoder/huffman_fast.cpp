@@ -72,17 +72,52 @@ inline uint64_t LoadBigEndian(const uint8_t* p) {
   return __builtin_bswap64(bytes);
 }
 
+// The index of the next bit in the buffer (most significant bit of each byte first).
 inline uint64_t Position(const BitWindow& w) {
-  return static_cast<uint64_t>(w.next - w.start) * 8 - static_cast<uint64_t>(w.count);
+  uint64_t index = static_cast<uint64_t>(w.next - w.start) * 8 - static_cast<uint64_t>(w.count);
+  // The next bit lies before a stuffed pair, whose FF has no bits.
+  if (w.stuffed != nullptr && w.count > 8 * static_cast<uint64_t>(w.next - w.stuffed)) index -= 8;
+  return index;
 }
 
-// Near the limit: whole bytes up to it, one at a time.
-void RefillNearLimit(BitWindow& w) {
-  while (w.count <= 56 && w.next < w.limit) {
-    w.bits |= static_cast<uint64_t>(*w.next) << (56 - w.count);
-    ++w.next;
-    w.count += 8;
+inline uint64_t BitIndexOf(const BitWindow& w, const uint8_t* byte) {
+  return static_cast<uint64_t>(byte - w.start) * 8;
+}
+
+// Where the window stands on the first 0xFF and the byte behind it is a stuffed 00 within the
+// buffer: the window goes on behind the pair as the bit-by-bit reader does, with the data byte
+// 0xFF, which is written over the 00 (CloseWindow puts the 00 back if no bit of it is taken).
+// One pair at a time: false while bits from before an earlier one are in the window.
+bool PassStuffedPair(BitWindow& w) {
+  InputBuffer& in = decoder.input_buffer;
+  if (w.next != w.limit || w.limit + 1 >= in.end || w.limit[0] != 0xFF || w.limit[1] != 0x00) {
+    return false;
   }
+  if (w.stuffed != nullptr) {
+    if (Position(w) <= BitIndexOf(w, w.stuffed)) return false;
+    w.stuffed = nullptr;  // the earlier pair lies behind the window, its data byte entered
+  }
+  uint8_t* data = in.start + (w.limit + 1 - w.start);
+  *data = 0xFF;
+  w.stuffed = data;
+  w.next = data;
+  auto* ff = static_cast<const uint8_t*>(
+      std::memchr(data + 1, 0xFF, static_cast<size_t>(in.end - (data + 1))));
+  w.limit = ff != nullptr ? ff : in.end;
+  plain = {data + 1, w.limit, in.refills};
+  if (w.limit - w.start >= 8) w.fast_end = w.limit - 7;
+  return true;
+}
+
+// Near the limit: whole bytes up to it, one at a time, and on behind stuffed pairs.
+void RefillNearLimit(BitWindow& w) {
+  do {
+    while (w.count <= 56 && w.next < w.limit) {
+      w.bits |= static_cast<uint64_t>(*w.next) << (56 - w.count);
+      ++w.next;
+      w.count += 8;
+    }
+  } while (w.count <= 56 && PassStuffedPair(w));
 }
 
 // Tops the window up to at least 56 bits, or to the limit, when it holds fewer than 32 (a code
@@ -115,7 +150,7 @@ BitWindow OpenWindow() {
     position = cursor * 8 + 8;
     first_new = in.cursor + 1;
   }
-  BitWindow w{in.start, in.start + (position >> 3), in.end, in.start, 0, 0};
+  BitWindow w{in.start, in.start + (position >> 3), in.end, in.start, nullptr, 0, 0};
   if (first_new < in.end) {
     if (plain.refills != in.refills || first_new < plain.from || first_new > plain.limit) {
       auto* ff = static_cast<const uint8_t*>(
@@ -140,9 +175,17 @@ BitWindow OpenWindow() {
 // Puts the bit-by-bit reader where the window stands, when it has taken bits.
 void CloseWindow(const BitWindow& w, uint64_t opened_at) {
   uint64_t position = Position(w);
-  if (position == opened_at) return;
   InputBuffer& in = decoder.input_buffer;
-  uint64_t last = position - 1;  // the last bit taken
+  // A stuffed pair that the window passed without taking a bit of its data byte: the bit-by-bit
+  // reader has not entered that byte, so the buffer holds its 00 again.
+  if (w.stuffed != nullptr && position <= BitIndexOf(w, w.stuffed)) {
+    in.start[w.stuffed - w.start] = 0x00;
+  }
+  if (position == opened_at) return;
+  uint64_t last = position - 1;  // the last bit taken; not one of the FF of a stuffed pair
+  if (w.stuffed != nullptr && (last >> 3) == static_cast<uint64_t>(w.stuffed - 1 - w.start)) {
+    last -= 8;
+  }
   in.cursor = in.start + (last >> 3);
   decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
   decoder.fresh_byte = 0;

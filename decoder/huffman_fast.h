@@ -23,11 +23,17 @@ void BuildHuffmanLookup(int slot);
 // `limit` (the first 0xFF byte or the buffer's end from where the bit-by-bit reader stood) is a
 // plain data bit. `bits` holds the next `count` of them, left-aligned, and `next` is the byte
 // after them: the next bit's index in the buffer is 8 (next - start) - count.
+//
+// A stuffed pair FF 00 at the limit is passed as the bit-by-bit reader passes it: the FF gives
+// no bits, and the 00, overwritten with FF, gives the data byte 0xFF. `stuffed` is that byte
+// while bits from before it are in the window (or until the window takes a bit of it); the
+// next bit's index then skips the FF.
 struct BitWindow {
   const uint8_t* start;
   const uint8_t* next;
   const uint8_t* limit;
   const uint8_t* fast_end;  // eight bytes from below here all lie before the limit
+  const uint8_t* stuffed;   // the data byte of a stuffed pair in the window, or null
   uint64_t bits;
   unsigned count;
 };
