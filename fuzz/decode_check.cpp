@@ -1,6 +1,7 @@
 #include "fuzz/decode_check.h"
 
 #include "decoder/decoder.h"
+#include "decoder/huffman_fast.h"
 #include "output/output_image.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -58,6 +59,14 @@ std::string ImageFault(HGLOBAL image, const uint8_t* data, size_t size, uint8_t 
   return "";
 }
 
+uint64_t Fnv1aOfBlock(HGLOBAL image) {
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(image));
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < GlobalSize(image); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  GlobalUnlock(image);
+  return hash;
+}
+
 }  // namespace
 
 CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
@@ -73,6 +82,7 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
   } else {
     outcome.picture = true;
     outcome.fault = ImageFault(image, data, size, size_mode);
+    outcome.hash = Fnv1aOfBlock(image);
     GlobalFree(image);
   }
   if (!outcome.fault.empty()) outcome.fault += Options(grey_only, size_mode);
@@ -87,6 +97,13 @@ std::string CheckAllOptions(const uint8_t* data, size_t size) {
     if (!grey.fault.empty()) return grey.fault;
     if (colour.picture != grey.picture || colour.message != grey.message) {
       return "the grey and the colour decode end differently" + Options(1, size_mode);
+    }
+    UseFastHuffman(false);
+    CheckedOutcome bit_by_bit = CheckedDecode(data, size, 0, size_mode);
+    UseFastHuffman(true);
+    if (colour.picture != bit_by_bit.picture || colour.message != bit_by_bit.message ||
+        colour.hash != bit_by_bit.hash) {
+      return "the fast and the bit-by-bit entropy reader end differently" + Options(0, size_mode);
     }
   }
   return "";
