@@ -1,5 +1,8 @@
 #include "fuzz/decode_check.h"
 
+#include <functional>
+#include <string_view>
+
 #include "decoder/decoder.h"
 #include "decoder/huffman_fast.h"
 #include "output/output_image.h"
@@ -59,10 +62,11 @@ std::string ImageFault(HGLOBAL image, const uint8_t* data, size_t size, uint8_t 
   return "";
 }
 
-uint64_t Fnv1aOfBlock(HGLOBAL image) {
-  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(image));
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < GlobalSize(image); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+// A hash of the picture's whole block, by the standard library's byte hash: pictures can take
+// a gigabyte, too much for a loop under the fuzzer's instrumentation.
+uint64_t HashOfBlock(HGLOBAL image) {
+  const auto* bytes = static_cast<const char*>(GlobalLock(image));
+  uint64_t hash = std::hash<std::string_view>{}(std::string_view(bytes, GlobalSize(image)));
   GlobalUnlock(image);
   return hash;
 }
@@ -82,7 +86,7 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
   } else {
     outcome.picture = true;
     outcome.fault = ImageFault(image, data, size, size_mode);
-    outcome.hash = Fnv1aOfBlock(image);
+    outcome.hash = HashOfBlock(image);
     GlobalFree(image);
   }
   if (!outcome.fault.empty()) outcome.fault += Options(grey_only, size_mode);

@@ -13,7 +13,7 @@ extern const char CHECKED_PATH[];
 struct CheckedOutcome {
   bool picture = false;
   std::string message;  // the decoder's message when there is no picture
-  uint64_t hash = 0;    // FNV-1a of the picture's block
+  uint64_t hash = 0;    // a hash of the picture's block
   std::string fault;    // empty when the decode passed the check
 };
 
