@@ -1,5 +1,7 @@
 #include "decoder/block.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "decoder/decoder_state.h"
@@ -56,6 +58,18 @@ void FillFlat(int16_t* block, int16_t value, bool half_size) {
   }
 }
 
+// The sixteen coefficients of the corner dequantised and divided by 8, for the half-size
+// transform. A zero coefficient stays zero, so every position can be multiplied without a test.
+void PrescaleCorner(int16_t* block, const QuantTable& q) {
+  // A row of four at a time: the low 16 bits of the products, shifted arithmetically.
+  for (int v = 0; v < 4; ++v) {
+    auto* row = reinterpret_cast<__m128i*>(block + 8 * v);
+    __m128i factors = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q.factors + 8 * v));
+    __m128i products = _mm_mullo_epi16(_mm_loadl_epi64(row), factors);
+    _mm_storel_epi64(row, _mm_srai_epi16(products, 3));
+  }
+}
+
 }  // namespace
 
 void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool half_size) {
@@ -63,19 +77,18 @@ void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool hal
     FillFlat(block, static_cast<int16_t>(Dequantise(block[0], q.factors[0]) >> 3), half_size);
     return;
   }
-  // A zero coefficient stays zero, so every position can be multiplied without a test.
   if (half_size) {
-    for (int v = 0; v < 4; ++v) {
-      for (int u = 0; u < 4; ++u) {
-        int i = 8 * v + u;
-        block[i] = static_cast<int16_t>(Dequantise(block[i], q.factors[i]) >> 3);
-      }
-    }
+    PrescaleCorner(block, q);
     InverseTransform4x4Simd(block);
     return;
   }
   for (int i = 0; i < 64; ++i) block[i] = Dequantise(block[i], q.factors[i]);
   InverseTransform8x8Simd(block);
+}
+
+void ReconstructHalfSizeBlocks(int16_t* const* blocks, const QuantTable* const* quant, int count) {
+  for (int b = 0; b < count; ++b) PrescaleCorner(blocks[b], *quant[b]);
+  InverseTransform4x4BlocksSimd(blocks, count);
 }
 
 void DecodeBlock(int f, int s) {

@@ -11,3 +11,6 @@ struct QuantTable;
 // The block's samples from its quantised coefficients: the DC-only fill, or dequantisation and
 // the transform of the output size.
 void ReconstructBlock(int16_t* block, const QuantTable& q, bool any_ac, bool half_size);
+// ReconstructBlock at half size of one to four blocks with AC coefficients, transformed
+// together.
+void ReconstructHalfSizeBlocks(int16_t* const* blocks, const QuantTable* const* quant, int count);

@@ -21,6 +21,24 @@ int ExpectRestartMarker(uint32_t i) {
   return 0;
 }
 
+// The MCUs of one interval through the fast reader, which stays open from the first to the
+// last; nothing between them looks at the bit reader.
+int DecodeMcuRunFast(uint32_t count, McuWriter* writer) {
+  FastReader reader;
+  OpenFastReader(&reader);
+  for (uint32_t n = 0; n < count; ++n) {
+    DecodeMcuFast(&reader);
+    if (ErrorFlag) {
+      CloseFastReader(&reader);
+      return -1;  // a failure inside the MCU: it is not written
+    }
+    writer(decoder.progress_window, decoder.image_bits, decoder.block_buffer);
+    if (decoder.picture_done) break;
+  }
+  CloseFastReader(&reader);
+  return 0;
+}
+
 }  // namespace
 
 void ResetInterval() {
@@ -31,7 +49,10 @@ void ResetInterval() {
 
 void DecodeMcu() {
   if (FastHuffmanInUse()) {
-    DecodeMcuFast();
+    FastReader reader;
+    OpenFastReader(&reader);
+    DecodeMcuFast(&reader);
+    CloseFastReader(&reader);
     return;
   }
   decoder.current_block = decoder.block_buffer;
@@ -44,6 +65,7 @@ void DecodeMcu() {
 int DecodeMcuRun(uint32_t count) {
   ResetInterval();
   McuWriter* writer = SelectMcuWriter(decoder.layout, decoder.half_size != 0);
+  if (FastHuffmanInUse()) return DecodeMcuRunFast(count, writer);
   for (uint32_t n = 0; n < count; ++n) {
     DecodeMcu();
     if (ErrorFlag) return -1;  // a failure inside the MCU: it is not written

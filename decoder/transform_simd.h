@@ -10,12 +10,16 @@
 // and InverseTransform4x4 for every block.
 void InverseTransform8x8Simd(int16_t* block);
 void InverseTransform4x4Simd(int16_t* block);
+// InverseTransform4x4Simd of one to four different blocks, two (or, with AVX2, four) at once.
+void InverseTransform4x4BlocksSimd(int16_t* const* blocks, int count);
 
 // The two variants, for the tests: baseline x86-64 (SSE2) and AVX2 (only where it runs).
 void InverseTransform8x8Sse2(int16_t* block);
 void InverseTransform4x4Sse2(int16_t* block);
 void InverseTransform8x8Avx2(int16_t* block);
 void InverseTransform4x4Avx2(int16_t* block);
+void InverseTransform4x4BlocksSse2(int16_t* const* blocks, int count);
+void InverseTransform4x4BlocksAvx2(int16_t* const* blocks, int count);
 // ConstMultiply by table `which` (MULTIPLY_TABLE_COUNT: the constant 1) of `count` values in
 // place, a multiple of 8, as the transforms do it.
 void ConstMultiplyLanesSse2(int which, int16_t* values, int count);

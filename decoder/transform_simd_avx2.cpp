@@ -11,6 +11,18 @@ void InverseTransform8x8Avx2(int16_t* block) {
 void InverseTransform4x4Avx2(int16_t* block) {
   simd_avx2::Transform4x4(block);
 }
+void InverseTransform4x4BlocksAvx2(int16_t* const* blocks, int count) {
+  if (count == 1) {
+    simd_avx2::Transform4x4(blocks[0]);
+  } else if (count == 2) {
+    simd_avx2::Transform4x4Two(blocks[0], blocks[1]);
+  } else {
+    // Three blocks take the place of a fourth from scratch, whose result is not used.
+    static int16_t unused[64];
+    int16_t* four[4] = {blocks[0], blocks[1], blocks[2], count == 4 ? blocks[3] : unused};
+    simd_avx2::Transform4x4Four(four);
+  }
+}
 void ConstMultiplyLanesAvx2(int which, int16_t* values, int count) {
   simd_avx2::MultiplyLanes(which, values, count);
 }

@@ -1,6 +1,10 @@
 #include "fuzz/decode_check.h"
 
+#include <functional>
+#include <string_view>
+
 #include "decoder/decoder.h"
+#include "decoder/huffman_fast.h"
 #include "output/output_image.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -58,6 +62,15 @@ std::string ImageFault(HGLOBAL image, const uint8_t* data, size_t size, uint8_t 
   return "";
 }
 
+// A hash of the picture's whole block, by the standard library's byte hash: pictures can take
+// a gigabyte, too much for a loop under the fuzzer's instrumentation.
+uint64_t HashOfBlock(HGLOBAL image) {
+  const auto* bytes = static_cast<const char*>(GlobalLock(image));
+  uint64_t hash = std::hash<std::string_view>{}(std::string_view(bytes, GlobalSize(image)));
+  GlobalUnlock(image);
+  return hash;
+}
+
 }  // namespace
 
 CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
@@ -73,6 +86,7 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
   } else {
     outcome.picture = true;
     outcome.fault = ImageFault(image, data, size, size_mode);
+    outcome.hash = HashOfBlock(image);
     GlobalFree(image);
   }
   if (!outcome.fault.empty()) outcome.fault += Options(grey_only, size_mode);
@@ -87,6 +101,13 @@ std::string CheckAllOptions(const uint8_t* data, size_t size) {
     if (!grey.fault.empty()) return grey.fault;
     if (colour.picture != grey.picture || colour.message != grey.message) {
       return "the grey and the colour decode end differently" + Options(1, size_mode);
+    }
+    UseFastHuffman(false);
+    CheckedOutcome bit_by_bit = CheckedDecode(data, size, 0, size_mode);
+    UseFastHuffman(true);
+    if (colour.picture != bit_by_bit.picture || colour.message != bit_by_bit.message ||
+        colour.hash != bit_by_bit.hash) {
+      return "the fast and the bit-by-bit entropy reader end differently" + Options(0, size_mode);
     }
   }
   return "";

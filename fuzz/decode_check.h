@@ -13,6 +13,7 @@ extern const char CHECKED_PATH[];
 struct CheckedOutcome {
   bool picture = false;
   std::string message;  // the decoder's message when there is no picture
+  uint64_t hash = 0;    // a hash of the picture's block
   std::string fault;    // empty when the decode passed the check
 };
 
@@ -22,5 +23,7 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
 
 // Decodes the bytes in colour and in grey, at full and at half size. Returns the first fault
 // found, or an empty text. Grey output changes which blocks are reconstructed, never which bits
-// are read, so the grey and the colour decode of one size must end alike.
+// are read, so the grey and the colour decode of one size must end alike. The colour decodes
+// are made once more with the bit-by-bit entropy reader alone, which must give the same picture
+// or the same message.
 std::string CheckAllOptions(const uint8_t* data, size_t size);

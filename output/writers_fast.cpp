@@ -114,6 +114,31 @@ void GreyIndices(int16_t* block, int rows, int lanes) {
   }
 }
 
+// True when a block of d x d pixels at (x, y) lies wholly inside the picture.
+bool Inside(int x, int y, int d) {
+  return y >= 0 && y + d <= decoder.output_height && x >= 0 && x + d <= decoder.output_width;
+}
+
+// GreyIndices and StoreIndices8x8 (or 4x4) in one pass over the rows of a block that lies
+// wholly inside the picture: each row becomes indices in the block and in the image.
+void GreyIndicesStored(uint8_t* image_bits, int16_t* block, int x, int y, int d) {
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + d - 1) * decoder.row_stride + x;
+  for (int r = 0; r < d; ++r, p -= decoder.row_stride) {
+    V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
+    e = _mm_min_epi16(_mm_max_epi16(e, _mm_setzero_si128()), _mm_set1_epi16(255));
+    e = _mm_srli_epi16(e, 1);
+    V bytes = _mm_packus_epi16(e, e);
+    if (d == 8) {
+      Store(block + 8 * r, e);
+      _mm_storel_epi64(reinterpret_cast<V*>(p), bytes);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<V*>(block + 8 * r), e);
+      int four = _mm_cvtsi128_si32(bytes);
+      std::memcpy(p, &four, 4);
+    }
+  }
+}
+
 // The grey path of every writer (WriteGreyLumaBlocks), for `count` luma blocks placed at
 // (dx, dy) block steps from the MCU's position.
 void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, int count, const int (*offsets)[2],
@@ -122,11 +147,15 @@ void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, int count, const int 
   for (int b = 0; b < count; ++b) {
     int16_t* block = blocks + 64 * b;
     int x = decoder.out_x + d * offsets[b][0], y = decoder.out_y + d * offsets[b][1];
+    if (Inside(x, y, d)) {
+      GreyIndicesStored(image_bits, block, x, y, d);
+      continue;
+    }
     GreyIndices(block, d, d);
     if (half_size) {
-      StoreIndices4x4(image_bits, block, x, y);
+      StoreBlock4x4(image_bits, block, x, y);
     } else {
-      StoreIndices8x8(image_bits, block, x, y);
+      StoreBlock8x8(image_bits, block, x, y);
     }
   }
 }

@@ -17,15 +17,17 @@ struct Variant {
   const char* name;
   void (*transform8x8)(int16_t*);
   void (*transform4x4)(int16_t*);
+  void (*transform4x4_blocks)(int16_t* const*, int);
   void (*multiply_lanes)(int, int16_t*, int);
   bool runs;
 };
 
 std::vector<Variant> Variants() {
   return {
-      {"sse2", InverseTransform8x8Sse2, InverseTransform4x4Sse2, ConstMultiplyLanesSse2, true},
-      {"avx2", InverseTransform8x8Avx2, InverseTransform4x4Avx2, ConstMultiplyLanesAvx2,
-       __builtin_cpu_supports("avx2") != 0},
+      {"sse2", InverseTransform8x8Sse2, InverseTransform4x4Sse2, InverseTransform4x4BlocksSse2,
+       ConstMultiplyLanesSse2, true},
+      {"avx2", InverseTransform8x8Avx2, InverseTransform4x4Avx2, InverseTransform4x4BlocksAvx2,
+       ConstMultiplyLanesAvx2, __builtin_cpu_supports("avx2") != 0},
   };
 }
 
@@ -95,8 +97,9 @@ TEST(TransformSimd, EqualsTheReferenceOnEveryKindOfBlock) {
   std::vector<std::vector<int16_t>> blocks = Blocks();
   for (const Variant& v : Variants()) {
     if (!v.runs) continue;
-    int wrong8 = 0, wrong4 = 0;
-    for (const std::vector<int16_t>& block : blocks) {
+    int wrong8 = 0, wrong4 = 0, wrong_groups = 0;
+    for (size_t n = 0; n < blocks.size(); ++n) {
+      const std::vector<int16_t>& block = blocks[n];
       std::vector<int16_t> expected = block, actual = block;
       InverseTransform8x8(expected.data());
       v.transform8x8(actual.data());
@@ -105,9 +108,21 @@ TEST(TransformSimd, EqualsTheReferenceOnEveryKindOfBlock) {
       InverseTransform4x4(expected.data());
       v.transform4x4(actual.data());
       wrong4 += expected != actual;  // the 48 entries outside the corner are left as they were
+      // Several at once: this block and the next ones, each of another kind.
+      int count = 1 + static_cast<int>(n % 4);
+      std::vector<int16_t> expected_some[4], actual_some[4];
+      int16_t* some[4];
+      for (int b = 0; b < count; ++b) {
+        expected_some[b] = actual_some[b] = blocks[(n + static_cast<size_t>(b)) % blocks.size()];
+        InverseTransform4x4(expected_some[b].data());
+        some[b] = actual_some[b].data();
+      }
+      v.transform4x4_blocks(some, count);
+      for (int b = 0; b < count; ++b) wrong_groups += expected_some[b] != actual_some[b];
     }
     EXPECT_EQ(wrong8, 0) << v.name;
     EXPECT_EQ(wrong4, 0) << v.name;
+    EXPECT_EQ(wrong_groups, 0) << v.name;
   }
 }
 

@@ -366,4 +366,70 @@ TEST(Exactness, FastEntropyReaderEqualsBitByBitOnDamagedFiles) {
   }
 }
 
+// Scans that list the components in another order than the frame, or fewer of them: blocks of
+// components that grey output does not reconstruct then stand where a writer reads them, and
+// positions keep what earlier scans left. The fast reader stores only what the writers read;
+// the pictures must be those of the bit-by-bit reader, which stores everything.
+TEST(Exactness, FastEntropyReaderEqualsBitByBitOnScansInAnyOrder) {
+  uint32_t seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  // Blocks with AC coefficients inside and outside the half-size corner.
+  auto block = [&next] {
+    Coefficients c{};
+    c[0] = static_cast<int16_t>(static_cast<int>(next() % 200) - 100);
+    for (int i = 1 + static_cast<int>(next() % 3); i < 64; i += 1 + static_cast<int>(next() % 9)) {
+      c[i] = static_cast<int16_t>(static_cast<int>(next() % 61) - 30);
+    }
+    return c;
+  };
+  using Scan = std::vector<ScanSelector>;
+  const struct {
+    const char* name;
+    std::initializer_list<FrameComponent> frame;
+    std::vector<Scan> scans;
+    int mcus;  // of the 40 x 24 frame
+  } cases[] = {
+      {"444 reversed",
+       {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}},
+       {{{3, 1, 1}, {2, 1, 1}, {1, 0, 0}}},
+       15},
+      {"422 chroma first",
+       {{1, 2, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}},
+       {{{2, 1, 1}, {1, 0, 0}, {3, 1, 1}}},
+       9},
+      {"411 in three scans",
+       {{1, 2, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}},
+       {{{3, 1, 1}}, {{2, 1, 1}, {1, 0, 0}}, {{1, 0, 0}}},
+       6},
+  };
+  for (const auto& c : cases) {
+    JpegWriter jpeg;
+    jpeg.Soi().DqtFlat(0, 3).StandardDht().Sof0(40, 24, c.frame);
+    std::vector<FrameComponent> frame(c.frame);
+    for (const Scan& scan : c.scans) {
+      jpeg.Sos(scan);
+      int16_t predictors[3] = {};
+      for (int m = 0; m < c.mcus; ++m) {
+        for (const ScanSelector& s : scan) {
+          const FrameComponent& component = frame[s.id - 1];
+          uint8_t ac = static_cast<uint8_t>(0x10 | s.ac_table);
+          for (int b = 0; b < component.h * component.v; ++b) {
+            jpeg.Block(s.dc_table, ac, block(), &predictors[s.id - 1]);
+          }
+        }
+      }
+      jpeg.FlushBits();
+    }
+    Bytes bytes = jpeg.Eoi().bytes();
+    for (const Mode& mode : MODES) {
+      UseFastHuffman(false);
+      std::string expected = OutcomeAndPoint(DecodeNamed(bytes, "scan.jpg", mode));
+      UseFastHuffman(true);
+      std::string actual = OutcomeAndPoint(DecodeNamed(bytes, "scan.jpg", mode));
+      EXPECT_EQ(actual, expected) << c.name << ", " << mode.name;
+      EXPECT_EQ(expected.rfind("image", 0), 0u) << c.name << ", " << mode.name << ": " << expected;
+    }
+  }
+}
+
 }  // namespace

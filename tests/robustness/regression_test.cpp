@@ -21,6 +21,8 @@ struct Regression {
 const Regression REGRESSIONS[] = {
     // The file ends inside a scan header, after the first component's identifier.
     {"scan-header-cut.jpg", "Unexpected EOF input.jpg...\n"},
+    // A 65491 x 65501 frame: at full size too large a picture; at half size a gigabyte.
+    {"half-size-gigabyte.jpg", "out of memory...\n"},
 };
 
 TEST(Regression, EveryFixturePassesTheFuzzersCheck) {

@@ -133,6 +133,10 @@ JpegWriter& JpegWriter::Dri(uint16_t interval) {
 }
 
 JpegWriter& JpegWriter::Sos(std::initializer_list<ScanSelector> selectors) {
+  return Sos(std::vector<ScanSelector>(selectors));
+}
+
+JpegWriter& JpegWriter::Sos(const std::vector<ScanSelector>& selectors) {
   Bytes payload{static_cast<uint8_t>(selectors.size())};
   for (const ScanSelector& s : selectors) {
     payload.insert(payload.end(), {s.id, static_cast<uint8_t>(s.dc_table << 4 | s.ac_table)});

@@ -49,6 +49,7 @@ class JpegWriter {
                    std::initializer_list<FrameComponent> components, uint8_t precision = 8);
   JpegWriter& Dri(uint16_t interval);
   JpegWriter& Sos(std::initializer_list<ScanSelector> selectors);
+  JpegWriter& Sos(const std::vector<ScanSelector>& selectors);
 
   // Entropy-codes one block with DC table slot `dc` and AC table `ac` (class-and-number bytes as
   // given to Dht), predicting DC from `predictor`, which it updates.
