@@ -285,7 +285,6 @@ TEST_F(ScanHeaderTest, ReadsComponentsAndSelectors) {
 }
 
 TEST_F(ScanHeaderTest, AnIdentifierNamedTwiceInTheFrameMeansTheFirst) {
-  decoder.image_handle = GlobalFree(decoder.image_handle);  // the fixture's frame
   ASSERT_EQ(ReadFrame(16, 16, {{7, 1, 1, 0}, {7, 1, 1, 1}, {3, 1, 1, 1}}), 0);
   for (int slot = 0; slot < 8; ++slot) decoder.huffman_defined[slot] = 1;
   for (int table = 0; table < 4; ++table) decoder.quant_defined[table] = 1;
