@@ -1,7 +1,8 @@
 #include "decoder/decoder_state.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "platform/format.h"
 
 const char LAYOUT_NAMES[4][4] = {" Y ", "422", "411", "444"};
 
@@ -12,16 +13,11 @@ std::string ErrorText;
 namespace {
 
 // Formats one message into ErrorText, however long the path is.
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  ErrorText.assign(length > 0 ? length : 0, '\0');
-  if (length > 0) std::vsnprintf(ErrorText.data(), length + 1, format, again);
-  va_end(again);
+__attribute__((format(printf, 1, 2))) void Report(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  ErrorText = FormatTextList(format, arguments);
+  va_end(arguments);
   ErrorFlag = -1;
 }
 
