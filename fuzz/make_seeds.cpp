@@ -108,7 +108,7 @@ Bytes SegmentsAround422() {
 
 // The smallest tables: one code of length 1 for DC category 0 and one for end of block.
 Bytes SmallestTables() {
-  HuffmanSpec one{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00}};
+  DhtTable one{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00}};
   JpegWriter jpeg;
   jpeg.Soi().DqtFlat(0, 1).Dht(0x00, one).Dht(0x10, one).Sof0(8, 8, {Y}).Sos({{1, 0, 0}});
   int16_t predictor = 0;

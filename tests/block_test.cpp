@@ -14,15 +14,15 @@
 namespace {
 
 // An AC table with a code for every symbol: symbols 0..253 of length 8, 254 and 255 of length 9.
-const HuffmanSpec& EverySymbol() {
-  static const HuffmanSpec spec = [] {
-    HuffmanSpec s{};
+const DhtTable& EverySymbol() {
+  static const DhtTable table = [] {
+    DhtTable s{};
     s.counts[7] = 254;
     s.counts[8] = 2;
     for (int i = 0; i < 256; ++i) s.symbols.push_back(static_cast<uint8_t>(i));
     return s;
   }();
-  return spec;
+  return table;
 }
 
 class DecodeBlockTest : public ::testing::Test {

@@ -13,9 +13,9 @@ class HuffmanTest : public ::testing::Test {
  protected:
   void TearDown() override { CloseTestInput(); }
   // Reads the tables' DHT segment, then stands the bit reader on the first byte of `data`.
-  void Open(std::initializer_list<std::pair<uint8_t, HuffmanSpec>> tables, const Bytes& data) {
+  void Open(std::initializer_list<std::pair<uint8_t, DhtTable>> tables, const Bytes& data) {
     JpegWriter jpeg;
-    for (const auto& [class_and_number, spec] : tables) jpeg.Dht(class_and_number, spec);
+    for (const auto& [class_and_number, table] : tables) jpeg.Dht(class_and_number, table);
     Bytes bytes = jpeg.Raw(data).bytes();
     OpenTestInput(bytes);
     for (size_t t = 0; t < tables.size(); ++t) {
@@ -27,8 +27,8 @@ class HuffmanTest : public ::testing::Test {
   }
 };
 
-HuffmanSpec OneCode() {
-  return HuffmanSpec{{1}, {0x42}};
+DhtTable OneCode() {
+  return DhtTable{{1}, {0x42}};
 }
 
 TEST_F(HuffmanTest, DerivesTheStandardLuminanceDcTable) {

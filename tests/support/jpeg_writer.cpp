@@ -4,20 +4,20 @@
 
 #include "decoder/zigzag.h"
 
-const HuffmanSpec& StandardLuminanceDc() {
-  static const HuffmanSpec spec{{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-  return spec;
+const DhtTable& StandardLuminanceDc() {
+  static const DhtTable table{{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+                              {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+  return table;
 }
 
-const HuffmanSpec& StandardChrominanceDc() {
-  static const HuffmanSpec spec{{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-  return spec;
+const DhtTable& StandardChrominanceDc() {
+  static const DhtTable table{{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+                              {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+  return table;
 }
 
-const HuffmanSpec& StandardLuminanceAc() {
-  static const HuffmanSpec spec{
+const DhtTable& StandardLuminanceAc() {
+  static const DhtTable table{
       {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
       {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
        0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52,
@@ -30,11 +30,11 @@ const HuffmanSpec& StandardLuminanceAc() {
        0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3,
        0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8,
        0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-  return spec;
+  return table;
 }
 
-const HuffmanSpec& StandardChrominanceAc() {
-  static const HuffmanSpec spec{
+const DhtTable& StandardChrominanceAc() {
+  static const DhtTable table{
       {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
       {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
        0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33,
@@ -47,7 +47,7 @@ const HuffmanSpec& StandardChrominanceAc() {
        0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca,
        0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7,
        0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-  return spec;
+  return table;
 }
 
 JpegWriter& JpegWriter::Marker(uint8_t code) {
@@ -82,24 +82,24 @@ JpegWriter& JpegWriter::DqtFlat(uint8_t table, uint16_t factor) {
   return Dqt(table, factors);
 }
 
-JpegWriter& JpegWriter::Dht(uint8_t class_and_number, const HuffmanSpec& spec) {
+JpegWriter& JpegWriter::Dht(uint8_t class_and_number, const DhtTable& table) {
   Bytes payload{class_and_number};
-  payload.insert(payload.end(), spec.counts.begin(), spec.counts.end());
-  payload.insert(payload.end(), spec.symbols.begin(), spec.symbols.end());
-  DefineCodes(class_and_number, spec);
+  payload.insert(payload.end(), table.counts.begin(), table.counts.end());
+  payload.insert(payload.end(), table.symbols.begin(), table.symbols.end());
+  DefineCodes(class_and_number, table);
   return Segment(0xC4, payload);
 }
 
-JpegWriter& JpegWriter::DefineCodes(uint8_t class_and_number, const HuffmanSpec& spec) {
+JpegWriter& JpegWriter::DefineCodes(uint8_t class_and_number, const DhtTable& table) {
   // The canonical codes of T.81 Annex C, for the entropy coder.
   auto& codes = codes_[class_and_number];
   codes.clear();
   uint16_t code = 0;
   size_t k = 0;
   for (int length = 1; length <= 16; ++length) {
-    for (int i = 0; i < spec.counts[length - 1]; ++i) {
-      if (k < spec.symbols.size())
-        codes[spec.symbols[k++]] = Code{code, static_cast<uint8_t>(length)};
+    for (int i = 0; i < table.counts[length - 1]; ++i) {
+      if (k < table.symbols.size())
+        codes[table.symbols[k++]] = Code{code, static_cast<uint8_t>(length)};
       ++code;
     }
     code = static_cast<uint16_t>(code << 1);

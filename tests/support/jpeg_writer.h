@@ -19,14 +19,14 @@ struct ScanSelector {
 };
 
 // The Huffman tables of ITU-T T.81 Annex K.3: counts of lengths 1..16, then the symbols.
-struct HuffmanSpec {
+struct DhtTable {
   std::array<uint8_t, 16> counts;
   std::vector<uint8_t> symbols;
 };
-const HuffmanSpec& StandardLuminanceDc();
-const HuffmanSpec& StandardLuminanceAc();
-const HuffmanSpec& StandardChrominanceDc();
-const HuffmanSpec& StandardChrominanceAc();
+const DhtTable& StandardLuminanceDc();
+const DhtTable& StandardLuminanceAc();
+const DhtTable& StandardChrominanceDc();
+const DhtTable& StandardChrominanceAc();
 
 class JpegWriter {
  public:
@@ -40,9 +40,9 @@ class JpegWriter {
   // One 8-bit table; `factors` in natural order.
   JpegWriter& Dqt(uint8_t table, const std::array<uint16_t, 64>& factors);
   JpegWriter& DqtFlat(uint8_t table, uint16_t factor);
-  JpegWriter& Dht(uint8_t class_and_number, const HuffmanSpec& spec);
+  JpegWriter& Dht(uint8_t class_and_number, const DhtTable& table);
   // Gives the entropy coder a table's codes without writing its segment.
-  JpegWriter& DefineCodes(uint8_t class_and_number, const HuffmanSpec& spec);
+  JpegWriter& DefineCodes(uint8_t class_and_number, const DhtTable& table);
   // DC and AC tables 0 (luminance) and 1 (chrominance) of Annex K.
   JpegWriter& StandardDht();
   JpegWriter& Sof0(uint16_t width, uint16_t height,
