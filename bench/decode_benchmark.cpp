@@ -22,9 +22,9 @@
 #include "output/output_image.h"
 #include "output/writers.h"
 #include "output/writers_fast.h"
-#include "platform/file.h"
-#include "platform/memory.h"
-#include "platform/progress.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
+#include "platform/core/progress.h"
 
 void ProgressPump(HWND, int, int) {}
 

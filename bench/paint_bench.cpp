@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "output/output_image.h"
-#include "platform/headless/headless.h"
-#include "platform/memory.h"
-#include "platform/paint.h"
-#include "platform/scroll_bar.h"
-#include "platform/window.h"
+#include "platform/core/memory.h"
+#include "platform/window/headless/headless.h"
+#include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
 #include "shell/display.h"
 #include "shell/resources.h"
 #include "shell/shell.h"

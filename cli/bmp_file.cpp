@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "output/output_image.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 // Writes to `path` through a temporary file in the same folder, renamed into place when
 // complete; "-" writes to standard output. On failure returns false with a message in `error`

@@ -8,7 +8,7 @@
 #include "cli/bmp_file.h"
 #include "cli/progress.h"
 #include "decoder/decoder.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
 #include "output/output_image.h"
-#include "platform/file.h"
-#include "platform/memory.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "decoder/decoder_state.h"
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 // Decodes the file at `path`. Returns the image's handle, which the caller then owns and frees
 // with GlobalFree, or null with the message in ErrorText. `window` is passed to ProgressPump.

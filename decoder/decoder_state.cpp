@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "platform/format.h"
+#include "platform/core/format.h"
 
 const char LAYOUT_NAMES[4][4] = {" Y ", "422", "411", "444"};
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file.h"
-#include "platform/types.h"
+#include "platform/core/file.h"
+#include "platform/core/types.h"
 
 // Output size asked of a decode; any value with the top bit set asks for the automatic choice.
 enum SizeMode : uint8_t { SIZE_FULL = 0, SIZE_HALF = 1, SIZE_AUTO = 255 };

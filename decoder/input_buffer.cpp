@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "decoder/decoder_state.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 void* LockLocalBlock(HLOCAL* slot, long size) {
   if (*slot != nullptr) LocalUnlock(*slot);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 // Locks the block of `slot`, made zero-filled on first use and resized when asked for another
 // size; its contents are cleared on every call, so a decode never depends on the one before.

@@ -6,8 +6,8 @@
 #include "decoder/decoder.h"
 #include "decoder/huffman_fast.h"
 #include "output/output_image.h"
-#include "platform/file.h"
-#include "platform/memory.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
 
 const char CHECKED_PATH[] = "input.jpg";
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/decode_check.h"
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 
 void ProgressPump(HWND, int, int) {}
 

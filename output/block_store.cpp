@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "decoder/decoder_state.h"
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 
 void ToGreyIndices8x8(int16_t* block) {
   for (int i = 0; i < 64; ++i) block[i] = GreyIndex(block[i]);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 inline uint8_t ClampByte(int v) {
   if (v < 0) return 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "decoder/decoder_state.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 
 static_assert(std::endian::native == std::endian::little, "the bitmap is stored little-endian");
 

@@ -5,29 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
-
-struct BITMAPINFOHEADER {
-  uint32_t biSize;
-  int32_t biWidth;
-  int32_t biHeight;
-  uint16_t biPlanes;
-  uint16_t biBitCount;
-  uint32_t biCompression;
-  uint32_t biSizeImage;
-  int32_t biXPelsPerMeter;
-  int32_t biYPelsPerMeter;
-  uint32_t biClrUsed;
-  uint32_t biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-struct RGBQUAD {
-  uint8_t rgbBlue;
-  uint8_t rgbGreen;
-  uint8_t rgbRed;
-  uint8_t rgbReserved;
-};
+#include "platform/core/bitmap.h"
+#include "platform/core/types.h"
 
 // Offset of the pixel rows in an OutputImage block.
 constexpr int DIB_PIXELS_OFFSET = 40 + 256 * 4;

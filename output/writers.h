@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 using McuWriter = void(HWND progress_window, uint8_t* image_bits, int16_t* blocks);
 

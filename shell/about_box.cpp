@@ -1,6 +1,6 @@
 // The About box's dialog procedure: OK or Cancel closes it.
-#include "platform/dialog.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/window/window.h"
 #include "shell/shell.h"
 
 BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

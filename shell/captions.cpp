@@ -3,7 +3,7 @@
 #include <string>
 
 #include "decoder/decoder.h"
-#include "platform/format.h"
+#include "platform/core/format.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "decoder/decoder.h"
-#include "platform/dialog.h"
-#include "platform/drop_files.h"
-#include "platform/memory.h"
-#include "platform/menu.h"
-#include "platform/paint.h"
-#include "platform/window.h"
+#include "platform/core/memory.h"
+#include "platform/window/dialog.h"
+#include "platform/window/drop_files.h"
+#include "platform/window/menu.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
 #include "shell/captions.h"
 #include "shell/display.h"
 #include "shell/resources.h"

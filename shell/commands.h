@@ -1,7 +1,7 @@
 // The main window's menu commands and dropped files.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/window/win_types.h"
 
 void OpenCommand(HWND window);
 void RedrawCommand(HWND window);

@@ -2,10 +2,10 @@
 // fitting the window to a new picture within the screen.
 #include "shell/display.h"
 
-#include "platform/memory.h"
-#include "platform/paint.h"
-#include "platform/scroll_bar.h"
-#include "platform/window.h"
+#include "platform/core/memory.h"
+#include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
 
 DisplayState display;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "output/output_image.h"
-#include "platform/win_types.h"
+#include "platform/window/win_types.h"
 
 inline constexpr int LINE_STEP = 8;
 inline constexpr int SCREEN_MARGIN = 48;

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/scroll_bar.h"
-#include "platform/window.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/start.h"
-#include "platform/window.h"
+#include "platform/window/start.h"
+#include "platform/window/window.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 

@@ -1,9 +1,9 @@
 // The progress pump: called by the decoder after each MCU row but the last, it shows the
 // percentage in the caption every 64 output lines and serves every queued message, so the
 // window stays alive during a long decode.
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/captions.h"
 #include "shell/shell_state.h"
 

@@ -1,8 +1,8 @@
 #include "shell/resources.h"
 
-#include "platform/dialog.h"
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/window/menu.h"
+#include "platform/window/window.h"
 #include "shell/shell_state.h"
 
 namespace {

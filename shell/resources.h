@@ -1,7 +1,7 @@
 // The viewer's resources: menu 1, the "AboutKestrix" dialog and the keyboard shortcuts.
 #pragma once
 
-#include "platform/resources.h"
+#include "platform/window/resources.h"
 
 extern const Instance KESTRIX_INSTANCE;
 

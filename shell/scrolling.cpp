@@ -2,9 +2,9 @@
 // the picture by lines, pages or to the released thumb.
 #include <algorithm>
 
-#include "platform/paint.h"
-#include "platform/scroll_bar.h"
-#include "platform/window.h"
+#include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
 #include "shell/display.h"
 
 namespace {

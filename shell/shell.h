@@ -1,7 +1,7 @@
 // The viewer's application shell: its start, its main window procedure and its About box.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/window/win_types.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command_line,
             int show_state);

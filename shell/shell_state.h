@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/win_types.h"
+#include "platform/window/dialog.h"
+#include "platform/window/win_types.h"
 
 enum : UINT {
   CMD_OPEN = 101,

@@ -1,7 +1,7 @@
 // The program's start: the window class, the main window, the first file and the message loop.
-#include "platform/menu.h"
-#include "platform/paint.h"
-#include "platform/window.h"
+#include "platform/window/menu.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"

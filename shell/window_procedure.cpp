@@ -1,9 +1,9 @@
 // The main window procedure: creation and destruction, menu commands and dropped files here;
 // painting, sizing, scrolling and palette messages in the display.
-#include "platform/dialog.h"
-#include "platform/drop_files.h"
-#include "platform/scroll_bar.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/window/drop_files.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
 #include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/input.h"

@@ -4,7 +4,7 @@
 
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 #include "tests/support/decode_helpers.h"
 
 namespace {

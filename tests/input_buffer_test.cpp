@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "decoder/input_buffer.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 #include "tests/support/decode_helpers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // each side of the frame header, and how a decode ends.
 #include <gtest/gtest.h>
 
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 #include "tests/support/decode_helpers.h"
 
 namespace {

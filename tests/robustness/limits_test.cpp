@@ -8,7 +8,7 @@
 
 #include "decoder/decoder_state.h"
 #include "fuzz/decode_check.h"
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 #include "tests/support/decode_helpers.h"
 #include "tests/support/jpeg_writer.h"
 

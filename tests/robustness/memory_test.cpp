@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "platform/core/memory.h"
 #include "tests/robustness/robustness_support.h"
 #include "tests/support/decode_helpers.h"
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "platform/memory.h"
-#include "platform/scroll_bar.h"
-#include "platform/user_input.h"
+#include "platform/core/memory.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"

@@ -1,8 +1,8 @@
 // The commands: the size items and Gray only with the decodes that follow them, the captions,
 // the file from the command line and the open dialog, and failed decodes.
 #include "decoder/decoder.h"
-#include "platform/dialog.h"
-#include "platform/user_input.h"
+#include "platform/window/dialog.h"
+#include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"

@@ -1,7 +1,7 @@
 // What the window does while a decode runs inside the progress pump: the commands that start a
 // decode are disabled, the About box opens and suspends the decode, and dropped files wait.
-#include "platform/dialog.h"
-#include "platform/user_input.h"
+#include "platform/window/dialog.h"
+#include "platform/window/user_input.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
 

@@ -1,8 +1,8 @@
 // Ending the program: Exit and the close button free the picture and the palette and end the
 // message loop; and dropped files outside a decode.
-#include "platform/memory.h"
-#include "platform/paint.h"
-#include "platform/user_input.h"
+#include "platform/core/memory.h"
+#include "platform/window/paint.h"
+#include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"

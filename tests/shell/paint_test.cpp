@@ -1,7 +1,7 @@
 // Painting: the picture drawn one to one with its own colours, only where the update region
 // asks, with one screen palette at a time; and the palette messages.
-#include "platform/paint.h"
-#include "platform/window_records.h"
+#include "platform/window/paint.h"
+#include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"

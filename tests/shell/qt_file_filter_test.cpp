@@ -2,7 +2,7 @@
 // files whatever the case of their extension.
 #include <gtest/gtest.h>
 
-#include "platform/qt/qt_backend.h"
+#include "platform/window/qt/qt_backend.h"
 
 namespace {
 

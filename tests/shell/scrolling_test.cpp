@@ -3,8 +3,8 @@
 // wheel through the same messages; and the pixels that result.
 #include <functional>
 
-#include "platform/scroll_bar.h"
-#include "platform/user_input.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/window/headless/headless.h"
+#include "platform/window/window.h"
 #include "tests/support/decode_helpers.h"
 
 class ViewerTest : public ::testing::Test {

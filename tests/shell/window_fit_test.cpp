@@ -1,8 +1,8 @@
 // The window takes the picture's size within the screen less 48 pixels, with scroll bars for
 // what does not fit, on a 1024 x 768 screen with frames of 4, caption and menu of 20 and bars
 // of 16.
-#include "platform/scroll_bar.h"
-#include "platform/user_input.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"

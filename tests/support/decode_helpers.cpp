@@ -5,8 +5,8 @@
 
 #include "decoder/input_buffer.h"
 #include "output/output_image.h"
-#include "platform/file.h"
-#include "platform/memory.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
 
 Image& Image::operator=(Image&& other) noexcept {
   if (this != &other) {

@@ -1,6 +1,6 @@
 #include "tests/support/recorded_progress.h"
 
-#include "platform/progress.h"
+#include "platform/core/progress.h"
 
 std::vector<ProgressCall>& RecordedProgress() {
   static std::vector<ProgressCall> calls;

@@ -1,0 +1,87 @@
+#include "platform/core/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+struct InputFile {
+  std::FILE* stream;           // the file on disk, or null for a memory file
+  const unsigned char* bytes;  // a memory file's bytes
+  size_t size;
+  size_t position;
+};
+
+namespace {
+
+struct MemoryFile {
+  const void* bytes;
+  size_t size;
+};
+
+std::map<std::string, MemoryFile>& MemoryFiles() {
+  static std::map<std::string, MemoryFile> files;
+  return files;
+}
+
+// Large pieces beneath the decoder's 1000-byte reads keep the number of system calls low.
+constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
+
+InputFile* OpenDiskFile(const char* path) {
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  std::setvbuf(stream, nullptr, _IOFBF, STREAM_BUFFER_SIZE);
+  return new InputFile{stream, nullptr, 0, 0};
+}
+
+}  // namespace
+
+InputFile* OpenInputFile(const char* path) {
+  auto found = MemoryFiles().find(path);
+  if (found != MemoryFiles().end()) {
+    const MemoryFile& file = found->second;
+    return new InputFile{nullptr, static_cast<const unsigned char*>(file.bytes), file.size, 0};
+  }
+  return OpenDiskFile(path);
+}
+
+size_t ReadInputFile(InputFile* file, void* buffer, size_t count) {
+  if (file->stream != nullptr) return std::fread(buffer, 1, count, file->stream);
+  size_t available = file->size - file->position;
+  size_t taken = count < available ? count : available;
+  if (taken > 0) std::memcpy(buffer, file->bytes + file->position, taken);
+  file->position += taken;
+  return taken;
+}
+
+void CloseInputFile(InputFile* file) {
+  if (file == nullptr) return;
+  if (file->stream != nullptr) std::fclose(file->stream);
+  delete file;
+}
+
+void RegisterMemoryFile(const char* path, const void* bytes, size_t size) {
+  MemoryFiles()[path] = MemoryFile{bytes, size};
+}
+
+void ForgetMemoryFile(const char* path) {
+  MemoryFiles().erase(path);
+}

@@ -1,0 +1,175 @@
+#include "platform/core/memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+struct MemoryBlock {
+  size_t size;
+  int locks;
+  unsigned char* bytes;
+  size_t mapped;  // bytes mapped for a large global block, else 0
+};
+
+namespace {
+
+long successes_left = 0;
+long failures_left = 0;
+long requests = 0;
+long blocks_in_use = 0;
+size_t bytes_in_use = 0;
+
+// Counts the request and says whether the failure hook lets it through.
+bool RequestAllowed() {
+  ++requests;
+  if (successes_left > 0) {
+    --successes_left;
+    return true;
+  }
+  if (failures_left > 0) {
+    --failures_left;
+    return false;
+  }
+  return true;
+}
+
+// Global blocks from this size up (pictures) are mapped by themselves in whole huge pages, and
+// the system is asked to back them with huge pages: writing a 12 MB picture then takes a few
+// page faults instead of some three thousand, which cost more than the decoding of many of its
+// rows. Where the system has no huge pages the mapping works as any other.
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+constexpr size_t MAPPED_BLOCK_MIN = HUGE_PAGE;
+
+// Zero-filled bytes, aligned to a huge page; null when the system has no room.
+unsigned char* MapHugePages(size_t mapped) {
+  // Room to align the start; the parts before and after the aligned range are given back.
+  size_t spare = mapped + HUGE_PAGE;
+  void* area = mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<uintptr_t>(area);
+  uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  if (aligned > start) munmap(area, aligned - start);
+  size_t after = start + spare - (aligned + mapped);
+  if (after > 0) munmap(reinterpret_cast<void*>(aligned + mapped), after);
+  madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
+  return reinterpret_cast<unsigned char*>(aligned);
+}
+
+MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
+  if (bytes == 0 || !RequestAllowed()) return nullptr;
+  auto* block = static_cast<MemoryBlock*>(std::malloc(sizeof(MemoryBlock)));
+  if (block == nullptr) return nullptr;
+  // Blocks are always zero-filled: calloc costs nothing extra for large blocks, fresh mappings
+  // are zero, and the bytes that nobody writes are then the same from one run to the next.
+  (void)flags;
+  block->mapped = 0;
+  if (global && bytes >= MAPPED_BLOCK_MIN && bytes <= SIZE_MAX - 2 * HUGE_PAGE) {
+    size_t mapped = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    block->bytes = MapHugePages(mapped);
+    if (block->bytes != nullptr) block->mapped = mapped;
+  } else {
+    block->bytes = static_cast<unsigned char*>(std::calloc(bytes, 1));
+  }
+  if (block->bytes == nullptr) {
+    std::free(block);
+    return nullptr;
+  }
+  block->size = bytes;
+  block->locks = 0;
+  ++blocks_in_use;
+  bytes_in_use += bytes;
+  return block;
+}
+
+MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
+  // Only local blocks are resized, and they are never mapped.
+  if (block == nullptr || block->mapped != 0 || bytes == 0 || !RequestAllowed()) return nullptr;
+  auto* resized = static_cast<unsigned char*>(std::realloc(block->bytes, bytes));
+  if (resized == nullptr) return nullptr;
+  if (bytes > block->size) std::memset(resized + block->size, 0, bytes - block->size);
+  bytes_in_use = bytes_in_use - block->size + bytes;
+  block->bytes = resized;
+  block->size = bytes;
+  return block;
+}
+
+MemoryBlock* FreeBlock(MemoryBlock* block) {
+  if (block == nullptr) return nullptr;
+  --blocks_in_use;
+  bytes_in_use -= block->size;
+  if (block->mapped != 0) {
+    munmap(block->bytes, block->mapped);
+  } else {
+    std::free(block->bytes);
+  }
+  std::free(block);
+  return nullptr;
+}
+
+void* LockBlock(MemoryBlock* block) {
+  if (block == nullptr) return nullptr;
+  ++block->locks;
+  return block->bytes;
+}
+
+bool UnlockBlock(MemoryBlock* block) {
+  if (block == nullptr || block->locks == 0) return false;
+  --block->locks;
+  return block->locks > 0;
+}
+
+}  // namespace
+
+HLOCAL LocalAlloc(unsigned flags, size_t bytes) {
+  return NewBlock(flags, bytes, false);
+}
+HLOCAL LocalReAlloc(HLOCAL block, size_t bytes, unsigned) {
+  return ResizeBlock(block, bytes);
+}
+void* LocalLock(HLOCAL block) {
+  return LockBlock(block);
+}
+bool LocalUnlock(HLOCAL block) {
+  return UnlockBlock(block);
+}
+HLOCAL LocalFree(HLOCAL block) {
+  return FreeBlock(block);
+}
+size_t LocalSize(HLOCAL block) {
+  return block ? block->size : 0;
+}
+
+HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
+  return NewBlock(flags, bytes, true);
+}
+void* GlobalLock(HGLOBAL block) {
+  return LockBlock(block);
+}
+bool GlobalUnlock(HGLOBAL block) {
+  return UnlockBlock(block);
+}
+HGLOBAL GlobalFree(HGLOBAL block) {
+  return FreeBlock(block);
+}
+size_t GlobalSize(HGLOBAL block) {
+  return block ? block->size : 0;
+}
+
+void FailAllocations(long successes, long failures) {
+  successes_left = successes;
+  failures_left = failures;
+}
+void FailNextAllocations(long failures) {
+  FailAllocations(0, failures);
+}
+long AllocationRequests() {
+  return requests;
+}
+long BlocksInUse() {
+  return blocks_in_use;
+}
+size_t BytesInUse() {
+  return bytes_in_use;
+}

@@ -1,0 +1,40 @@
+// Memory blocks: the local blocks that the decoder keeps for itself and the global block that
+// carries a picture from the decoder to the shell. Both come from the process heap.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/core/types.h"
+
+enum : unsigned {
+  LMEM_FIXED = 0x00,
+  LMEM_MOVEABLE = 0x02,
+  LMEM_ZEROINIT = 0x40,
+  GMEM_MOVEABLE = 0x02,
+  GMEM_ZEROINIT = 0x40,
+};
+
+// A request for 0 bytes, or one that the heap cannot satisfy, yields a null handle.
+HLOCAL LocalAlloc(unsigned flags, size_t bytes);
+// Resizes a block; on failure the block is left as it was and the result is null.
+HLOCAL LocalReAlloc(HLOCAL block, size_t bytes, unsigned flags);
+void* LocalLock(HLOCAL block);
+bool LocalUnlock(HLOCAL block);
+HLOCAL LocalFree(HLOCAL block);  // null on success
+size_t LocalSize(HLOCAL block);
+
+HGLOBAL GlobalAlloc(unsigned flags, size_t bytes);
+void* GlobalLock(HGLOBAL block);
+bool GlobalUnlock(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);  // null on success
+size_t GlobalSize(HGLOBAL block);
+
+// Test hooks. After `successes` more allocations succeed, the next `failures` fail; every
+// allocation request of the two kinds above counts (a resize too). FailNextAllocations(n) is
+// FailAllocations(0, n); FailAllocations(0, 0) turns the hook off.
+void FailAllocations(long successes, long failures);
+void FailNextAllocations(long failures);
+// Requests made so far (successful or not), and what is allocated now.
+long AllocationRequests();
+long BlocksInUse();
+size_t BytesInUse();

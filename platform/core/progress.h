@@ -1,0 +1,10 @@
+// The progress routine that the decoder calls after each finished MCU row but the last, with
+// the output row that the next MCU row ends on (`remaining`) and the output height (`total`).
+// It may run any pending user-interface work before it returns to the decoder.
+//
+// Each program supplies its own: the viewer's shell, the command-line decoder, the tests.
+#pragma once
+
+#include "platform/core/types.h"
+
+void ProgressPump(HWND window, int remaining, int total);

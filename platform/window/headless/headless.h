@@ -1,0 +1,67 @@
+// The headless backend's control interface: the tests play the user and the screen. Windows
+// live only in memory; their client areas are drawn into pixels the tests can read. The user's
+// actions themselves are the calls of platform/window/user_input.h.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window/win_types.h"
+
+namespace headless {
+
+// A fresh screen: no windows, no script, nothing recorded, and the default metrics: a
+// 1024 x 768 screen, frames of 4, caption and menu bar of 20, scroll bars of 16, a white
+// window background and 3 lines per wheel notch.
+void Reset();
+void SetScreenSize(int width, int height);
+void SetSystemMetric(int index, int value);
+
+// The script. Each step runs once, in order. Idle steps run when the program waits for input
+// (GetMessage or a modal loop with nothing to do); peek steps run when PeekMessage finds
+// nothing (the progress pump during a decode). When the program waits and no idle step is
+// left, GetMessage returns 0 as for WM_QUIT, modal loops end, and ScriptRanOut() says so.
+void WhenIdle(std::function<void()> step);
+void WhenPeeking(std::function<void()> step);
+bool ScriptRanOut();
+size_t IdleStepsLeft();
+size_t PeekStepsLeft();
+
+// Answers. The open dialog takes the next answer (a path, or nullopt for cancel; cancel when
+// none is left). A dialog box runs the next dialog step with its window, which presses a
+// button with UserPressedDialogButton; with none left, OK is pressed. Message boxes answer
+// `result` (IDOK unless set).
+void AnswerOpenDialog(std::optional<std::string> path);
+void WhenDialogOpens(std::function<void(HWND dialog)> step);
+void AnswerMessageBoxes(int result);
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::string text, title;
+  UINT style;
+};
+struct OpenDialogRecord {
+  HWND owner;
+  std::vector<std::string> filter;  // the texts and patterns of lpstrFilter, in order
+  DWORD filter_index;
+  std::string file_at_start;  // lpstrFile when the dialog opened
+};
+struct DialogRecord {
+  HWND owner;
+  std::string name;
+  std::vector<std::string> texts;  // the controls' texts
+};
+
+const std::vector<MessageBoxRecord>& MessageBoxes();
+const std::vector<OpenDialogRecord>& OpenDialogs();
+const std::vector<DialogRecord>& Dialogs();
+// Every caption given to a top-level window, in order.
+const std::vector<std::string>& Captions();
+// The first top-level window made since Reset, while it exists.
+HWND MainWindow();
+// The client area's pixel (0xFFRRGGBB) as drawn, 0 outside it.
+uint32_t ClientPixel(HWND window, int x, int y);
+
+}  // namespace headless

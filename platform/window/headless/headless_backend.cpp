@@ -1,0 +1,191 @@
+// The headless backend: windows in memory, input and answers from the tests' script.
+#include <deque>
+
+#include "platform/window/backend.h"
+#include "platform/window/headless/headless.h"
+#include "platform/window/start.h"
+#include "platform/window/user_input.h"
+#include "platform/window/window_records.h"
+
+namespace {
+
+struct HeadlessState {
+  int metrics[SM_COUNT] = {1024, 768, 4, 4, 20, 20, 16, 16};
+  DWORD colours[COLOR_COUNT] = {0xFFFFFF};
+  std::deque<std::function<void()>> idle_steps, peek_steps;
+  std::deque<std::optional<std::string>> open_answers;
+  std::deque<std::function<void(HWND)>> dialog_steps;
+  int message_box_result = 1;  // IDOK
+  bool ran_out = false;
+  HWND main_window = nullptr;
+  std::vector<headless::MessageBoxRecord> message_boxes;
+  std::vector<headless::OpenDialogRecord> open_dialogs;
+  std::vector<headless::DialogRecord> dialogs;
+  std::vector<std::string> captions;
+};
+
+HeadlessState state;
+
+bool IsTopLevel(const Window* record) {
+  return record->owner == nullptr && record->dialog == nullptr;
+}
+
+std::vector<std::string> FilterParts(const char* filter) {
+  std::vector<std::string> parts;
+  if (filter == nullptr) return parts;
+  while (*filter != '\0') {
+    parts.emplace_back(filter);
+    filter += parts.back().size() + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+namespace headless {
+
+void Reset() {
+  ResetWindowSystem();
+  state = HeadlessState{};
+}
+void SetScreenSize(int width, int height) {
+  state.metrics[SM_CXSCREEN] = width;
+  state.metrics[SM_CYSCREEN] = height;
+}
+void SetSystemMetric(int index, int value) {
+  if (index >= 0 && index < SM_COUNT) state.metrics[index] = value;
+}
+void WhenIdle(std::function<void()> step) {
+  state.idle_steps.push_back(std::move(step));
+}
+void WhenPeeking(std::function<void()> step) {
+  state.peek_steps.push_back(std::move(step));
+}
+bool ScriptRanOut() {
+  return state.ran_out;
+}
+size_t IdleStepsLeft() {
+  return state.idle_steps.size();
+}
+size_t PeekStepsLeft() {
+  return state.peek_steps.size();
+}
+void AnswerOpenDialog(std::optional<std::string> path) {
+  state.open_answers.push_back(std::move(path));
+}
+void WhenDialogOpens(std::function<void(HWND)> step) {
+  state.dialog_steps.push_back(std::move(step));
+}
+void AnswerMessageBoxes(int result) {
+  state.message_box_result = result;
+}
+const std::vector<MessageBoxRecord>& MessageBoxes() {
+  return state.message_boxes;
+}
+const std::vector<OpenDialogRecord>& OpenDialogs() {
+  return state.open_dialogs;
+}
+const std::vector<DialogRecord>& Dialogs() {
+  return state.dialogs;
+}
+const std::vector<std::string>& Captions() {
+  return state.captions;
+}
+HWND MainWindow() {
+  return state.main_window;
+}
+uint32_t ClientPixel(HWND window, int x, int y) {
+  return ::ClientPixel(window, x, y);
+}
+
+}  // namespace headless
+
+bool StartPlatform(int*, char**) {
+  return true;
+}
+void StopPlatform() {}
+
+void BackendWindowCreated(HWND window) {
+  if (state.main_window == nullptr && IsTopLevel(window)) state.main_window = window;
+}
+void BackendWindowDestroyed(HWND window) {
+  if (state.main_window == window) state.main_window = nullptr;
+}
+void BackendGeometryChanged(HWND) {}
+void BackendShowWindow(HWND, int) {}
+void BackendTextChanged(HWND window) {
+  if (IsTopLevel(window)) state.captions.push_back(window->text);
+}
+void BackendMenuChanged(HMENU) {}
+void BackendScrollBarChanged(HWND, int) {}
+void BackendSurfaceChanged(HWND, const RECT&) {}
+
+void BackendInnerSize(HWND window, int* width, int* height) {
+  *width = window->rect.right - window->rect.left - 2 * state.metrics[SM_CXFRAME];
+  *height = window->rect.bottom - window->rect.top - state.metrics[SM_CYCAPTION] -
+            2 * state.metrics[SM_CYFRAME];
+}
+
+int BackendSystemMetric(int index) {
+  return index >= 0 && index < SM_COUNT ? state.metrics[index] : 0;
+}
+DWORD BackendSysColor(int index) {
+  return index >= 0 && index < COLOR_COUNT ? state.colours[index] : 0;
+}
+UINT BackendWheelScrollLines() {
+  return 3;
+}
+
+void BackendProcessPending() {}
+
+bool BackendWaitForInput() {
+  if (state.idle_steps.empty()) {
+    state.ran_out = true;
+    return false;
+  }
+  auto step = std::move(state.idle_steps.front());
+  state.idle_steps.pop_front();
+  step();
+  return true;
+}
+
+bool BackendIdlePeek() {
+  if (state.peek_steps.empty()) return false;
+  auto step = std::move(state.peek_steps.front());
+  state.peek_steps.pop_front();
+  step();
+  return true;
+}
+
+int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style) {
+  state.message_boxes.push_back({owner, text, title, style});
+  return state.message_box_result;
+}
+
+BOOL BackendGetOpenFileName(OPENFILENAME* request) {
+  state.open_dialogs.push_back({request->hwndOwner, FilterParts(request->lpstrFilter),
+                                request->nFilterIndex, request->lpstrFile});
+  std::optional<std::string> answer;
+  if (!state.open_answers.empty()) {
+    answer = std::move(state.open_answers.front());
+    state.open_answers.pop_front();
+  }
+  if (!answer || answer->size() + 1 > request->nMaxFile) return FALSE;
+  answer->copy(request->lpstrFile, answer->size());
+  request->lpstrFile[answer->size()] = '\0';
+  return TRUE;
+}
+
+void BackendDialogCreated(HWND dialog) {
+  headless::DialogRecord record{dialog->owner, dialog->dialog->name, {}};
+  for (const DialogControl& control : dialog->dialog->controls)
+    record.texts.emplace_back(control.text ? control.text : "");
+  state.dialogs.push_back(std::move(record));
+  if (state.dialog_steps.empty()) {
+    UserPressedDialogButton(dialog, 1 /* IDOK */);
+    return;
+  }
+  auto step = std::move(state.dialog_steps.front());
+  state.dialog_steps.pop_front();
+  step(dialog);
+}

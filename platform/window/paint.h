@@ -1,0 +1,67 @@
+// Painting: device contexts on a window's client area, logical palettes, and drawing a packed
+// device-independent bitmap. The screen is true colour: a bitmap is drawn with the colours of
+// its own colour table, and realising a palette keeps its bookkeeping but changes no pixel.
+#pragma once
+
+#include "platform/core/bitmap.h"
+#include "platform/window/win_types.h"
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+};
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[];
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[];
+};
+
+enum : int { DEFAULT_PALETTE = 0 };
+enum : UINT { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Returns the palette that was selected before, or null if the DC or palette is not valid.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL force_background);
+// Returns the number of palette entries realised.
+UINT RealizePalette(HDC dc);
+// Fails (FALSE) for an object still selected into a device context; stock objects are kept.
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int object);
+
+// Draws rows `start_scan` to `start_scan + scan_lines - 1` of an 8-bit bottom-up bitmap
+// (`bits` holds only those rows) so that the source rectangle whose lower-left corner is
+// (x_source, y_source) lands at (x, y), clipped to the DC. Returns the number of scan lines,
+// or 0 for a bitmap this layer does not draw.
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
+                      UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
+                      UINT usage);
+
+// Adds a rectangle (null: the whole client area) to the region to be painted.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+// Paints at once (WM_PAINT sent) if anything is to be painted.
+BOOL UpdateWindow(HWND window);
+// Moves the client area's pixels by (dx, dy) and leaves the uncovered strips to be painted.
+// Only the whole client area is supported (null rectangles).
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip);
+
+// Test and leak hooks: palettes and other GDI objects that exist now (stock objects excepted).
+long GdiObjectsInUse();

@@ -1,0 +1,120 @@
+// The modal dialogs in Qt: the message box, dialogs from templates (the About box) and the
+// file dialog. Each runs the window layer's modal loop, so the windows keep being served.
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstring>
+
+#include "platform/window/backend.h"
+#include "platform/window/qt/qt_backend.h"
+#include "platform/window/user_input.h"
+
+namespace {
+
+constexpr int ICON_SIZE = 32;
+
+// Runs the window layer's modal loop until the dialog has finished.
+int RunUntilFinished(QDialog* dialog) {
+  bool done = false;
+  QObject::connect(dialog, &QDialog::finished, dialog, [&done] { done = true; });
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  RunModalLoop(&done);
+  return dialog->result();
+}
+
+// Dialog units to pixels: a quarter of the average character width across, an eighth of the
+// line height down.
+QRect DialogUnits(const QFontMetrics& metrics, int x, int y, int cx, int cy) {
+  int base_x = metrics.averageCharWidth(), base_y = metrics.height();
+  return QRect(x * base_x / 4, y * base_y / 8, cx * base_x / 4, cy * base_y / 8);
+}
+
+void AddControl(TemplateDialog* dialog, const DialogControl& control) {
+  QRect place =
+      DialogUnits(QFontMetrics(dialog->font()), control.x, control.y, control.cx, control.cy);
+  QString text = QString::fromUtf8(control.text ? control.text : "");
+  switch (control.control_class) {
+    case CONTROL_ICON: {
+      auto* label = new QLabel(dialog);
+      label->setPixmap(IconNamed(control.text).pixmap(ICON_SIZE, ICON_SIZE));
+      label->setGeometry(place.x(), place.y(), ICON_SIZE, ICON_SIZE);
+      break;
+    }
+    case CONTROL_CENTRED_TEXT: {
+      auto* label = new QLabel(text, dialog);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignCenter);
+      label->setGeometry(place.adjusted(0, 0, 0, QFontMetrics(dialog->font()).height() / 2));
+      break;
+    }
+    case CONTROL_DEFAULT_BUTTON: {
+      auto* button = new QPushButton(text, dialog);
+      button->setDefault(true);
+      button->setGeometry(place);
+      HWND window = dialog->dialog;
+      int id = control.id;
+      QObject::connect(button, &QPushButton::clicked, dialog,
+                       [window, id] { UserPressedDialogButton(window, id); });
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog(dialog) {}
+
+void TemplateDialog::reject() {
+  UserPressedDialogButton(dialog, 2 /* IDCANCEL */);
+}
+
+void BackendDialogCreated(HWND dialog) {
+  const DialogResource& resource = *dialog->dialog;
+  auto* widget = new TemplateDialog(dialog, OwnerWidget(dialog->owner));
+  dialog->backend = widget;
+  QRect size =
+      DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx, resource.cy);
+  widget->setFixedSize(size.width(), size.height());
+  for (const DialogControl& control : resource.controls) AddControl(widget, control);
+  // Placed as the template says, from the owner's client area.
+  if (TopLevelWidget* owner = TopLevelOf(dialog->owner))
+    widget->move(owner->client->mapToGlobal(QPoint(size.x(), size.y())));
+  widget->setWindowModality(Qt::ApplicationModal);
+  widget->show();
+}
+
+int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style) {
+  QMessageBox box((style & MB_ICONSTOP) ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  QString::fromUtf8(title), QString::fromUtf8(text), QMessageBox::Ok,
+                  OwnerWidget(owner));
+  box.setTextFormat(Qt::PlainText);
+  RunUntilFinished(&box);
+  return IDOK;
+}
+
+BOOL BackendGetOpenFileName(OPENFILENAME* request) {
+  QFileDialog dialog(OwnerWidget(request->hwndOwner));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  QStringList filters = QtNameFilters(request->lpstrFilter);
+  dialog.setNameFilters(filters);
+  if (request->nFilterIndex >= 1 && request->nFilterIndex <= static_cast<DWORD>(filters.size()))
+    dialog.selectNameFilter(filters[request->nFilterIndex - 1]);
+  if (request->lpstrInitialDir != nullptr)
+    dialog.setDirectory(QString::fromUtf8(request->lpstrInitialDir));
+  if (request->lpstrTitle != nullptr) dialog.setWindowTitle(QString::fromUtf8(request->lpstrTitle));
+  if (RunUntilFinished(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return FALSE;
+  QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
+  if (static_cast<DWORD>(path.size()) + 1 > request->nMaxFile) return FALSE;
+  std::memcpy(request->lpstrFile, path.constData(), path.size() + 1);
+  int slash = path.lastIndexOf('/'), dot = path.lastIndexOf('.');
+  request->nFileOffset = static_cast<WORD>(slash + 1);
+  request->nFileExtension = static_cast<WORD>(dot > slash ? dot + 1 : 0);
+  return TRUE;
+}

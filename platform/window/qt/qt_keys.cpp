@@ -1,0 +1,41 @@
+// Qt's keys and modifiers as the window layer's virtual keys.
+#include "platform/window/qt/qt_backend.h"
+
+UINT VirtualKeyOf(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return VK_F1 + (qt_key - Qt::Key_F1);
+  switch (qt_key) {
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    default:
+      return 0;
+  }
+}
+
+UINT ModifiersOf(Qt::KeyboardModifiers modifiers) {
+  UINT result = 0;
+  if (modifiers & Qt::ShiftModifier) result |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) result |= MK_CONTROL;
+  if (modifiers & Qt::AltModifier) result |= MK_ALT;
+  return result;
+}

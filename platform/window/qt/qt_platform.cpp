@@ -1,0 +1,115 @@
+// The Qt application: starting it, its event loop as the window layer's input, and the
+// system metrics and colours of the real screen and style.
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/window/backend.h"
+#include "platform/window/qt/qt_backend.h"
+#include "platform/window/start.h"
+
+namespace {
+
+QApplication* application = nullptr;
+
+struct FrameMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The window manager's frame around the main window, once it has one.
+FrameMargins MainFrameMargins() {
+  FrameMargins margins;
+  TopLevelWidget* top = MainTopLevel();
+  if (top == nullptr || !top->isVisible()) return margins;
+  QRect frame = top->frameGeometry(), inner = top->geometry();
+  margins.left = std::max(inner.left() - frame.left(), 0);
+  margins.top = std::max(inner.top() - frame.top(), 0);
+  margins.right = std::max(frame.right() - inner.right(), 0);
+  margins.bottom = std::max(frame.bottom() - inner.bottom(), 0);
+  return margins;
+}
+
+QRect ScreenGeometry() {
+  QScreen* screen = MainTopLevel() ? MainTopLevel()->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+}
+
+}  // namespace
+
+bool StartPlatform(int* argc, char** argv) {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+      std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    std::fputs("kestrix: no display to show the window on (DISPLAY is not set)\n", stderr);
+    return false;
+  }
+  QApplication::setApplicationName("kestrix");
+  QApplication::setDesktopFileName("kestrix");
+  application = new QApplication(*argc, argv);
+  application->setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(IconNamed("kestrix"));
+  return true;
+}
+
+void StopPlatform() {
+  delete application;
+  application = nullptr;
+}
+
+int MenuBarHeight() {
+  static int height = [] {
+    QMenuBar bar;
+    bar.addMenu("&File");
+    return bar.sizeHint().height();
+  }();
+  return height;
+}
+
+int BackendSystemMetric(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return ScreenGeometry().width();
+    case SM_CYSCREEN:
+      return ScreenGeometry().height();
+    case SM_CXFRAME: {
+      FrameMargins margins = MainFrameMargins();
+      return (margins.left + margins.right) / 2;
+    }
+    case SM_CYFRAME:
+      return MainFrameMargins().bottom;
+    case SM_CYCAPTION: {
+      FrameMargins margins = MainFrameMargins();
+      return std::max(margins.top - margins.bottom, 0);
+    }
+    case SM_CYMENU:
+      return MenuBarHeight();
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+      return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    default:
+      return 0;
+  }
+}
+
+DWORD BackendSysColor(int index) {
+  if (index == COLOR_WINDOW) return QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+  return 0;
+}
+
+UINT BackendWheelScrollLines() {
+  return std::max(QApplication::wheelScrollLines(), 1);
+}
+
+void BackendProcessPending() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool BackendWaitForInput() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
+}
+
+bool BackendIdlePeek() {
+  return false;
+}

@@ -1,0 +1,319 @@
+// The widgets of a top-level window, and the backend calls that keep them in step with the
+// window layer.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QWheelEvent>
+
+#include "platform/window/backend.h"
+#include "platform/window/qt/qt_backend.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/user_input.h"
+
+namespace {
+
+TopLevelWidget* main_top_level = nullptr;
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
+}
+
+bool AcceptsFiles(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  return record != nullptr && record->accepts_files && record->enabled;
+}
+
+}  // namespace
+
+ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), window(window) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const Window* record = FindWindowRecord(window);
+  QRegion uncovered(event->rect());
+  if (record != nullptr && record->surface.width > 0 && record->surface.height > 0) {
+    const Surface& surface = record->surface;
+    QImage image(reinterpret_cast<const uchar*>(surface.pixels.data()), surface.width,
+                 surface.height, surface.width * 4, QImage::Format_RGB32);
+    QRect drawn = event->rect() & image.rect();
+    painter.drawImage(drawn.topLeft(), image, drawn);
+    uncovered -= image.rect();
+  }
+  QColor background = QColor::fromRgb(GetSysColor(COLOR_WINDOW));
+  for (const QRect& rect : uncovered) painter.fillRect(rect, background);
+}
+
+ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent) {
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+}
+
+void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
+  event->ignore();
+}
+
+TopLevelWidget::TopLevelWidget(HWND window) : window(window) {
+  client = new ClientWidget(window, this);
+  bars[SB_HORZ] = new ScrollBarWidget(Qt::Horizontal, this);
+  bars[SB_VERT] = new ScrollBarWidget(Qt::Vertical, this);
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    connect(bars[bar], &QAbstractSlider::actionTriggered, this,
+            [this, bar](int action) { ScrollAction(bar, action); });
+    connect(bars[bar], &QAbstractSlider::sliderReleased, this, [this, bar] {
+      UserScrolled(this->window, bar, SB_THUMBPOSITION, bars[bar]->sliderPosition());
+      UserScrolled(this->window, bar, SB_ENDSCROLL, 0);
+    });
+  }
+  setAcceptDrops(true);
+}
+
+void TopLevelWidget::SyncGeometry() {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->iconic) return;
+  int width = record->rect.right - record->rect.left - 2 * GetSystemMetrics(SM_CXFRAME);
+  int height = record->rect.bottom - record->rect.top - GetSystemMetrics(SM_CYCAPTION) -
+               2 * GetSystemMetrics(SM_CYFRAME);
+  syncing_ = true;
+  move(record->rect.left, record->rect.top);
+  resize(std::max(width, 1), std::max(height, 1));
+  syncing_ = false;
+}
+
+void TopLevelWidget::Layout() {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  int top = 0;
+  if (menu_bar != nullptr) {
+    top = MenuBarHeight();
+    menu_bar->setGeometry(0, 0, width(), top);
+  }
+  int client_width = record->client_width, client_height = record->client_height;
+  client->setGeometry(0, top, client_width, client_height);
+  if (record->bars[SB_VERT].visible)
+    bars[SB_VERT]->setGeometry(client_width, top, GetSystemMetrics(SM_CXVSCROLL), client_height);
+  if (record->bars[SB_HORZ].visible)
+    bars[SB_HORZ]->setGeometry(0, top + client_height, client_width,
+                               GetSystemMetrics(SM_CYHSCROLL));
+  bars[SB_VERT]->setVisible(record->bars[SB_VERT].visible);
+  bars[SB_HORZ]->setVisible(record->bars[SB_HORZ].visible);
+}
+
+void TopLevelWidget::SyncScrollBar(int bar) {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  const ScrollBarState& state = record->bars[bar];
+  QScrollBar* widget = bars[bar];
+  QSignalBlocker blocker(widget);
+  widget->setRange(state.min, state.max);
+  // While the thumb is dragged it follows the mouse; the window hears of it on release.
+  if (!widget->isSliderDown()) widget->setValue(state.pos);
+  widget->setPageStep(std::max(bar == SB_VERT ? record->client_height : record->client_width, 1));
+  widget->setSingleStep(8);
+}
+
+void TopLevelWidget::ScrollAction(int bar, int action) {
+  WPARAM code;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      code = SB_LINEDOWN;
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      code = SB_LINEUP;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      code = SB_PAGEDOWN;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      code = SB_PAGEUP;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      code = SB_TOP;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      code = SB_BOTTOM;
+      break;
+    case QAbstractSlider::SliderMove:
+      if (bars[bar]->isSliderDown()) {
+        UserScrolled(window, bar, SB_THUMBTRACK, bars[bar]->sliderPosition());
+        return;
+      }
+      code = SB_ENDSCROLL;  // "Scroll here" from the bar's menu: nothing the window moves for
+      break;
+    default:
+      return;
+  }
+  // The window moves the bar itself when it has scrolled.
+  if (const Window* record = FindWindowRecord(window))
+    bars[bar]->setSliderPosition(record->bars[bar].pos);
+  UserScrolled(window, bar, code, 0);
+}
+
+void TopLevelWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const Window* record = FindWindowRecord(window);
+  if (!syncing_ && record != nullptr && !isMinimized()) {
+    int width = this->width() + 2 * GetSystemMetrics(SM_CXFRAME);
+    int height = this->height() + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+    UserResizedWindow(window, width, height);
+  }
+  Layout();
+}
+
+void TopLevelWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!syncing_ && !isMinimized())
+    UserMovedWindow(window, frameGeometry().x(), frameGeometry().y());
+}
+
+void TopLevelWidget::closeEvent(QCloseEvent* event) {
+  // The window procedure closes the window, through the system menu's Close.
+  event->ignore();
+  UserAskedToClose(window);
+}
+
+void TopLevelWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) UserMinimised(window, isMinimized());
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UserFocusedWindow(window);
+}
+
+void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
+  UINT key = VirtualKeyOf(event->key());
+  if (key == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  UserPressedKey(window, key, ModifiersOf(event->modifiers()));
+}
+
+void TopLevelWidget::wheelEvent(QWheelEvent* event) {
+  QPoint delta = event->angleDelta();
+  UINT modifiers = ModifiersOf(event->modifiers());
+  if (delta.y() != 0) UserTurnedWheel(window, delta.y(), modifiers, false);
+  // Qt counts a sideways turn to the left as positive; the window layer counts right.
+  if (delta.x() != 0) UserTurnedWheel(window, -delta.x(), modifiers, true);
+  event->accept();
+}
+
+void TopLevelWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (AcceptsFiles(window) && !LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TopLevelWidget::dragMoveEvent(QDragMoveEvent* event) {
+  if (AcceptsFiles(window) && !LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TopLevelWidget::dropEvent(QDropEvent* event) {
+  if (UserDroppedFiles(window, LocalFiles(event->mimeData()))) event->acceptProposedAction();
+}
+
+TopLevelWidget* TopLevelOf(HWND window) {
+  const Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->dialog != nullptr) return nullptr;
+  return static_cast<TopLevelWidget*>(record->backend);
+}
+
+QWidget* OwnerWidget(HWND owner) {
+  const Window* record = FindWindowRecord(owner);
+  return record ? static_cast<QWidget*>(record->backend) : nullptr;
+}
+
+TopLevelWidget* MainTopLevel() {
+  return main_top_level;
+}
+
+QIcon IconNamed(const char* name) {
+  QString icon = QString::fromUtf8(name);
+  return QIcon::fromTheme(icon, QIcon(":/icons/" + icon + ".png"));
+}
+
+Qt::CursorShape CursorShapeNamed(const char* name) {
+  return std::string(name) == "hand" ? Qt::OpenHandCursor : Qt::ArrowCursor;
+}
+
+void BackendWindowCreated(HWND window) {
+  if (window->dialog != nullptr) return;
+  auto* top = new TopLevelWidget(window);
+  window->backend = top;
+  if (main_top_level == nullptr) main_top_level = top;
+  top->setWindowTitle(QString::fromUtf8(window->text.c_str()));
+  if (window->icon != nullptr) top->setWindowIcon(IconNamed(IconName(window->icon)));
+  if (window->cursor != nullptr)
+    top->client->setCursor(CursorShapeNamed(CursorName(window->cursor)));
+  if (window->menu != nullptr) BuildMenuBar(top);
+  top->SyncGeometry();
+  top->Layout();
+}
+
+void BackendWindowDestroyed(HWND window) {
+  auto* widget = static_cast<QWidget*>(window->backend);
+  window->backend = nullptr;
+  if (widget == main_top_level) main_top_level = nullptr;
+  delete widget;
+}
+
+void BackendGeometryChanged(HWND window) {
+  if (TopLevelWidget* top = TopLevelOf(window)) {
+    top->SyncGeometry();
+    top->Layout();
+  }
+}
+
+void BackendShowWindow(HWND window, int show_command) {
+  TopLevelWidget* top = TopLevelOf(window);
+  if (top == nullptr) return;
+  switch (show_command) {
+    case SW_HIDE:
+      top->hide();
+      break;
+    case SW_SHOWMINIMIZED:
+      top->showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      top->showMaximized();
+      break;
+    default:
+      top->SyncGeometry();
+      top->showNormal();
+      top->client->setFocus();
+      break;
+  }
+}
+
+void BackendTextChanged(HWND window) {
+  if (auto* widget = static_cast<QWidget*>(window->backend))
+    widget->setWindowTitle(QString::fromUtf8(window->text.c_str()));
+}
+
+void BackendScrollBarChanged(HWND window, int bar) {
+  if (TopLevelWidget* top = TopLevelOf(window)) top->SyncScrollBar(bar);
+}
+
+void BackendSurfaceChanged(HWND window, const RECT& rect) {
+  if (TopLevelWidget* top = TopLevelOf(window))
+    top->client->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void BackendInnerSize(HWND window, int* width, int* height) {
+  if (TopLevelWidget* top = TopLevelOf(window)) {
+    *width = top->width();
+    *height = top->height();
+    return;
+  }
+  *width = window->rect.right - window->rect.left - 2 * GetSystemMetrics(SM_CXFRAME);
+  *height = window->rect.bottom - window->rect.top - GetSystemMetrics(SM_CYCAPTION) -
+            2 * GetSystemMetrics(SM_CYFRAME);
+}

@@ -1,0 +1,69 @@
+// Resources of a program: its menus, dialog templates and accelerator tables, compiled into the
+// program and reached through its instance handle.
+#pragma once
+
+#include <span>
+
+#include "platform/window/win_types.h"
+
+// One entry of a menu template. MF_POPUP opens a popup whose items follow it; MF_END marks the
+// last entry of a popup or of the bar. `shortcut` is shown beside the text ("Ctrl+O"), or null.
+struct MenuTemplateItem {
+  UINT flags;
+  UINT id;
+  const char* text;
+  const char* shortcut;
+};
+
+struct MenuResource {
+  const char* name;
+  std::span<const MenuTemplateItem> items;
+};
+
+// Control classes of a dialog template.
+enum DialogControlClass { CONTROL_ICON, CONTROL_CENTRED_TEXT, CONTROL_DEFAULT_BUTTON };
+
+// Positions and sizes are in dialog units: a quarter of the dialog font's average character
+// width across, an eighth of its height down.
+struct DialogControl {
+  DialogControlClass control_class;
+  int id;
+  const char* text;  // the text, or the icon resource's name
+  int x, y, cx, cy;
+};
+
+struct DialogResource {
+  const char* name;
+  DWORD style;
+  int x, y, cx, cy;
+  std::span<const DialogControl> controls;
+};
+
+// Accelerator flags and the accelerator record.
+enum : BYTE { FVIRTKEY = 0x01, FSHIFT = 0x04, FCONTROL = 0x08, FALT = 0x10 };
+
+struct ACCEL {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+};
+
+struct AcceleratorTable {
+  const char* name;
+  std::span<const ACCEL> entries;
+};
+
+struct Instance {
+  std::span<const MenuResource> menus;
+  std::span<const DialogResource> dialogs;
+  std::span<const AcceleratorTable> accelerators;
+};
+
+const MenuResource* FindMenuResource(HINSTANCE instance, const char* name);
+const DialogResource* FindDialogResource(HINSTANCE instance, const char* name);
+HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
+HICON LoadIcon(HINSTANCE instance, const char* name);
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// The name an icon or cursor was loaded by.
+const char* IconName(HICON icon);
+const char* CursorName(HCURSOR cursor);

@@ -1,0 +1,79 @@
+// The user's actions, turned into messages for the window they were aimed at.
+#include <algorithm>
+
+#include "platform/window/menu.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/user_input.h"
+#include "platform/window/window_records.h"
+
+namespace {
+
+// The window, if it exists and takes input now.
+Window* InputWindow(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->enabled ? record : nullptr;
+}
+
+}  // namespace
+
+bool UserChoseMenuItem(HWND window, UINT id) {
+  Window* record = InputWindow(window);
+  if (record == nullptr) return false;
+  if (GetMenuState(record->system_menu, id, MF_BYCOMMAND) != -1) {
+    if (!IsMenuCommandEnabled(record->system_menu, id)) return false;
+    return PostMessage(window, WM_SYSCOMMAND, id, 0);
+  }
+  if (!IsMenuCommandEnabled(record->menu, id)) return false;
+  return PostMessage(window, WM_COMMAND, id, 0);
+}
+
+void UserPressedKey(HWND window, UINT virtual_key, UINT modifiers) {
+  if (InputWindow(window) != nullptr) PostMessage(window, WM_KEYDOWN, virtual_key, modifiers);
+}
+
+void UserTurnedWheel(HWND window, int delta, UINT modifiers, bool sideways) {
+  if (InputWindow(window) == nullptr || delta == 0) return;
+  auto clamped = static_cast<int16_t>(std::clamp(delta, -32768, 32767));
+  PostMessage(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+              MAKEWPARAM(static_cast<WORD>(modifiers), static_cast<WORD>(clamped)), 0);
+}
+
+void UserScrolled(HWND window, int bar, WPARAM code, int thumb) {
+  if (InputWindow(window) == nullptr) return;
+  PostMessage(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
+              MAKELPARAM(static_cast<WORD>(thumb), 0));
+}
+
+bool UserAskedToClose(HWND window) {
+  return UserChoseMenuItem(window, SC_CLOSE);
+}
+
+void UserFocusedWindow(HWND window) {
+  if (FindWindowRecord(window) != nullptr) PostMessage(window, WM_SETFOCUS, 0, 0);
+}
+
+void UserMovedWindow(HWND window, int x, int y) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  RECT& rect = record->rect;
+  rect = {x, y, x + (rect.right - rect.left), y + (rect.bottom - rect.top)};
+}
+
+void UserResizedWindow(HWND window, int width, int height) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  record->rect.right = record->rect.left + std::max(width, 0);
+  record->rect.bottom = record->rect.top + std::max(height, 0);
+  RefreshClientSize(window, false);
+}
+
+void UserMinimised(HWND window, bool minimised) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->iconic == minimised) return;
+  record->iconic = minimised;
+  RefreshClientSize(window, true);
+}
+
+void UserPressedDialogButton(HWND dialog, int id) {
+  if (FindWindowRecord(dialog) != nullptr) PostMessage(dialog, WM_COMMAND, id, 0);
+}

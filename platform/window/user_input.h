@@ -1,0 +1,28 @@
+// The user's actions, as a backend reports them to the window layer. Each becomes the message a
+// window procedure expects; input for a window that is disabled by a modal dialog is dropped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/window/win_types.h"
+
+// A menu item chosen: WM_COMMAND (or WM_SYSCOMMAND for the system menu), if it can be chosen.
+// Returns whether it could.
+bool UserChoseMenuItem(HWND window, UINT id);
+void UserPressedKey(HWND window, UINT virtual_key, UINT modifiers);
+// `delta` in WHEEL_DELTA units per notch; positive is away from the user (or to the right).
+void UserTurnedWheel(HWND window, int delta, UINT modifiers, bool sideways);
+// A scroll bar was clicked or its thumb dragged or released.
+void UserScrolled(HWND window, int bar, WPARAM code, int thumb);
+// Files dropped: WM_DROPFILES, if the window accepts files. Returns whether it did.
+bool UserDroppedFiles(HWND window, const std::vector<std::string>& paths);
+// The frame's close button or the window manager's close request: the system menu's Close,
+// unless it is disabled. Returns whether it was taken.
+bool UserAskedToClose(HWND window);
+void UserFocusedWindow(HWND window);
+// The user moved or sized the frame; the size is the frame's, as GetWindowRect gives it.
+void UserMovedWindow(HWND window, int x, int y);
+void UserResizedWindow(HWND window, int width, int height);
+void UserMinimised(HWND window, bool minimised);
+void UserPressedDialogButton(HWND dialog, int id);

@@ -1,0 +1,165 @@
+// Window classes, windows, the message queue and the system metrics.
+#pragma once
+
+#include "platform/window/resources.h"
+#include "platform/window/win_types.h"
+
+// Messages.
+enum : UINT {
+  WM_NULL = 0,
+  WM_CREATE,
+  WM_DESTROY,
+  WM_SIZE,
+  WM_SETFOCUS,
+  WM_PAINT,
+  WM_CLOSE,
+  WM_QUIT,
+  WM_COMMAND,
+  WM_SYSCOMMAND,
+  WM_INITDIALOG,
+  WM_HSCROLL,
+  WM_VSCROLL,
+  WM_KEYDOWN,
+  WM_MOUSEWHEEL,      // wParam: key flags (low word), wheel delta (high word, signed)
+  WM_MOUSEHWHEEL,     // the same, for a sideways wheel; a positive delta scrolls right
+  WM_DROPFILES,       // wParam: the HDROP
+  WM_PALETTECHANGED,  // wParam: the window that realised its palette
+};
+
+// Class styles.
+enum : UINT { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2 };
+
+// Window styles.
+enum : DWORD {
+  WS_OVERLAPPED = 0x0,
+  WS_CAPTION = 0x1,
+  WS_SYSMENU = 0x2,
+  WS_THICKFRAME = 0x4,
+  WS_MINIMIZEBOX = 0x8,
+  WS_MAXIMIZEBOX = 0x10,
+  WS_POPUP = 0x20,
+  WS_DLGFRAME = 0x40,
+  WS_OVERLAPPEDWINDOW =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+};
+
+// ShowWindow commands.
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_RESTORE };
+
+// WM_SIZE kinds (wParam).
+enum : WPARAM { SIZE_RESTORED = 0, SIZE_MINIMIZED, SIZE_MAXIMIZED };
+
+// System commands (WM_SYSCOMMAND's wParam and the system menu's items).
+enum : UINT {
+  SC_RESTORE = 0xF001,
+  SC_MOVE,
+  SC_SIZE,
+  SC_MINIMIZE,
+  SC_MAXIMIZE,
+  SC_CLOSE,
+};
+
+// PeekMessage flags.
+enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1 };
+
+// System metrics.
+enum : int {
+  SM_CXSCREEN,
+  SM_CYSCREEN,
+  SM_CXFRAME,
+  SM_CYFRAME,
+  SM_CYCAPTION,
+  SM_CYMENU,
+  SM_CXVSCROLL,
+  SM_CYHSCROLL,
+  SM_COUNT,
+};
+
+// System colours.
+enum : int { COLOR_WINDOW, COLOR_COUNT };
+
+// Virtual keys; letters and digits are their upper-case ASCII codes.
+enum : UINT {
+  VK_PRIOR = 0x100,
+  VK_NEXT,
+  VK_END,
+  VK_HOME,
+  VK_LEFT,
+  VK_UP,
+  VK_RIGHT,
+  VK_DOWN,
+  VK_ESCAPE,
+  VK_RETURN,
+  VK_F1,
+  VK_F5 = VK_F1 + 4,
+  VK_F12 = VK_F1 + 11,
+};
+
+// Modifier keys held with a WM_KEYDOWN (its lParam) or a wheel turn (low word of wParam).
+enum : UINT { MK_SHIFT = 0x1, MK_CONTROL = 0x2, MK_ALT = 0x4 };
+
+// One notch of a mouse wheel.
+inline constexpr int WHEEL_DELTA = 120;
+
+struct WNDCLASS {
+  UINT style;
+  WindowProcedure lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  const char* lpszMenuName;
+  const char* lpszClassName;
+};
+
+// What WM_CREATE's lParam points to.
+struct CREATESTRUCT {
+  void* lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy, cx, y, x;
+  DWORD style;
+  const char* lpszName;
+  const char* lpszClass;
+  DWORD dwExStyle;
+};
+
+BOOL RegisterClass(const WNDCLASS* window_class);
+HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x,
+                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    void* create_parameter);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL ShowWindow(HWND window, int show_command);
+BOOL IsIconic(HWND window);
+BOOL SetWindowText(HWND window, const char* text);
+int GetWindowText(HWND window, char* buffer, int size);
+// The window's rectangle on the screen, frame included.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// The client area: (0, 0) to its width and height.
+BOOL GetClientRect(HWND window, RECT* rect);
+// Moves and sizes the window (frame included); always followed by WM_SIZE.
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+int GetSystemMetrics(int index);
+// A system colour as 0xRRGGBB.
+DWORD GetSysColor(int index);
+// Lines that one notch of the mouse wheel scrolls.
+UINT WheelScrollLines();
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exit_code);
+// Waits for the next message and removes it; returns 0 for WM_QUIT. Only a null window and a
+// 0, 0 message range (every message) are supported as filters.
+BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last);
+// Takes the next message, if any, without waiting; the same filters as GetMessage.
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessage(const MSG* message);
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Turns a key message that matches the table into WM_COMMAND; returns TRUE if it matched. A
+// command whose menu item, or whose popup, is disabled is swallowed without a WM_COMMAND.
+BOOL TranslateAccelerator(HWND window, HACCEL table, const MSG* message);

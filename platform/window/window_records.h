@@ -1,0 +1,117 @@
+// The window layer's own records, shared by its parts and by the backends that show them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/window/resources.h"
+#include "platform/window/window.h"
+
+struct MenuItem {
+  UINT id = 0;
+  UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR
+  std::string text;
+  std::string shortcut;
+  Menu* popup = nullptr;
+};
+
+struct Menu {
+  std::vector<MenuItem> items;
+  HWND owner = nullptr;
+  bool system = false;
+};
+
+struct ScrollBarState {
+  int min = 0, max = 0, pos = 0;
+  bool visible = false;
+};
+
+// The client area's pixels as last drawn, 0xFFRRGGBB, rows top first.
+struct Surface {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+struct Window {
+  WindowProcedure procedure = nullptr;
+  DialogProcedure dialog_procedure = nullptr;
+  std::string class_name;
+  UINT class_style = 0;
+  HBRUSH background = 0;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HINSTANCE instance = nullptr;
+  std::string text;
+  DWORD style = 0;
+  RECT rect{};  // on the screen, frame included
+  HWND owner = nullptr;
+  HMENU menu = nullptr;
+  HMENU system_menu = nullptr;
+  ScrollBarState bars[2];  // SB_HORZ, SB_VERT
+  bool visible = false;
+  bool iconic = false;
+  bool enabled = true;  // false while a modal dialog of it runs
+  bool accepts_files = false;
+  RECT update{};  // empty when nothing is to be painted
+  bool update_erase = false;
+  int client_width = 0, client_height = 0;        // as the rectangle and the bars make it
+  int reported_width = -1, reported_height = -1;  // as WM_SIZE last told it
+  bool in_size_message = false;
+  Surface surface;
+  // Dialogs: the template and the DialogBox call running it.
+  const DialogResource* dialog = nullptr;
+  struct DialogRun* dialog_run = nullptr;
+  // The backend's own record of this window.
+  void* backend = nullptr;
+};
+
+// One DialogBox call: set by EndDialog, read when the dialog's modal loop ends.
+struct DialogRun {
+  bool ended = false;
+  intptr_t result = -1;
+};
+
+struct RegisteredClass {
+  WNDCLASS fields;
+  std::string name;
+  std::string menu_name;
+};
+
+// The whole window layer's state.
+struct WindowSystem {
+  std::vector<RegisteredClass> classes;
+  std::vector<Window*> windows;  // every live window, in creation order
+  std::deque<MSG> queue;         // posted messages
+  bool quit_posted = false;
+  int quit_code = 0;
+};
+
+extern WindowSystem window_system;
+
+// The live window behind a handle, or null.
+Window* FindWindowRecord(HWND window);
+// The client area's size computed from the rectangle, the metrics and the visible bars.
+void ComputeClientSize(const Window* window, int* width, int* height);
+// Brings the client size and its surface up to date and sends WM_SIZE when the size differs from
+// the one last reported, or always when `always_report` is set. A change made while WM_SIZE is
+// being handled (a scroll bar shown or hidden) is reported when that message returns, so the
+// last WM_SIZE always carries the final size.
+void RefreshClientSize(HWND window, bool always_report);
+// Takes the next message for GetMessage or PeekMessage: posted ones first, then the quit
+// message, then WM_PAINT for a window with something to paint.
+bool TakeMessage(MSG* message, bool remove);
+// Runs the messages of every window until *done is set (a modal dialog's loop), or until the
+// backend has no more input to give.
+void RunModalLoop(const bool* done);
+// Frees every window, menu, drop and message without sending anything: a fresh layer.
+void ResetWindowSystem();
+// Builds a menu from a template; null if the name is unknown.
+HMENU CreateMenuFromResource(HINSTANCE instance, const char* name, HWND owner);
+HMENU CreateSystemMenu(HWND owner);
+void DestroyMenuTree(HMENU menu);
+void ReleaseAllDrops();
+void ReleaseAllGdiObjects();
+// The pixel at (x, y) of the client area as drawn, or 0 outside it.
+uint32_t ClientPixel(HWND window, int x, int y);

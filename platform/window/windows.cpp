@@ -1,0 +1,192 @@
+// Window classes and windows: creation, destruction, caption, rectangle and visibility.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/window/backend.h"
+#include "platform/window/menu.h"
+#include "platform/window/paint.h"
+#include "platform/window/window_records.h"
+
+WindowSystem window_system;
+
+namespace {
+
+const RegisteredClass* FindClass(const char* name) {
+  for (const RegisteredClass& entry : window_system.classes)
+    if (name != nullptr && entry.name == name) return &entry;
+  return nullptr;
+}
+
+void ForgetQueuedMessages(HWND window) {
+  auto& queue = window_system.queue;
+  queue.erase(std::remove_if(queue.begin(), queue.end(),
+                             [window](const MSG& message) { return message.hwnd == window; }),
+              queue.end());
+}
+
+void FreeWindowRecord(Window* record) {
+  if (record->dialog_run != nullptr) record->dialog_run->ended = true;
+  DestroyMenuTree(record->menu);
+  DestroyMenuTree(record->system_menu);
+  auto& windows = window_system.windows;
+  windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
+  delete record;
+}
+
+}  // namespace
+
+Window* FindWindowRecord(HWND window) {
+  auto& windows = window_system.windows;
+  if (window == nullptr || std::find(windows.begin(), windows.end(), window) == windows.end())
+    return nullptr;
+  return window;
+}
+
+BOOL RegisterClass(const WNDCLASS* window_class) {
+  if (window_class == nullptr || window_class->lpszClassName == nullptr ||
+      window_class->lpfnWndProc == nullptr || FindClass(window_class->lpszClassName) != nullptr)
+    return FALSE;
+  RegisteredClass entry{*window_class, window_class->lpszClassName,
+                        window_class->lpszMenuName ? window_class->lpszMenuName : ""};
+  window_system.classes.push_back(entry);
+  return TRUE;
+}
+
+HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x,
+                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    void* create_parameter) {
+  const RegisteredClass* window_class = FindClass(class_name);
+  if (window_class == nullptr) return nullptr;
+  auto* record = new Window;
+  record->procedure = window_class->fields.lpfnWndProc;
+  record->class_name = window_class->name;
+  record->class_style = window_class->fields.style;
+  record->background = window_class->fields.hbrBackground;
+  record->icon = window_class->fields.hIcon;
+  record->cursor = window_class->fields.hCursor;
+  record->instance = instance;
+  record->text = title ? title : "";
+  record->style = style;
+  record->rect = {x, y, x + width, y + height};
+  record->owner = parent;
+  window_system.windows.push_back(record);
+  HWND window = record;
+  record->menu = menu;
+  if (menu == nullptr && !window_class->menu_name.empty())
+    record->menu = CreateMenuFromResource(instance, window_class->menu_name.c_str(), window);
+  if (record->menu != nullptr) record->menu->owner = window;
+  record->system_menu = CreateSystemMenu(window);
+  ComputeClientSize(record, &record->client_width, &record->client_height);
+  BackendWindowCreated(window);
+
+  CREATESTRUCT creation{
+      create_parameter, instance, record->menu, parent, height, width, y, x, style, title,
+      class_name,       ex_style};
+  if (SendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&creation)) == -1) {
+    DestroyWindow(window);
+    return nullptr;
+  }
+  RefreshClientSize(window, true);
+  return window;
+}
+
+BOOL DestroyWindow(HWND window) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return FALSE;
+  // Windows owned by this one go first, as their owner would otherwise vanish under them.
+  for (Window* other : std::vector<Window*>(window_system.windows))
+    if (other->owner == window) DestroyWindow(other);
+  SendMessage(window, WM_DESTROY, 0, 0);
+  if (FindWindowRecord(window) == nullptr) return TRUE;
+  BackendWindowDestroyed(window);
+  ForgetQueuedMessages(window);
+  FreeWindowRecord(record);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND window) {
+  return FindWindowRecord(window) != nullptr;
+}
+
+BOOL ShowWindow(HWND window, int show_command) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return FALSE;
+  BOOL was_visible = record->visible;
+  bool was_iconic = record->iconic;
+  record->visible = show_command != SW_HIDE;
+  if (show_command == SW_SHOWMINIMIZED) record->iconic = true;
+  if (show_command == SW_SHOWNORMAL || show_command == SW_RESTORE) record->iconic = false;
+  BackendShowWindow(window, show_command);
+  if (record->iconic != was_iconic) RefreshClientSize(window, true);
+  if (record->visible && !was_visible) {
+    record->update = {0, 0, record->client_width, record->client_height};
+    record->update_erase = true;
+  }
+  return was_visible;
+}
+
+BOOL IsIconic(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->iconic;
+}
+
+BOOL SetWindowText(HWND window, const char* text) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return FALSE;
+  record->text = text ? text : "";
+  BackendTextChanged(window);
+  return TRUE;
+}
+
+int GetWindowText(HWND window, char* buffer, int size) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || buffer == nullptr || size <= 0) return 0;
+  int length = static_cast<int>(std::min<size_t>(record->text.size(), size - 1));
+  std::memcpy(buffer, record->text.data(), length);
+  buffer[length] = '\0';
+  return length;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || rect == nullptr) return FALSE;
+  *rect = record->rect;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || rect == nullptr) return FALSE;
+  *rect = {0, 0, record->client_width, record->client_height};
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return FALSE;
+  record->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  BackendGeometryChanged(window);
+  RefreshClientSize(window, true);
+  if (repaint) InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+  return BackendSystemMetric(index);
+}
+DWORD GetSysColor(int index) {
+  return BackendSysColor(index);
+}
+UINT WheelScrollLines() {
+  return BackendWheelScrollLines();
+}
+
+void ResetWindowSystem() {
+  for (Window* record : std::vector<Window*>(window_system.windows)) {
+    BackendWindowDestroyed(record);
+    FreeWindowRecord(record);
+  }
+  ReleaseAllDrops();
+  ReleaseAllGdiObjects();
+  window_system = WindowSystem{};
+}
