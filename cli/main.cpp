@@ -7,12 +7,14 @@
 
 #include "cli/bmp_file.h"
 #include "cli/progress.h"
+#include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
 #include "platform/core/memory.h"
 
 namespace {
 
-const char USAGE[] = "usage: kestrix-decode [--gray] [--size full|half|auto] INPUT [OUTPUT]\n";
+const char USAGE[] =
+    "usage: kestrix-decode [--gray] [--size full|half|auto] [--threads N] INPUT [OUTPUT]\n";
 
 const char HELP[] =
     "Decodes a baseline JPEG file as Kestrix 1.1 shows it: 8 bits per pixel, a 128-level grey\n"
@@ -22,6 +24,8 @@ const char HELP[] =
     "  --size full|half|auto\n"
     "                       output size; auto (the default) halves pictures wider than 1100\n"
     "                       or higher than 900 pixels\n"
+    "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder); the\n"
+    "                       default is KESTRIX_THREADS, or else the online cores, at most 16\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -32,6 +36,7 @@ const char HELP[] =
 struct Arguments {
   uint8_t grey_only = 0;
   uint8_t size_mode = SIZE_AUTO;
+  int threads = 0;  // 0: the decoder's default
   std::string input, output;
   bool has_output = false;
 };
@@ -71,6 +76,11 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         ++i;
       } else if (argument.rfind("--size=", 0) == 0 &&
                  ParseSize(argument.substr(7), &arguments->size_mode)) {
+      } else if (argument == "--threads" && i + 1 < argc &&
+                 (arguments->threads = ParseThreadCount(argv[i + 1])) > 0) {
+        ++i;
+      } else if (argument.rfind("--threads=", 0) == 0 &&
+                 (arguments->threads = ParseThreadCount(argument.c_str() + 10)) > 0) {
       } else {
         std::fprintf(stderr, "kestrix-decode: bad option %s\n", argument.c_str());
         std::fputs(USAGE, stderr);
@@ -112,6 +122,7 @@ int main(int argc, char** argv) {
   int status = ParseArguments(argc, argv, &arguments);
   if (status >= 0) return status;
 
+  SetDecodeThreads(arguments.threads);
   StartProgress(FileName(arguments.input));
   HGLOBAL image =
       DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only, arguments.size_mode);

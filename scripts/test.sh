@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds Kestrix and runs every test, then the same tests with the sanitizers and a bounded run
-# of the fuzzer.
+# Builds Kestrix and runs every test, then the same tests with the sanitizers, the tests of the
+# parallel decode with ThreadSanitizer, and a bounded run of the fuzzer.
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -9,6 +9,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
-# The same tests with the sanitizers, then a bounded run of the fuzzer.
+# The same tests with the sanitizers, the parallel ones with ThreadSanitizer, then a bounded run
+# of the fuzzer.
 scripts/sanitize.sh
+scripts/tsan.sh
 scripts/fuzz.sh

@@ -18,7 +18,8 @@
 
 namespace {
 
-const std::string USAGE = "kestrix-decode [--gray] [--size full|half|auto] INPUT [OUTPUT]";
+const std::string USAGE =
+    "kestrix-decode [--gray] [--size full|half|auto] [--threads N] INPUT [OUTPUT]";
 
 constexpr FrameComponent GREY{1, 1, 1, 0};
 
@@ -73,6 +74,10 @@ TEST(CommandLine, BadCommandLinesPrintTheUsageAndExitWith2) {
       {"--size", Photo()},
       {"--colour", Photo(), output},
       {"-g", Photo()},
+      {"--threads", Photo()},
+      {"--threads", "0", Photo()},
+      {"--threads", "65", Photo()},
+      {"--threads=2x", Photo()},
   };
   for (const std::vector<std::string>& arguments : command_lines) {
     std::string shown;
@@ -90,7 +95,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   DecoderRun help = RunDecoder({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find(USAGE), std::string::npos);
-  for (const char* option : {"--gray", "--grey", "--size", "--version"}) {
+  for (const char* option : {"--gray", "--grey", "--size", "--threads", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -1,0 +1,26 @@
+// How many threads decode one picture. One thread is the sequential decoder; more let the scan's
+// restart intervals, or the segments found where the Huffman codes resynchronise, be decoded by
+// worker threads, with the same bytes and messages.
+//
+// The count is, in this order of precedence: what SetDecodeThreads was given (the command line's
+// --threads), the environment variable KESTRIX_THREADS, or the machine's online cores, at most
+// DEFAULT_THREADS_MAX. A picture too small to gain from more threads is decoded on one.
+#pragma once
+
+#include <cstdint>
+
+constexpr int DEFAULT_THREADS_MAX = 16;
+constexpr int DECODE_THREADS_MAX = 64;
+
+// 0 goes back to the environment variable or the default.
+void SetDecodeThreads(int threads);
+int DecodeThreads();
+
+// A thread count from its text: a whole number from 1 to DECODE_THREADS_MAX, else 0.
+int ParseThreadCount(const char* text);
+
+// Test hook: with `segment_bytes` above 0, every scan goes the parallel way whatever its size,
+// in segments of about that many bytes of entropy-coded data (restart intervals in runs of about
+// that size), so that small inputs split too. 0 turns the hook off.
+void ForceParallelDecode(uint32_t segment_bytes);
+uint32_t ForcedSegmentBytes();
