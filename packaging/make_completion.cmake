@@ -43,7 +43,7 @@ foreach(line IN LISTS lines)
       string(REGEX REPLACE "[*]" "" words "${value}")
       string(REPLACE "|" " " words "${words}")
       string(APPEND value_cases
-        "            ${option}) COMPREPLY=($(compgen -W '${words}' -- \"$cur\")); return ;;\n")
+        "            ${option}) mapfile -t COMPREPLY < <(compgen -W '${words}' -- \"$cur\"); return ;;\n")
       string(APPEND skip_value_cases "                ${option}) ((i++)) ;;\n")
     elseif(value MATCHES "^_")
       string(APPEND value_cases "            ${option}) return ;;\n")

@@ -86,7 +86,8 @@ OwnerOf() {
   return 0
 }
 echo "== Depends: $DEPENDS"
-for name in $(ls "$CONTENTS/usr/bin"); do
+for packaged in "$CONTENTS"/usr/bin/*; do
+  name=$(basename "$packaged")
   program=$ROOT/usr/bin/$name
   libraries=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   [ -n "$libraries" ] || echo "$name: linked statically"

@@ -9,13 +9,16 @@ kestrix=$(realpath "$3")
 kestrix_decode=$(realpath "$4")
 export LC_ALL=C
 
+# shellcheck source=/dev/null
 . "$bash_completion"
+# shellcheck source=/dev/null
 . "$completions/kestrix"
+# shellcheck source=/dev/null
 . "$completions/kestrix-decode"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+cd "$scratch" || exit 1
 touch a.jpg B.JPEG c.png d.bmp -- -e.jpg
 mkdir sub
 

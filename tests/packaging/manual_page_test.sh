@@ -34,4 +34,4 @@ if [ "$listed" != "$documented" ]; then
   rm -r "$scratch"
   exit 1
 fi
-echo "$page: no warnings; documents $(echo $documented)"
+echo "$page: no warnings; documents $(echo "$documented" | paste -sd ' ')"
