@@ -62,7 +62,7 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         std::fputs(HELP, stdout);
         return 0;
       } else if (argument == "--version") {
-        std::puts("kestrix-decode (Kestrix) 1.1");
+        std::puts("kestrix-decode (Kestrix) " KESTRIX_VERSION);
         return 0;
       } else if (argument == "--gray" || argument == "--grey") {
         arguments->grey_only = 1;
