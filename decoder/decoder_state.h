@@ -28,8 +28,8 @@ struct DecodeOptions {
 };
 
 constexpr int INPUT_BUFFER_SIZE = 1000;
-// Bytes behind the buffer's end that the fast entropy reader may read (but never uses), so that
-// it can take 8 bytes at a time near the end.
+// Bytes behind the buffer's end that the fast entropy reader's bit window may read (but never
+// uses), so that it can take 8 bytes at a time near the end (bit_window.h).
 constexpr int INPUT_BUFFER_SLACK = 32;
 
 struct InputBuffer {

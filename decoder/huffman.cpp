@@ -1,7 +1,7 @@
 #include "decoder/huffman.h"
 
 #include "decoder/decoder_state.h"
-#include "decoder/huffman_fast.h"
+#include "decoder/huffman_lookup.h"
 #include "decoder/input_buffer.h"
 
 int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
