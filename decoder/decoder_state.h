@@ -22,6 +22,11 @@ enum ColourLayout : uint8_t {
 // Caption names of the first four layouts, three characters each.
 extern const char LAYOUT_NAMES[4][4];
 
+// The luma blocks of one MCU of a layout: the first component's block count.
+constexpr int LumaBlockCount(uint8_t layout) {
+  return layout == LAYOUT_411 ? 4 : layout == LAYOUT_422 ? 2 : 1;
+}
+
 struct DecodeOptions {
   uint8_t grey_only;  // 1: grey output even from a colour frame
   uint8_t size_mode;  // a SizeMode

@@ -105,12 +105,6 @@ inline void DecodeUnit(BitWindow* w, uint64_t* opened_at, int slot, LookupEntry 
   *w = DecodeUnitBitByBit(*w, opened_at, slot, size_mask, symbol, bits);
 }
 
-// ExtendSign for counts 1 to 15, without branches.
-inline int16_t ExtendSignShort(uint16_t value, int count) {
-  int below_half = (static_cast<int>(value) - (1 << (count - 1))) >> 31;  // -1 or 0
-  return static_cast<int16_t>(value + (below_half & (1 - (1 << count))));
-}
-
 // The DC difference of the next block.
 inline int16_t DecodeDcDifference(BitWindow* w, uint64_t* opened_at, int slot) {
   RefillBitWindow(w);
@@ -123,7 +117,7 @@ inline int16_t DecodeDcDifference(BitWindow* w, uint64_t* opened_at, int slot) {
   int size;
   uint16_t bits;
   DecodeUnit(w, opened_at, slot, entry, 0xFF, &size, &bits);
-  return size != 0 ? ExtendSign(bits, static_cast<uint8_t>(size)) : 0;
+  return DcDifference(bits, size);
 }
 
 // The AC coefficients of one block, each stored at target[places[k + 1]] for its zigzag
@@ -171,18 +165,12 @@ inline bool DecodeAcCoefficients(BitWindow* w, uint64_t* opened_at, int slot, in
     uint16_t bits;
     LookupEntry single = huffman_lookups[slot][PeekBits(w, LOOKUP_BITS)];
     DecodeUnit(w, opened_at, slot, single, 0x0F, &rs, &bits);
-    unsigned run = static_cast<unsigned>(rs) >> 4;
-    int size = rs & 15;
-    if (size == 0) {
-      if (run != 15) break;  // end of block (also for runs 1 to 14)
-      k += 15;
-    } else {
-      k += run;
-      if (k > 63) break;
-      target[places[k + 1]] = ExtendSignShort(bits, size);
-      any_ac = 1;
-    }
-    ++k;
+    int size = AcSize(static_cast<uint8_t>(rs));
+    k += AcStep(static_cast<uint8_t>(rs));
+    if (size == 0) continue;
+    if (k > 64) break;  // a run past the last position: the value is dropped
+    target[places[k]] = ExtendSignShort(bits, size);
+    any_ac = 1;
   }
   return any_ac != 0;
 }
@@ -198,7 +186,7 @@ inline bool DecodeBlockFast(BitWindow* w, uint64_t* opened_at, const BlockPlan& 
                             int16_t* dc_predictor) {
   int16_t diff = DecodeDcDifference(w, opened_at, p.dc_slot);
   int16_t& predictor = dc_predictor[p.frame_index];
-  predictor = static_cast<int16_t>(predictor + diff);
+  predictor = PredictDc(predictor, diff);
   int16_t* block = p.block;
   if (p.clear) ClearBlock(block);
   block[0] = predictor;

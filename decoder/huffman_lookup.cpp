@@ -1,5 +1,6 @@
 #include "decoder/huffman_lookup.h"
 
+#include "decoder/block.h"
 #include "decoder/huffman.h"
 
 LookupEntry huffman_lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
@@ -7,27 +8,34 @@ PairEntry huffman_pair_lookups[HUFFMAN_SLOTS - 4][1 << LOOKUP_BITS];
 
 namespace {
 
+// The first code of `first` to `last` bits that the left-aligned bits start with: its length and
+// symbol, or false when there is none.
+bool FindCode(const HuffmanTable& table, uint64_t bits, int first, int last, int* length,
+              int* symbol) {
+  for (int l = first; l <= last; ++l) {
+    int found = MatchCode(table, l, static_cast<int32_t>(bits >> (64 - l)));
+    if (found >= 0) {
+      *length = l;
+      *symbol = found;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The entry of the prefix: the first code that it starts with, and the coefficient's bits where
 // they follow within the prefix.
 LookupEntry EntryOfPrefix(const HuffmanTable& table, bool dc, int prefix) {
-  for (int l = 1; l <= LOOKUP_BITS; ++l) {
-    int32_t code = prefix >> (LOOKUP_BITS - l);
-    if (code > table.max_code[l]) continue;
-    int32_t index = table.first_index[l] + code - table.min_code[l];
-    int symbol = index < 0 || index >= table.symbol_count ? 0 : table.symbols[index];
-    int size = dc ? symbol : symbol & 15;
-    if (size > 15 || l + size > LOOKUP_BITS) return PartialEntry(l, symbol);
-    auto bits = static_cast<uint16_t>((prefix >> (LOOKUP_BITS - l - size)) & ((1 << size) - 1));
-    int16_t value = size == 0 ? int16_t{0} : ExtendSign(bits, static_cast<uint8_t>(size));
-    int step = (symbol >> 4) + 1;
-    if (dc) {
-      step = 0;
-    } else if (size == 0) {
-      step = symbol == 0xF0 ? 16 : 64;
-    }
-    return WholeEntry(l + size, step, value);
-  }
-  return PartialEntry(0, 0);  // a longer code
+  uint64_t bits = static_cast<uint64_t>(prefix) << (64 - LOOKUP_BITS);
+  int l, symbol;
+  if (!FindCode(table, bits, 1, LOOKUP_BITS, &l, &symbol)) return PartialEntry(0, 0);
+  int size = dc ? symbol : AcSize(static_cast<uint8_t>(symbol));
+  if (size > 15 || l + size > LOOKUP_BITS) return PartialEntry(l, symbol);
+  auto coefficient_bits =
+      static_cast<uint16_t>((prefix >> (LOOKUP_BITS - l - size)) & ((1 << size) - 1));
+  if (dc) return WholeEntry(l + size, 0, DcDifference(coefficient_bits, size));
+  int16_t value = ExtendSign(coefficient_bits, static_cast<uint8_t>(size));
+  return WholeEntry(l + size, static_cast<int>(AcStep(static_cast<uint8_t>(symbol))), value);
 }
 
 // The pair entry of the prefix: a coefficient or a run of sixteen zeros, and the whole symbol
@@ -63,16 +71,8 @@ void BuildHuffmanLookup(int slot) {
 }
 
 void LookUpLongCode(int slot, uint64_t bits, int* length, int* symbol) {
-  const HuffmanTable& table = decoder.huffman_tables[slot];
-  for (int l = LOOKUP_BITS + 1; l <= 16; ++l) {
-    auto code = static_cast<int32_t>(bits >> (64 - l));
-    if (code <= table.max_code[l]) {
-      int32_t index = table.first_index[l] + code - table.min_code[l];
-      *length = l;
-      *symbol = index < 0 || index >= table.symbol_count ? 0 : table.symbols[index];
-      return;
-    }
+  if (!FindCode(decoder.huffman_tables[slot], bits, LOOKUP_BITS + 1, 16, length, symbol)) {
+    *length = 16;
+    *symbol = 0;
   }
-  *length = 16;
-  *symbol = 0;
 }

@@ -24,22 +24,11 @@ constexpr ZigzagMap NATURAL_PLACES = MakeZigzagMap(Stored::ALL);
 constexpr ZigzagMap CORNER_PLACES = MakeZigzagMap(Stored::CORNER);
 constexpr ZigzagMap NO_PLACES = MakeZigzagMap(Stored::NONE);
 
-// The luma blocks that the grey writers read: the first one, two or four of the MCU.
-int GreyBlocksRead() {
-  switch (decoder.layout) {
-    case LAYOUT_422:
-      return 2;
-    case LAYOUT_411:
-      return 4;
-    default:
-      return 1;
-  }
-}
-
 }  // namespace
 
 void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
-  int read = decoder.grey_output ? GreyBlocksRead() : decoder.blocks_per_mcu;
+  // The grey writers read only the luma blocks.
+  int read = decoder.grey_output ? LumaBlockCount(decoder.layout) : decoder.blocks_per_mcu;
   bool half = decoder.half_size != 0;
   int n = 0;
   for (int s = 0; s < decoder.scan_component_count; ++s) {

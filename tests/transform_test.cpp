@@ -79,6 +79,20 @@ TEST(MultiplyTables, MatchTheListedFacts) {
   }
 }
 
+TEST(MultiplyTables, EachJoinProductIsTheProductOfItsRowAndColumnFactors) {
+  for (int size : {4, 8}) {
+    for (int i = 0; i < size / 2; ++i) {
+      for (int j = 0; j < size / 2; ++j) {
+        EXPECT_NEAR(MultiplyConstantValue(ProductFactor(size, i, j)),
+                    MultiplyConstantValue(LevelFactor(size, i)) *
+                        MultiplyConstantValue(LevelFactor(size, j)),
+                    1e-12)
+            << "level " << size << ", row " << i << ", column " << j;
+      }
+    }
+  }
+}
+
 TEST(MultiplyTables, TheConstantsAboveOneSaturate) {
   const MultiplyTable& b1 = GetMultiplyTable(MUL_B1);
   for (int i = 98; i <= 127; ++i) EXPECT_EQ(b1.high_part[i], 32767) << i;
