@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "decoder/decoder_state.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"

@@ -4,7 +4,6 @@
 #include "output/block_store.h"
 #include "output/grey_path.h"
 #include "output/writers.h"
-#include "output/writers_fast.h"
 
 void WriteGreyBlock(uint8_t* image_bits, int16_t* block, int x, int y, bool half_size) {
   if (half_size) {
@@ -30,17 +29,4 @@ void WriteGreyMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
 void WriteGreyMcuHalf(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
   WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, true);
   AdvanceMcu(progress_window, 4, 4);
-}
-
-McuWriter* SelectMcuWriter(uint8_t layout, bool half_size) {
-  switch (layout) {
-    case LAYOUT_422:
-      return half_size ? WriteColour422McuHalf : WriteColour422McuFast;
-    case LAYOUT_411:
-      return half_size ? WriteColour411McuHalfFast : WriteColour411McuFast;
-    case LAYOUT_444:
-      return half_size ? WriteColour444McuHalf : WriteColour444McuFast;
-    default:
-      return half_size ? WriteGreyMcuHalfFast : WriteGreyMcuFast;
-  }
 }
