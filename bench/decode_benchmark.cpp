@@ -18,7 +18,7 @@
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 #include "decoder/transform_simd.h"
 #include "output/output_image.h"
 #include "output/writers.h"

@@ -39,8 +39,8 @@ enum MultiplyConstant {
 // The constant's value, from its definition.
 double MultiplyConstantValue(MultiplyConstant which);
 
-// Which constant serves which product in the joins of the Lee transform (transform.h), for the
-// reference transform and the SIMD transforms alike.
+// Which constant serves which product in the joins of the Lee transform, for the reference
+// transform (transform_reference.h) and the SIMD transforms alike.
 
 // The factor of row or column index n at a level of size N: a(n) at 8, b(n) at 4, k at 2.
 constexpr MultiplyConstant LevelFactor(int size, int n) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "decoder/multiply_tables.h"
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 
 namespace {
 

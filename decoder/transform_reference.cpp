@@ -1,4 +1,4 @@
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 
 #include "decoder/multiply_tables.h"
 
