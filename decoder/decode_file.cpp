@@ -1,6 +1,4 @@
 // The decoder's entry and its marker driver.
-#include <cstring>
-
 #include "decoder/decoder.h"
 #include "decoder/decoder_state.h"
 #include "decoder/headers.h"
@@ -13,19 +11,6 @@
 namespace {
 
 constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOF0 = 0xC0, SOS = 0xDA, JPG = 0xC8;
-
-void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
-  decoder.progress_window = window;
-  decoder.path = path;
-  decoder.grey_only = grey_only;
-  decoder.half_size = size_mode;
-  decoder.image_handle = nullptr;
-  decoder.image_bits = nullptr;
-  decoder.layout = LAYOUT_NONE;
-  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
-  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
-  ErrorFlag = 0;
-}
 
 // The frame header and everything after it until EOI.
 int DecodeFrame() {

@@ -124,6 +124,10 @@ extern DecoderState decoder;
 // 0 while nothing failed in this decode, -1 after any report.
 extern int16_t ErrorFlag;
 
+// The start of a decode: the arguments of DecodeJpegFile into the state, no image yet, no table
+// defined by this file yet, ErrorFlag 0.
+void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode);
+
 // The reporting routines: each sets ErrorFlag to -1 and replaces ErrorText with its message.
 void ReportRstMismatch(uint8_t expected, uint8_t found);
 void ReportStrayMarker(uint8_t code);
