@@ -1,6 +1,7 @@
 #!/bin/sh
 # The ties between the project's folders, and a check that they run one way.
 #   scripts/layers.sh includes          the folder graph of the #include lines
+#   scripts/layers.sh headers           the same, with the header that each tie includes
 #   scripts/layers.sh symbols BUILD     the folder graph of the object files in BUILD: which
 #                                       folder's objects define the symbols that another
 #                                       folder's objects use (the ties that the linker makes)
@@ -15,14 +16,23 @@ folder_of() {
   sed -E -e 's,^\./,,' -e 's,^(platform/[a-z]+|[a-z]+)/.*,\1,'
 }
 
-# "FROM TO" for every project #include between two folders.
-include_edges() {
+# "FROM HEADER" for every project #include of a header in another folder.
+include_headers() {
   find decoder output platform shell cli tests bench fuzz \
     \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print |
     while read -r file; do
       from=$(echo "$file" | folder_of)
-      sed -n 's,^#include "\([^"]*\)".*,\1,p' "$file" | folder_of | sed "s,^,$from ,"
-    done | awk '$1 != $2' | sort -u
+      sed -n 's,^#include "\([^"]*\)".*,\1,p' "$file" | sed "s,^,$from ,"
+    done | while read -r from header; do
+      [ "$from" != "$(echo "$header" | folder_of)" ] && echo "$from $header"
+    done | sort -u
+}
+
+# "FROM TO" for every project #include between two folders.
+include_edges() {
+  include_headers | while read -r from header; do
+    echo "$from $(echo "$header" | folder_of)"
+  done | sort -u
 }
 
 # "FROM TO" for every symbol that an object of one folder uses and an object of another defines.
@@ -66,6 +76,9 @@ case "$1" in
   includes)
     include_edges
     ;;
+  headers)
+    include_headers
+    ;;
   symbols)
     symbol_edges "${2:?usage: scripts/layers.sh symbols BUILD}"
     ;;
@@ -80,7 +93,7 @@ case "$1" in
     echo "the folders' ties run one way"
     ;;
   *)
-    echo "usage: scripts/layers.sh includes | symbols BUILD | check [BUILD]" >&2
+    echo "usage: scripts/layers.sh includes | headers | symbols BUILD | check [BUILD]" >&2
     exit 2
     ;;
 esac
