@@ -7,7 +7,6 @@
 
 #include "cli/bmp_file.h"
 #include "cli/progress.h"
-#include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
 #include "platform/core/memory.h"
 

@@ -9,15 +9,13 @@
 
 #include <cstdint>
 
+#include "decoder/decoder.h"
+
 constexpr int DEFAULT_THREADS_MAX = 16;
 constexpr int DECODE_THREADS_MAX = 64;
 
-// 0 goes back to the environment variable or the default.
-void SetDecodeThreads(int threads);
+// The count for the next decode (SetDecodeThreads and ParseThreadCount are in decoder.h).
 int DecodeThreads();
-
-// A thread count from its text: a whole number from 1 to DECODE_THREADS_MAX, else 0.
-int ParseThreadCount(const char* text);
 
 // Test hook: with `segment_bytes` above 0, every scan goes the parallel way whatever its size,
 // in segments of about that many bytes of entropy-coded data (restart intervals in runs of about

@@ -9,10 +9,15 @@ RowReport StartRowReport(HWND window, int start_y, int mcu_height, int total, ui
 
 uint32_t McusDoneFromTop(RowReport* report, const WorkItem* items, int count) {
   int i = report->first_open_item;
-  while (i < count && items[i].done.load(std::memory_order_acquire) == items[i].mcu_count) ++i;
+  while (i < count && items[i].ready.load(std::memory_order_acquire) &&
+         items[i].done.load(std::memory_order_acquire) == items[i].mcu_count) {
+    ++i;
+  }
   report->first_open_item = i;
-  if (i == count) return count == 0 ? 0 : items[count - 1].first_mcu + items[count - 1].mcu_count;
-  return items[i].first_mcu + items[i].done.load(std::memory_order_acquire);
+  if (i < count && items[i].ready.load(std::memory_order_acquire)) {
+    return items[i].first_mcu + items[i].done.load(std::memory_order_acquire);
+  }
+  return i == 0 ? 0 : items[i - 1].first_mcu + items[i - 1].mcu_count;
 }
 
 int OutYAfterRows(const RowReport& report, uint32_t rows) {

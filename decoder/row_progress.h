@@ -12,10 +12,12 @@
 
 #include "platform/core/types.h"
 
-// One run of MCUs. `done` is written by the worker that has the item and read by the caller.
+// One run of MCUs. Its place is set before `ready`; `done` is written by the worker that has
+// the item and read by the caller.
 struct WorkItem {
   uint32_t first_mcu;
   uint32_t mcu_count;
+  std::atomic<bool> ready;
   std::atomic<uint32_t> done;
 };
 
@@ -33,7 +35,8 @@ struct RowReport {
 // The report of a picture whose first MCU row starts at out_y `start_y`.
 RowReport StartRowReport(HWND window, int start_y, int mcu_height, int total, uint32_t mcus_per_row,
                          uint32_t rows);
-// The MCUs done without a gap from the first, over `count` items in picture order.
+// The MCUs done without a gap from the first, over `count` items in picture order, as far as
+// the items are ready.
 uint32_t McusDoneFromTop(RowReport* report, const WorkItem* items, int count);
 // Calls ProgressPump for every row that `mcus_done` completes and that has not been reported,
 // except the last row of the picture, for which the writers never call it. With no new row, and

@@ -23,6 +23,11 @@ void MoveSourceTo(SourceBuffer* s, uint64_t offset) {
   std::memset(s->bytes + got, 0, SOURCE_SLACK);
 }
 
+void ClearSource(SourceBuffer* s) {
+  s->length = 0;
+  s->at_end = false;
+}
+
 bool SourceHolds(const SourceBuffer& s, uint64_t offset, size_t ahead) {
   if (offset < s.base) return false;
   uint64_t end = s.base + s.length;

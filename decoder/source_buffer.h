@@ -26,6 +26,8 @@ SourceBuffer MakeSourceBuffer(const InputFile* file, uint8_t* bytes, size_t capa
 // already holds from there on are moved, not read again, so that what a bit window wrote over
 // them stays.
 void MoveSourceTo(SourceBuffer* source, uint64_t offset);
+// Forgets what the buffer holds, so that the next move reads everything afresh.
+void ClearSource(SourceBuffer* source);
 // True when the buffer holds `ahead` bytes from file offset `offset` on, or all that the file
 // has from there.
 bool SourceHolds(const SourceBuffer& source, uint64_t offset, size_t ahead);

@@ -1,6 +1,6 @@
 // The colour writers with eight pixels at a time: the same palette indices as ConvertPixel in
 // the same elements, and the same stores, for every MCU whose chroma samples lie within
-// +-FAST_CHROMA_LIMIT (where 16-bit sums cannot overflow); other MCUs go to the writers of
+// +-FAST_CHROMA_LIMIT (where 16-bit sums cannot overflow); other MCUs go to the stores of
 // writers.h. The grey writers and the grey path of the colour writers, likewise a row at a time.
 #pragma once
 
@@ -8,6 +8,14 @@
 
 constexpr int FAST_CHROMA_LIMIT = 275;
 
-McuWriter WriteGreyMcuFast, WriteGreyMcuHalfFast;
-McuWriter WriteColour444McuFast, WriteColour422McuFast;
-McuWriter WriteColour411McuFast, WriteColour411McuHalfFast;
+McuStore StoreGreyMcuFast, StoreGreyMcuHalfFast;
+McuStore StoreColour444McuFast, StoreColour422McuFast;
+McuStore StoreColour411McuFast, StoreColour411McuHalfFast;
+
+inline constexpr McuWriter* WriteGreyMcuFast = WriteStoredMcu<StoreGreyMcuFast, 8, 8>;
+inline constexpr McuWriter* WriteGreyMcuHalfFast = WriteStoredMcu<StoreGreyMcuHalfFast, 4, 4>;
+inline constexpr McuWriter* WriteColour444McuFast = WriteStoredMcu<StoreColour444McuFast, 8, 8>;
+inline constexpr McuWriter* WriteColour422McuFast = WriteStoredMcu<StoreColour422McuFast, 16, 8>;
+inline constexpr McuWriter* WriteColour411McuFast = WriteStoredMcu<StoreColour411McuFast, 16, 16>;
+inline constexpr McuWriter* WriteColour411McuHalfFast =
+    WriteStoredMcu<StoreColour411McuHalfFast, 8, 8>;

@@ -141,15 +141,15 @@ std::vector<int> RecordedRemaining() {
   return remaining;
 }
 
-// Items of a picture of 60 MCU rows of 5 MCUs, cut into runs of 7 MCUs, finished in a shuffled
-// order a few MCUs at a time: the rows are reported in order, each once, as the writers would.
+// Items of a picture of 60 MCU rows of 5 MCUs, cut into runs of 7 MCUs, made ready in order
+// and finished in a shuffled order a few MCUs at a time: the rows are reported in order, each
+// once, as the writers would.
 TEST(RowProgress, RowsAreReportedInOrderWhateverOrderTheItemsFinishIn) {
   const uint32_t per_row = 5, rows = 60, total_mcus = per_row * rows;
   std::vector<WorkItem> items((total_mcus + 6) / 7);
   for (size_t i = 0; i < items.size(); ++i) {
     items[i].first_mcu = static_cast<uint32_t>(7 * i);
     items[i].mcu_count = std::min<uint32_t>(7, total_mcus - items[i].first_mcu);
-    items[i].done.store(0);
   }
   std::vector<size_t> order(items.size() * 7);
   for (size_t i = 0; i < order.size(); ++i) order[i] = i % items.size();
@@ -157,8 +157,15 @@ TEST(RowProgress, RowsAreReportedInOrderWhateverOrderTheItemsFinishIn) {
 
   RecordedProgress().clear();
   RowReport report = StartRowReport(nullptr, 480 - 8, 8, 480, per_row, rows);
-  for (size_t item : order) {
-    WorkItem& w = items[item];
+  size_t ready = 0;
+  for (size_t step = 0; step < order.size(); ++step) {
+    // One more item becomes ready every other step; the steps of items not yet ready wait.
+    if (step % 2 == 0 && ready < items.size()) items[ready++].ready.store(true);
+    WorkItem& w = items[order[step]];
+    if (!w.ready.load()) {
+      order.push_back(order[step]);
+      continue;
+    }
     if (w.done.load() < w.mcu_count) w.done.store(w.done.load() + 1);
     ReportRows(&report, McusDoneFromTop(&report, items.data(), static_cast<int>(items.size())),
                false);
