@@ -4,7 +4,7 @@
 
 SourceBuffer MakeSourceBuffer(const InputFile* file, uint8_t* bytes, size_t capacity) {
   std::memset(bytes + capacity, 0, SOURCE_SLACK);
-  return SourceBuffer{file, bytes, capacity, 0, 0, false};
+  return SourceBuffer{file, bytes, capacity, 0, 0, false, SOURCE_FIRST_READ};
 }
 
 void MoveSourceTo(SourceBuffer* s, uint64_t offset) {
@@ -16,9 +16,12 @@ void MoveSourceTo(SourceBuffer* s, uint64_t offset) {
   s->base = offset;
   size_t got = kept;
   if (kept < s->capacity && !(kept > 0 && s->at_end)) {
-    got += ReadInputFileAt(s->file, offset + kept, s->bytes + kept, s->capacity - kept);
+    size_t asked = s->capacity - kept < s->next_read ? s->capacity - kept : s->next_read;
+    size_t read = ReadInputFileAt(s->file, offset + kept, s->bytes + kept, asked);
+    got += read;
+    s->at_end = read < asked;
+    if (s->next_read < s->capacity) s->next_read *= 2;
   }
-  s->at_end = got < s->capacity;
   s->length = got;
   std::memset(s->bytes + got, 0, SOURCE_SLACK);
 }
@@ -26,6 +29,7 @@ void MoveSourceTo(SourceBuffer* s, uint64_t offset) {
 void ClearSource(SourceBuffer* s) {
   s->length = 0;
   s->at_end = false;
+  s->next_read = SOURCE_FIRST_READ;
 }
 
 bool SourceHolds(const SourceBuffer& s, uint64_t offset, size_t ahead) {

@@ -2,33 +2,69 @@
 
 #include <system_error>
 
-int StartWorkers(WorkerPool* pool, int count, const std::function<void(int)>& work) {
+namespace {
+
+// The life of thread `index`: each run that calls it, until the pool ends.
+void ServeRuns(WorkerPool* pool, int index) {
+  std::atomic<uint64_t>& call = pool->calls[index].run;
+  uint64_t served = 0;  // a thread is first called with run 1 or later
+  for (;;) {
+    call.wait(served, std::memory_order_acquire);
+    served = call.load(std::memory_order_acquire);
+    if (pool->ending.load(std::memory_order_acquire)) return;
+    pool->work(index);
+    if (pool->running.fetch_sub(1, std::memory_order_acq_rel) == 1) WakeCaller(pool);
+  }
+}
+
+}  // namespace
+
+WorkerPool::~WorkerPool() {
+  ending.store(true, std::memory_order_release);
+  for (int i = 0; i < made; ++i) {
+    calls[i].run.fetch_add(1, std::memory_order_release);
+    calls[i].run.notify_one();
+    threads[i].join();
+  }
+}
+
+WorkerPool& DecodeWorkers() {
+  static WorkerPool pool;
+  return pool;
+}
+
+int StartWorkers(WorkerPool* pool, int count, std::function<void(int)> work) {
   if (count > DECODE_THREADS_MAX) count = DECODE_THREADS_MAX;
-  pool->started = 0;
-  pool->woken = false;
-  // The workers count themselves as running before any of them can finish, so that the caller
-  // never sees 0 while threads are still being started. The count is corrected for threads that
-  // could not be made.
-  pool->running.store(count);
-  for (int i = 0; i < count; ++i) {
+  while (pool->made < count) {
     try {
-      pool->threads[i] = std::thread([pool, work, i] {
-        work(i);
-        if (pool->running.fetch_sub(1) == 1) WakeCaller(pool);
-      });
+      pool->threads[pool->made] = std::thread(ServeRuns, pool, pool->made);
     } catch (const std::system_error&) {
       break;
     }
-    ++pool->started;
+    ++pool->made;
   }
-  int missing = count - pool->started;
-  if (missing > 0 && pool->running.fetch_sub(missing) == missing) WakeCaller(pool);
-  return pool->started;
+  int workers = count < pool->made ? count : pool->made;
+  pool->work = std::move(work);
+  pool->running.store(workers, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> lock(pool->mutex);
+    pool->woken = false;
+  }
+  ++pool->run;
+  for (int i = 0; i < workers; ++i) {
+    pool->calls[i].run.store(pool->run, std::memory_order_release);
+    pool->calls[i].run.notify_one();
+  }
+  return workers;
 }
 
 void JoinWorkers(WorkerPool* pool) {
-  for (int i = 0; i < pool->started; ++i) pool->threads[i].join();
-  pool->started = 0;
+  {
+    std::unique_lock<std::mutex> lock(pool->mutex);
+    // The last worker to return wakes the caller after counting itself out.
+    pool->woken_up.wait(lock, [pool] { return pool->running.load() == 0; });
+  }
+  pool->work = nullptr;
 }
 
 void WakeCaller(WorkerPool* pool) {
@@ -36,12 +72,13 @@ void WakeCaller(WorkerPool* pool) {
     std::lock_guard<std::mutex> lock(pool->mutex);
     pool->woken = true;
   }
-  pool->wake.notify_one();
+  pool->woken_up.notify_one();
 }
 
 bool WaitForWorkers(WorkerPool* pool, std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> lock(pool->mutex);
-  pool->wake.wait_for(lock, timeout, [pool] { return pool->woken; });
+  pool->woken_up.wait_for(lock, timeout,
+                          [pool] { return pool->woken || pool->running.load() == 0; });
   pool->woken = false;
-  return pool->running.load() > 0;
+  return pool->running.load(std::memory_order_acquire) > 0;
 }

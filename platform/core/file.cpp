@@ -102,6 +102,13 @@ size_t ReadInputFileAt(const InputFile* file, uint64_t offset, void* buffer, siz
   return got;
 }
 
+uint64_t InputFileSize(const InputFile* file) {
+  if (file->stream == nullptr) return file->size;
+  struct stat info;
+  if (fstat(fileno(file->stream), &info) != 0 || info.st_size < 0) return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
 void CloseInputFile(InputFile* file) {
   if (file == nullptr) return;
   if (file->stream != nullptr) std::fclose(file->stream);

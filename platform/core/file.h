@@ -17,6 +17,8 @@ bool SeekInputFile(InputFile* file, uint64_t offset);
 // fewer only at the end of the file (or on a read error). Any number of threads may call it
 // at once for one open file.
 size_t ReadInputFileAt(const InputFile* file, uint64_t offset, void* buffer, size_t count);
+// The file's size in bytes (0 when it cannot be told).
+uint64_t InputFileSize(const InputFile* file);
 void CloseInputFile(InputFile* file);
 
 // While registered, opening exactly `path` reads these bytes instead of the file system. The
