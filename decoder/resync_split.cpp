@@ -133,13 +133,12 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
   });
 }
 
-// Segment `segment` begins at `point` and runs to `next` (-1: to the scan's end); the segments
-// in between have no true start.
+// Segment `segment`, whose true start is known, runs to segment `next` (-1: to the scan's end),
+// whose true start is known too; the segments in between have none.
 void SetSegment(ParallelDecode* parallel, int segment, const ScanPoint& point, int next) {
   ResyncSplit* split = SplitOf(parallel);
   int last = next < 0 ? parallel->segments : next;
   uint32_t end_mcu = next < 0 ? parallel->mcu_count : split->start[next].mcu;
-  split->start[segment] = point;
   split->has_start[segment] = true;
   split->next_true[segment] = next;
   for (int s = segment; s < last; ++s) {
