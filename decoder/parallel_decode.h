@@ -75,6 +75,12 @@ struct ParallelDecode {
   HLOCAL split_block;  // its memory
 };
 
+// Waits until a task before this one has set the flag. The flag is tested first: the standard
+// library's wait counts its waiters in a word that every thread would otherwise write.
+inline void AwaitFlag(const std::atomic<bool>& flag) {
+  while (!flag.load(std::memory_order_acquire)) flag.wait(false, std::memory_order_acquire);
+}
+
 // The picture's place of MCU `mcu` of the scan, as the writers step to it.
 void McuPlace(const ParallelDecode& parallel, uint32_t mcu, int* x, int* y);
 

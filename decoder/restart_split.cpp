@@ -108,7 +108,7 @@ void DecodeIntervals(ParallelDecode* parallel, int run, SegmentWorker* worker) {
   RestartSplit* split = SplitOf(parallel);
   uint32_t before_run = 0;  // marker codes in the runs before this one
   for (int r = 0; r <= run; ++r) {
-    split->counted[r].wait(false, std::memory_order_acquire);
+    AwaitFlag(split->counted[r]);
     if (r < run) before_run += split->markers[r];
   }
   const uint32_t interval = parallel->restart_interval;

@@ -104,7 +104,7 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
   SegmentPoint point{parallel->data_start * 8, {0, 0, 0, 0}};
   uint32_t counted = 0;
   if (segment > 0) {
-    sync.listed.wait(false, std::memory_order_acquire);
+    AwaitFlag(sync.listed);
     counted = sync.entry_count - 1;
     point = sync.entries[counted];
   }
@@ -114,7 +114,7 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
   Skim(worker, &point, UINT32_MAX, [&](const SegmentPoint& before, uint32_t n) {
     while (target < parallel->segments) {
       SegmentSync& next = split->sync[target];
-      next.listed.wait(false, std::memory_order_acquire);
+      AwaitFlag(next.listed);
       while (entry < next.entry_count && next.entries[entry].bit < before.bit) ++entry;
       if (entry == next.entry_count) {
         // Past every point of that list: that segment merges into this one.
