@@ -177,6 +177,28 @@ TEST(CommandLine, WritesTheImageBlockAfterAFileHeader) {
   }
 }
 
+// A picture with more entropy-coded data than one thread takes: the same file on any number of
+// threads, with the option's two spellings, and with the environment's count.
+TEST(CommandLine, EveryThreadCountWritesTheSameFile) {
+  static const std::string large =
+      EncodeWithCjpeg(GeneratePicture(1600, 1200, 3), "-quality 95", "large.jpg");
+  std::string one = ScratchPath("one-thread.bmp");
+  ASSERT_EQ(RunDecoder({"--threads", "1", "--size", "full", large, one}).status, 0);
+  BmpImage expected = ReadBmp(one);
+  for (std::vector<std::string> options : std::vector<std::vector<std::string>>{
+           {"--threads", "3"}, {"--threads=8"}, {"--threads", "64"}, {}}) {
+    std::string shown;
+    for (const std::string& option : options) shown += option + " ";
+    SCOPED_TRACE(shown);
+    std::string output = ScratchPath("threads.bmp");
+    options.insert(options.end(), {"--size", "full", large, output});
+    DecoderRun run = RunDecoder(options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(ReadBmp(output).bytes == expected.bytes);
+  }
+}
+
 TEST(CommandLine, GreyAndGrayBothGiveTheGreyRamp) {
   std::string gray = ScratchPath("gray.bmp"), grey = ScratchPath("grey.bmp");
   EXPECT_EQ(RunDecoder({"--gray", Photo(), gray}).status, 0);
