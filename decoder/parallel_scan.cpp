@@ -8,6 +8,7 @@
 #include "decoder/input_buffer.h"
 #include "decoder/parallel_decode.h"
 #include "decoder/scan.h"
+#include "output/writers.h"
 #include "platform/core/memory.h"
 
 namespace {
@@ -23,17 +24,11 @@ constexpr uint64_t MIN_SEGMENT_BYTES = 32 << 10;
 // How often the calling thread serves the window while no MCU row completes.
 constexpr auto SERVE_INTERVAL = std::chrono::milliseconds(10);
 
-// The MCU's size in the output, as the writer of the layout and size steps it.
-void McuSize(int* width, int* height) {
-  int unit = decoder.half_size != 0 ? 4 : 8;
-  *width = *height = unit;
-  if (decoder.layout == LAYOUT_422) *width = 2 * unit;
-  if (decoder.layout == LAYOUT_411) *width = *height = 2 * unit;
-}
-
 // The MCU rows that the writers step through from `start_y` until they end the picture.
 uint32_t McuRows(int start_y, int height) {
-  return start_y > 0 ? static_cast<uint32_t>((start_y + height - 1) / height) + 1 : 1;
+  uint32_t rows = 1;
+  for (int y = start_y - height; !PictureEndsAt(y, height); y -= height) ++rows;
+  return rows;
 }
 
 // The blocks of one MCU of the scan, as the scan lists them.
@@ -54,7 +49,8 @@ struct McuGrid {
 
 McuGrid GridOfPicture() {
   McuGrid grid;
-  McuSize(&grid.mcu_width, &grid.mcu_height);
+  grid.mcu_width = McuWidth(decoder.layout, decoder.half_size != 0);
+  grid.mcu_height = McuHeight(decoder.layout, decoder.half_size != 0);
   grid.mcus_per_row =
       static_cast<uint32_t>((decoder.padded_width + grid.mcu_width - 1) / grid.mcu_width);
   grid.start_y = decoder.out_y;
@@ -116,7 +112,7 @@ ParallelDecode* MakeParallel(ParallelMemory* memory, int workers, size_t buffer_
   return parallel;
 }
 
-// The scan's geometry, and how it is cut: at least two segments (or runs of intervals) of at
+// How many segments (or runs of restart intervals) the scan's data is cut into: pieces of at
 // least MIN_SEGMENT_BYTES (or of the hook's size), a few for each worker, at most MAX_SEGMENTS.
 int CutScan(uint64_t data_bytes, int workers, uint32_t forced) {
   uint64_t smallest = forced != 0 ? forced : MIN_SEGMENT_BYTES;

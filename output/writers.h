@@ -22,21 +22,35 @@ McuStore StoreColour444Mcu, StoreColour444McuHalf;
 McuStore StoreColour422Mcu, StoreColour422McuHalf;
 McuStore StoreColour411Mcu, StoreColour411McuHalf;
 
-// The writer of a store, for an MCU of width x height output pixels.
-template <McuStore* Store, int Width, int Height>
-void WriteStoredMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  Store(image_bits, blocks, decoder.out_x, decoder.out_y);
-  AdvanceMcu(progress_window, Width, Height);
+// The output pixels of an MCU across and down, for a ColourLayout and output size.
+constexpr int McuWidth(uint8_t layout, bool half_size) {
+  return (layout == LAYOUT_422 || layout == LAYOUT_411 ? 16 : 8) / (half_size ? 2 : 1);
+}
+constexpr int McuHeight(uint8_t layout, bool half_size) {
+  return (layout == LAYOUT_411 ? 16 : 8) / (half_size ? 2 : 1);
 }
 
-inline constexpr McuWriter* WriteGreyMcu = WriteStoredMcu<StoreGreyMcu, 8, 8>;
-inline constexpr McuWriter* WriteGreyMcuHalf = WriteStoredMcu<StoreGreyMcuHalf, 4, 4>;
-inline constexpr McuWriter* WriteColour444Mcu = WriteStoredMcu<StoreColour444Mcu, 8, 8>;
-inline constexpr McuWriter* WriteColour444McuHalf = WriteStoredMcu<StoreColour444McuHalf, 4, 4>;
-inline constexpr McuWriter* WriteColour422Mcu = WriteStoredMcu<StoreColour422Mcu, 16, 8>;
-inline constexpr McuWriter* WriteColour422McuHalf = WriteStoredMcu<StoreColour422McuHalf, 8, 4>;
-inline constexpr McuWriter* WriteColour411Mcu = WriteStoredMcu<StoreColour411Mcu, 16, 16>;
-inline constexpr McuWriter* WriteColour411McuHalf = WriteStoredMcu<StoreColour411McuHalf, 8, 8>;
+// The writer of a store, for the MCUs of a ColourLayout and output size.
+template <McuStore* Store, uint8_t Layout, bool HalfSize>
+void WriteStoredMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+  Store(image_bits, blocks, decoder.out_x, decoder.out_y);
+  AdvanceMcu(progress_window, McuWidth(Layout, HalfSize), McuHeight(Layout, HalfSize));
+}
+
+inline constexpr McuWriter* WriteGreyMcu = WriteStoredMcu<StoreGreyMcu, LAYOUT_Y, false>;
+inline constexpr McuWriter* WriteGreyMcuHalf = WriteStoredMcu<StoreGreyMcuHalf, LAYOUT_Y, true>;
+inline constexpr McuWriter* WriteColour444Mcu =
+    WriteStoredMcu<StoreColour444Mcu, LAYOUT_444, false>;
+inline constexpr McuWriter* WriteColour444McuHalf =
+    WriteStoredMcu<StoreColour444McuHalf, LAYOUT_444, true>;
+inline constexpr McuWriter* WriteColour422Mcu =
+    WriteStoredMcu<StoreColour422Mcu, LAYOUT_422, false>;
+inline constexpr McuWriter* WriteColour422McuHalf =
+    WriteStoredMcu<StoreColour422McuHalf, LAYOUT_422, true>;
+inline constexpr McuWriter* WriteColour411Mcu =
+    WriteStoredMcu<StoreColour411Mcu, LAYOUT_411, false>;
+inline constexpr McuWriter* WriteColour411McuHalf =
+    WriteStoredMcu<StoreColour411McuHalf, LAYOUT_411, true>;
 
 // The writer, and its store, for a ColourLayout and output size.
 McuWriter* SelectMcuWriter(uint8_t layout, bool half_size);

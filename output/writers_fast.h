@@ -12,10 +12,14 @@ McuStore StoreGreyMcuFast, StoreGreyMcuHalfFast;
 McuStore StoreColour444McuFast, StoreColour422McuFast;
 McuStore StoreColour411McuFast, StoreColour411McuHalfFast;
 
-inline constexpr McuWriter* WriteGreyMcuFast = WriteStoredMcu<StoreGreyMcuFast, 8, 8>;
-inline constexpr McuWriter* WriteGreyMcuHalfFast = WriteStoredMcu<StoreGreyMcuHalfFast, 4, 4>;
-inline constexpr McuWriter* WriteColour444McuFast = WriteStoredMcu<StoreColour444McuFast, 8, 8>;
-inline constexpr McuWriter* WriteColour422McuFast = WriteStoredMcu<StoreColour422McuFast, 16, 8>;
-inline constexpr McuWriter* WriteColour411McuFast = WriteStoredMcu<StoreColour411McuFast, 16, 16>;
+inline constexpr McuWriter* WriteGreyMcuFast = WriteStoredMcu<StoreGreyMcuFast, LAYOUT_Y, false>;
+inline constexpr McuWriter* WriteGreyMcuHalfFast =
+    WriteStoredMcu<StoreGreyMcuHalfFast, LAYOUT_Y, true>;
+inline constexpr McuWriter* WriteColour444McuFast =
+    WriteStoredMcu<StoreColour444McuFast, LAYOUT_444, false>;
+inline constexpr McuWriter* WriteColour422McuFast =
+    WriteStoredMcu<StoreColour422McuFast, LAYOUT_422, false>;
+inline constexpr McuWriter* WriteColour411McuFast =
+    WriteStoredMcu<StoreColour411McuFast, LAYOUT_411, false>;
 inline constexpr McuWriter* WriteColour411McuHalfFast =
-    WriteStoredMcu<StoreColour411McuHalfFast, 8, 8>;
+    WriteStoredMcu<StoreColour411McuHalfFast, LAYOUT_411, true>;
