@@ -28,12 +28,12 @@ RestartSplit* SplitOf(ParallelDecode* parallel) {
   return static_cast<RestartSplit*>(parallel->split);
 }
 
-uint64_t RunStart(const ParallelDecode& parallel, int run) {
+uint64_t FirstByteOfRun(const ParallelDecode& parallel, int run) {
   return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(run);
 }
 
-uint64_t RunEnd(const ParallelDecode& parallel, int run) {
-  return run + 1 == parallel.segments ? parallel.file_size : RunStart(parallel, run + 1);
+uint64_t EndOfRun(const ParallelDecode& parallel, int run) {
+  return run + 1 == parallel.segments ? parallel.file_size : FirstByteOfRun(parallel, run + 1);
 }
 
 // The next marker code of the file from `from` on (before `to`), with `before` the byte in
@@ -70,7 +70,7 @@ uint8_t ByteBefore(SegmentWorker* worker, uint64_t offset) {
 void CountMarkers(ParallelDecode* parallel, int run, SegmentWorker* worker) {
   RestartSplit* split = SplitOf(parallel);
   ClearSource(&worker->source);
-  uint64_t from = RunStart(*parallel, run), to = RunEnd(*parallel, run);
+  uint64_t from = FirstByteOfRun(*parallel, run), to = EndOfRun(*parallel, run);
   // The scan's first byte is data whatever stands before it.
   uint8_t before = run == 0 ? 0 : ByteBefore(worker, from);
   uint32_t count = 0;
@@ -125,11 +125,11 @@ void DecodeIntervals(ParallelDecode* parallel, int run, SegmentWorker* worker) {
   if (first >= last) return;
 
   ClearSource(&worker->source);
-  uint64_t to = RunEnd(*parallel, run);
+  uint64_t to = EndOfRun(*parallel, run);
   uint64_t start = parallel->data_start;
   uint8_t code = 0;
   if (run > 0) {
-    uint64_t from = RunStart(*parallel, run);
+    uint64_t from = FirstByteOfRun(*parallel, run);
     start = FindMarkerInFile(worker, from, to, ByteBefore(worker, from), &code) + 1;
   }
   for (uint32_t i = first; i < last; ++i) {
