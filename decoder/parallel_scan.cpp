@@ -192,23 +192,33 @@ void StopAt(ParallelDecode* parallel, const ScanPoint& point) {
 RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
                       uint32_t first, uint32_t count, bool fresh, SegmentPoint* start) {
   uint8_t* image_bits = decoder.image_bits;
-  uint32_t done = item->done.load(std::memory_order_relaxed);
+  const uint32_t done_before = item->done.load(std::memory_order_relaxed);
   uint32_t decoded = 0;
-  RunEnd end = RunMcus(
+  // The writers' place of the MCU, stepped as they step it.
+  int x, y;
+  McuPlace(*parallel, first, &x, &y);
+  uint32_t in_row = first % parallel->mcus_per_row;
+  RunEnd end = RunMcus<false>(
       worker, start, worker->plan, count,
       [parallel, first, fresh](const SegmentPoint&, uint32_t n) {
         return !StoppedBefore(*parallel, first + n, fresh && n == 0);
       },
       [&](uint32_t n) {
-        int x, y;
-        McuPlace(*parallel, first + n, &x, &y);
         worker->store(image_bits, worker->blocks, x, y);
         decoded = n + 1;
-        item->done.store(++done, std::memory_order_release);
-        if ((first + n + 1) % parallel->mcus_per_row == 0) WakeCaller(parallel->pool);
+        x += parallel->mcu_width;
+        if (++in_row < parallel->mcus_per_row) return;
+        // A row done: the MCUs are counted, and the calling thread may report it.
+        in_row = 0;
+        x = 0;
+        y -= parallel->mcu_height;
+        item->done.store(done_before + decoded, std::memory_order_release);
+        WakeCaller(parallel->pool);
       });
-  if (end == RunEnd::NOT_TAKEN)
+  item->done.store(done_before + decoded, std::memory_order_release);
+  if (end == RunEnd::NOT_TAKEN) {
     StopAt(parallel, ScanPoint{first + decoded, fresh && decoded == 0, *start});
+  }
   return end;
 }
 

@@ -73,7 +73,7 @@ uint64_t SegmentStart(const ParallelDecode& parallel, int segment) {
 // MCUs decoded only for the bits they take.
 template <typename Before>
 void Skim(SegmentWorker* worker, SegmentPoint* point, uint32_t count, Before&& before) {
-  RunMcus(worker, point, worker->skim_plan, count, before, [](uint32_t) {});
+  RunMcus<true>(worker, point, worker->skim_plan, count, before, [](uint32_t) {});
 }
 
 void ListSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) {

@@ -14,7 +14,7 @@
 
 // One run of MCUs. Its place is set before `ready`; `done` is written by the worker that has
 // the item and read by the caller.
-struct WorkItem {
+struct alignas(64) WorkItem {  // one to a cache line: workers write their own
   uint32_t first_mcu;
   uint32_t mcu_count;
   std::atomic<bool> ready;

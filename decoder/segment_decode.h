@@ -85,36 +85,41 @@ struct WorkerSlowUnit {
 };
 
 // Decodes up to `count` MCUs from `point` with `plan`. Before each MCU, before(point, n) may
-// stop the run (it sees the point before MCU n of the run); after each, after(n) finds the
+// stop the run: with kEveryPoint it sees the point before MCU n of the run; without, only n
+// (the point is then worked out only where the run ends). After each MCU, after(n) finds the
 // MCU's blocks in the worker's record. `point` ends after the last MCU decoded, or before the
 // one that stopped the run or that the window does not take.
-template <typename Before, typename After>
+template <bool kEveryPoint, typename Before, typename After>
 RunEnd RunMcus(SegmentWorker* worker, SegmentPoint* point, const McuPlan& plan, uint32_t count,
                Before&& before, After&& after) {
+  SourceBuffer& source = worker->source;
   BitWindow window;
   OpenSegmentWindow(worker, &window, point->bit);
   RunEnd end = RunEnd::DONE;
   for (uint32_t n = 0; n < count; ++n) {
-    uint64_t bit = worker->source.base * 8 + PointOfWindow(&window);
-    if (!SourceHolds(worker->source, bit >> 3, MCU_MARGIN)) {
-      CloseSegmentWindow(worker, &window);
-      OpenSegmentWindow(worker, &window, bit);
+    if (window.next + MCU_MARGIN > source.bytes + source.length && !source.at_end) {
+      OpenSegmentWindow(worker, &window, CloseSegmentWindow(worker, &window));
     }
-    point->bit = bit;
+    // The window before the MCU, for its point should the run end there.
+    const BitWindow before_mcu = window;
+    const uint64_t base = source.base;
+    if constexpr (kEveryPoint) point->bit = base * 8 + PointOfWindow(&before_mcu);
     if (!before(static_cast<const SegmentPoint&>(*point), n)) {
       end = RunEnd::STOPPED;
-      break;
-    }
-    int16_t dc_predictor[MAX_COMPONENTS];
-    for (int c = 0; c < MAX_COMPONENTS; ++c) dc_predictor[c] = point->dc_predictor[c];
-    WorkerSlowUnit slow{worker};
-    DecodeMcuBlocks(&window, slow, plan, dc_predictor);
-    if (slow.stopped) {
+    } else {
+      int16_t dc_predictor[MAX_COMPONENTS];
+      for (int c = 0; c < MAX_COMPONENTS; ++c) dc_predictor[c] = point->dc_predictor[c];
+      WorkerSlowUnit slow{worker};
+      DecodeMcuBlocks(&window, slow, plan, dc_predictor);
+      if (!slow.stopped) {
+        for (int c = 0; c < MAX_COMPONENTS; ++c) point->dc_predictor[c] = dc_predictor[c];
+        after(n);
+        continue;
+      }
       end = RunEnd::NOT_TAKEN;
-      break;
     }
-    for (int c = 0; c < MAX_COMPONENTS; ++c) point->dc_predictor[c] = dc_predictor[c];
-    after(n);
+    point->bit = base * 8 + PointOfWindow(&before_mcu);
+    break;
   }
   uint64_t closed = CloseSegmentWindow(worker, &window);
   if (end == RunEnd::DONE) point->bit = closed;
