@@ -1,5 +1,6 @@
 // The menu commands: open, redraw (decode and show), exit, the options and the About box; and
-// files dropped on the window, which take the same road as the open dialog.
+// files dropped on the window or stepped to in its folder, which take the same road as the open
+// dialog.
 #include "shell/commands.h"
 
 #include <climits>
@@ -14,6 +15,7 @@
 #include "platform/window/window.h"
 #include "shell/captions.h"
 #include "shell/display.h"
+#include "shell/folder_pictures.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"
 
@@ -52,7 +54,10 @@ void DecodeAndShow(HWND window) {
   }
   FormatPictureCaption();
   SetWindowText(window, shell.caption.c_str());
-  FitWindowToImage(window);
+  if (IsFullScreen(window))
+    ShowInFullScreen(window);
+  else
+    FitWindowToImage(window);
 }
 
 }  // namespace
@@ -79,10 +84,10 @@ void OpenCommand(HWND window) {
 
 void RedrawCommand(HWND window) {
   DecodeAndShow(window);
-  // Files dropped during the decode: the last one is opened now.
-  while (shell.dropped_during_decode) {
-    shell.path = *shell.dropped_during_decode;
-    shell.dropped_during_decode.reset();
+  // Files dropped or stepped to during the decode: the last one is opened now.
+  while (shell.file_waiting) {
+    shell.path = *shell.file_waiting;
+    shell.file_waiting.reset();
     SplitPath();
     DecodeAndShow(window);
   }
@@ -138,12 +143,24 @@ void FilesDropped(HWND window, HDROP drop) {
   UINT length = DragQueryFile(drop, 0, nullptr, 0);
   std::string dropped(length, '\0');
   DragQueryFile(drop, 0, dropped.data(), length + 1);
+  OpenFile(window, dropped);
+}
+
+void OpenFile(HWND window, const std::string& file) {
   // A decode is under way: starting another inside it would corrupt the decoder's state.
   if (shell.decoding) {
-    shell.dropped_during_decode = dropped;
+    shell.file_waiting = file;
     return;
   }
-  shell.path = dropped;
+  shell.path = file;
   SplitPath();
   SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+}
+
+void StepThroughFolder(HWND window, int step) {
+  // From the file that waits for the decode under way, if a key or a drop chose one.
+  const std::string& from = shell.file_waiting ? *shell.file_waiting : shell.path;
+  if (from.empty()) return;
+  std::string next = NeighbourPicture(from, step);
+  if (!next.empty()) OpenFile(window, next);
 }

@@ -1,6 +1,8 @@
 // The main window's menu commands and dropped files.
 #pragma once
 
+#include <string>
+
 #include "platform/window/win_types.h"
 
 void OpenCommand(HWND window);
@@ -10,3 +12,7 @@ void GreyOnlyCommand();
 void SizeCommand(UINT command);
 void AboutCommand(HWND window);
 void FilesDropped(HWND window, HDROP drop);
+// Shows the file as a dropped one is shown: now, or when the decode under way ends.
+void OpenFile(HWND window, const std::string& file);
+// Opens the picture `step` places after (negative: before) the current file in its folder.
+void StepThroughFolder(HWND window, int step);

@@ -37,12 +37,18 @@ struct ShellState {
   HMENU system_menu = nullptr;
   OPENFILENAME open_request{};
   HACCEL accelerators = nullptr;
-  // True while DecodeJpegFile runs; a file dropped then waits, the last one wins.
+  // True while DecodeJpegFile runs; a file dropped or stepped to then waits, the last one wins.
   bool decoding = false;
-  std::optional<std::string> dropped_during_decode;
-  // Wheel turns smaller than a notch, kept until they add up to one.
+  std::optional<std::string> file_waiting;
+  // What the wheel has turned beyond whole pixels, in 1/WHEEL_DELTA pixels.
   int wheel_rest = 0;
   int sideways_wheel_rest = 0;
+  // A drag of the picture: where the button went down and the scroll positions then.
+  struct Drag {
+    bool active = false;
+    int x = 0, y = 0;
+    int hscroll_pos = 0, vscroll_pos = 0;
+  } drag;
 };
 
 extern ShellState shell;

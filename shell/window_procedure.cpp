@@ -87,11 +87,20 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       FocusReceived(window);
       return 0;
     case WM_KEYDOWN:
-      KeyPressed(window, wParam);
+      KeyPressed(window, wParam, lParam);
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       WheelTurned(window, wParam, message == WM_MOUSEHWHEEL);
+      return 0;
+    case WM_LBUTTONDOWN:
+      MousePressed(window, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMoved(window, wParam, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      MouseReleased(window);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);

@@ -11,6 +11,8 @@ void BackendWindowDestroyed(HWND window);
 // Its rectangle, visible scroll bars or minimised state changed.
 void BackendGeometryChanged(HWND window);
 void BackendShowWindow(HWND window, int show_command);
+// The window entered or left full screen (Window::full_screen).
+void BackendFullScreenChanged(HWND window);
 void BackendTextChanged(HWND window);
 void BackendMenuChanged(HMENU menu);
 void BackendScrollBarChanged(HWND window, int bar);

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int MAX_SIZE_ROUNDS = 8;
 
-uint32_t BackgroundPixel(const Window* record) {
-  if (record->background == 0) return 0xFF000000u;
-  return 0xFF000000u | GetSysColor(static_cast<int>(record->background - 1));
-}
-
 // Resizes the surface, keeping the pixels that stay inside, and marks what must be painted.
 void ResizeSurface(Window* record, int width, int height) {
   Surface resized;
@@ -44,6 +39,11 @@ void ResizeSurface(Window* record, int width, int height) {
 
 }  // namespace
 
+uint32_t BackgroundPixel(const Window* record) {
+  if (record->background == 0 || record->full_screen) return 0xFF000000u;
+  return 0xFF000000u | GetSysColor(static_cast<int>(record->background - 1));
+}
+
 void ComputeClientSize(const Window* record, int* width, int* height) {
   if (record->iconic) {
     *width = *height = 0;
@@ -51,6 +51,11 @@ void ComputeClientSize(const Window* record, int* width, int* height) {
   }
   int w = record->rect.right - record->rect.left;
   int h = record->rect.bottom - record->rect.top;
+  if (record->full_screen) {
+    *width = std::max(w, 0);
+    *height = std::max(h, 0);
+    return;
+  }
   if (record->dialog == nullptr) BackendInnerSize(const_cast<Window*>(record), &w, &h);
   if (record->menu != nullptr) h -= GetSystemMetrics(SM_CYMENU);
   if (record->bars[SB_VERT].visible) w -= GetSystemMetrics(SM_CXVSCROLL);

@@ -130,9 +130,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   record->update = {};
   record->update_erase = false;
   HDC dc = NewDeviceContext(window, paint->rcPaint);
-  if (paint->fErase && record->background != 0 && !IsEmpty(paint->rcPaint)) {
-    FillSurface(record, paint->rcPaint,
-                0xFF000000u | GetSysColor(static_cast<int>(record->background - 1)));
+  if (paint->fErase && (record->background != 0 || record->full_screen) &&
+      !IsEmpty(paint->rcPaint)) {
+    FillSurface(record, paint->rcPaint, BackgroundPixel(record));
     dc->drawn = paint->rcPaint;
   }
   paint->hdc = dc;

@@ -14,6 +14,14 @@ Window* InputWindow(HWND window) {
   return record != nullptr && record->enabled ? record : nullptr;
 }
 
+void PostMouse(HWND window, UINT message, int x, int y, UINT keys) {
+  if (InputWindow(window) == nullptr) return;
+  auto client_x = static_cast<int16_t>(std::clamp(x, -32768, 32767));
+  auto client_y = static_cast<int16_t>(std::clamp(y, -32768, 32767));
+  PostMessage(window, message, keys,
+              MAKELPARAM(static_cast<WORD>(client_x), static_cast<WORD>(client_y)));
+}
+
 }  // namespace
 
 bool UserChoseMenuItem(HWND window, UINT id) {
@@ -36,6 +44,18 @@ void UserTurnedWheel(HWND window, int delta, UINT modifiers, bool sideways) {
   auto clamped = static_cast<int16_t>(std::clamp(delta, -32768, 32767));
   PostMessage(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
               MAKEWPARAM(static_cast<WORD>(modifiers), static_cast<WORD>(clamped)), 0);
+}
+
+void UserPressedMouse(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_LBUTTONDOWN, x, y, keys);
+}
+
+void UserMovedMouse(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_MOUSEMOVE, x, y, keys);
+}
+
+void UserReleasedMouse(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_LBUTTONUP, x, y, keys);
 }
 
 void UserScrolled(HWND window, int bar, WPARAM code, int thumb) {

@@ -52,6 +52,8 @@ struct Window {
   ScrollBarState bars[2];  // SB_HORZ, SB_VERT
   bool visible = false;
   bool iconic = false;
+  bool full_screen = false;
+  RECT normal_rect{};   // while full screen: the rectangle to take back
   bool enabled = true;  // false while a modal dialog of it runs
   bool accepts_files = false;
   RECT update{};  // empty when nothing is to be painted
@@ -94,6 +96,9 @@ extern WindowSystem window_system;
 Window* FindWindowRecord(HWND window);
 // The client area's size computed from the rectangle, the metrics and the visible bars.
 void ComputeClientSize(const Window* window, int* width, int* height);
+// What the client area is erased to (0xFFRRGGBB): black in full screen, else the class
+// background, or black when the class has none.
+uint32_t BackgroundPixel(const Window* window);
 // Brings the client size and its surface up to date and sends WM_SIZE when the size differs from
 // the one last reported, or always when `always_report` is set. A change made while WM_SIZE is
 // being handled (a scroll bar shown or hidden) is reported when that message returns, so the

@@ -164,11 +164,38 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr) return FALSE;
-  record->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-  BackendGeometryChanged(window);
+  RECT rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  if (record->full_screen) {
+    record->normal_rect = rect;
+  } else {
+    record->rect = rect;
+    BackendGeometryChanged(window);
+  }
   RefreshClientSize(window, true);
   if (repaint) InvalidateRect(window, nullptr, TRUE);
   return TRUE;
+}
+
+BOOL SetFullScreen(HWND window, BOOL full_screen) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->dialog != nullptr) return FALSE;
+  if (record->full_screen == (full_screen != FALSE)) return TRUE;
+  if (full_screen) {
+    record->normal_rect = record->rect;
+    record->rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  } else {
+    record->rect = record->normal_rect;
+  }
+  record->full_screen = full_screen != FALSE;
+  BackendFullScreenChanged(window);
+  RefreshClientSize(window, true);
+  InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+BOOL IsFullScreen(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->full_screen;
 }
 
 int GetSystemMetrics(int index) {

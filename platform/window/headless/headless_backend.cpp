@@ -113,6 +113,7 @@ void BackendWindowDestroyed(HWND window) {
 }
 void BackendGeometryChanged(HWND) {}
 void BackendShowWindow(HWND, int) {}
+void BackendFullScreenChanged(HWND) {}
 void BackendTextChanged(HWND window) {
   if (IsTopLevel(window)) state.captions.push_back(window->text);
 }

@@ -27,6 +27,10 @@ UINT VirtualKeyOf(int qt_key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return VK_RETURN;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Backspace:
+      return VK_BACK;
     default:
       return 0;
   }

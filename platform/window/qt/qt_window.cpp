@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -51,8 +52,32 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(drawn.topLeft(), image, drawn);
     uncovered -= image.rect();
   }
-  QColor background = QColor::fromRgb(GetSysColor(COLOR_WINDOW));
+  QColor background =
+      QColor::fromRgb(record != nullptr ? BackgroundPixel(record) : GetSysColor(COLOR_WINDOW));
   for (const QRect& rect : uncovered) painter.fillRect(rect, background);
+}
+
+// The left button drags; the cursor closes its hand meanwhile.
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_cursor_ = cursor();
+  setCursor(Qt::ClosedHandCursor);
+  QPoint at = event->position().toPoint();
+  UserPressedMouse(window, at.x(), at.y(), MK_LBUTTON | ModifiersOf(event->modifiers()));
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  UINT keys = ModifiersOf(event->modifiers());
+  if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  QPoint at = event->position().toPoint();
+  UserMovedMouse(window, at.x(), at.y(), keys);
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setCursor(dragging_cursor_);
+  QPoint at = event->position().toPoint();
+  UserReleasedMouse(window, at.x(), at.y(), ModifiersOf(event->modifiers()));
 }
 
 ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, QWidget* parent)
@@ -82,7 +107,8 @@ TopLevelWidget::TopLevelWidget(HWND window) : window(window) {
 
 void TopLevelWidget::SyncGeometry() {
   const Window* record = FindWindowRecord(window);
-  if (record == nullptr || record->iconic) return;
+  // In full screen the window manager places the window.
+  if (record == nullptr || record->iconic || record->full_screen) return;
   int width = record->rect.right - record->rect.left - 2 * GetSystemMetrics(SM_CXFRAME);
   int height = record->rect.bottom - record->rect.top - GetSystemMetrics(SM_CYCAPTION) -
                2 * GetSystemMetrics(SM_CYFRAME);
@@ -97,18 +123,21 @@ void TopLevelWidget::Layout() {
   if (record == nullptr) return;
   int top = 0;
   if (menu_bar != nullptr) {
-    top = MenuBarHeight();
+    if (!record->full_screen) top = MenuBarHeight();
     menu_bar->setGeometry(0, 0, width(), top);
+    menu_bar->setVisible(!record->full_screen);
   }
   int client_width = record->client_width, client_height = record->client_height;
   client->setGeometry(0, top, client_width, client_height);
-  if (record->bars[SB_VERT].visible)
+  bool vertical = record->bars[SB_VERT].visible && !record->full_screen;
+  bool horizontal = record->bars[SB_HORZ].visible && !record->full_screen;
+  if (vertical)
     bars[SB_VERT]->setGeometry(client_width, top, GetSystemMetrics(SM_CXVSCROLL), client_height);
-  if (record->bars[SB_HORZ].visible)
+  if (horizontal)
     bars[SB_HORZ]->setGeometry(0, top + client_height, client_width,
                                GetSystemMetrics(SM_CYHSCROLL));
-  bars[SB_VERT]->setVisible(record->bars[SB_VERT].visible);
-  bars[SB_HORZ]->setVisible(record->bars[SB_HORZ].visible);
+  bars[SB_VERT]->setVisible(vertical);
+  bars[SB_HORZ]->setVisible(horizontal);
 }
 
 void TopLevelWidget::SyncScrollBar(int bar) {
@@ -164,7 +193,9 @@ void TopLevelWidget::ScrollAction(int bar, int action) {
 void TopLevelWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const Window* record = FindWindowRecord(window);
-  if (!syncing_ && record != nullptr && !isMinimized()) {
+  if (!syncing_ && record != nullptr && record->full_screen) {
+    UserResizedWindow(window, this->width(), this->height());
+  } else if (!syncing_ && record != nullptr && !isMinimized()) {
     int width = this->width() + 2 * GetSystemMetrics(SM_CXFRAME);
     int height = this->height() + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
     UserResizedWindow(window, width, height);
@@ -291,6 +322,18 @@ void BackendShowWindow(HWND window, int show_command) {
       top->client->setFocus();
       break;
   }
+}
+
+void BackendFullScreenChanged(HWND window) {
+  TopLevelWidget* top = TopLevelOf(window);
+  if (top == nullptr) return;
+  if (window->full_screen) {
+    top->showFullScreen();
+  } else {
+    top->showNormal();
+  }
+  top->Layout();
+  top->client->setFocus();
 }
 
 void BackendTextChanged(HWND window) {
