@@ -62,7 +62,7 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         std::fputs(HELP, stdout);
         return 0;
       } else if (argument == "--version") {
-        std::puts("kestrix-decode (Kestrix) 1.1");
+        std::puts("kestrix-decode (Kestrix) " KESTRIX_VERSION);
         return 0;
       } else if (argument == "--gray" || argument == "--grey") {
         arguments->grey_only = 1;
@@ -96,12 +96,11 @@ std::string FileName(const std::string& path) {
 }
 
 // The file name, output size, layout and half-size suffix, as the viewer's caption has them.
-std::string Summary(const std::string& input) {
+std::string Summary(const std::string& input, const DecodedPicture& picture) {
   char size[32];
-  std::snprintf(size, sizeof size, " %ux%u ", unsigned{decoder.image_width},
-                unsigned{decoder.image_height});
-  std::string line = FileName(input) + size + LAYOUT_NAMES[decoder.layout & 3];
-  if (decoder.half_size != 0) line += " shrinked 2x";
+  std::snprintf(size, sizeof size, " %ux%u ", unsigned{picture.width}, unsigned{picture.height});
+  std::string line = FileName(input) + size + LAYOUT_NAMES[picture.layout & 3];
+  if (picture.half_size != 0) line += " shrinked 2x";
   return line;
 }
 
@@ -113,8 +112,9 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
 
   StartProgress(FileName(arguments.input));
-  HGLOBAL image =
-      DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only, arguments.size_mode);
+  DecodedPicture picture{};
+  HGLOBAL image = DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only,
+                                 arguments.size_mode, &picture);
   EndProgress();
   if (image == nullptr) {
     std::fputs(ErrorText.c_str(), stderr);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
       std::fputs(error.c_str(), stderr);
       status = 1;
     }
-  } else if (std::puts(Summary(arguments.input).c_str()) < 0 || std::fflush(stdout) != 0) {
+  } else if (std::puts(Summary(arguments.input, picture).c_str()) < 0 || std::fflush(stdout) != 0) {
     // A line that never arrives is a failure too (standard output on a full disk, say).
     std::fprintf(stderr, "Can't write standard output: %s\n", std::strerror(errno));
     status = 1;

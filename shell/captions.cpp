@@ -14,12 +14,12 @@ constexpr char HALF_SIZE_SUFFIX[] = " shrinked 2x";
 
 }  // namespace
 
-void FormatPictureCaption() {
-  const char* layout = decoder.layout < 4 ? LAYOUT_NAMES[decoder.layout] : "";
+void FormatPictureCaption(const DecodedPicture& picture) {
+  const char* layout = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
   shell.caption =
       FormatText(PICTURE_CAPTION, TITLE, shell.file_name.c_str(), shell.file_ext.c_str(),
-                 int{decoder.image_width}, int{decoder.image_height}, layout);
-  if (decoder.half_size != 0) shell.caption += HALF_SIZE_SUFFIX;
+                 int{picture.width}, int{picture.height}, layout);
+  if (picture.half_size != 0) shell.caption += HALF_SIZE_SUFFIX;
 }
 
 void FormatProgressCaption(int percent) {

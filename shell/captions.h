@@ -1,8 +1,10 @@
 // The window captions: the picture's after a decode, the percentage during one.
 #pragma once
 
-// "Kestrix 1.1 <NAME.EXT 600x400 422>", with " shrinked 2x" at half size, from the decoder's
-// state after a successful decode; into shell.caption.
-void FormatPictureCaption();
+struct DecodedPicture;
+
+// "Kestrix 1.1 <NAME.EXT 600x400 422>", with " shrinked 2x" at half size, for the picture of a
+// successful decode; into shell.caption.
+void FormatPictureCaption(const DecodedPicture& picture);
 // "Kestrix 1.1 <NAME.EXT 40%>"; into shell.caption.
 void FormatProgressCaption(int percent);

@@ -43,8 +43,10 @@ void DecodeAndShow(HWND window) {
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_DISABLED);
   EnableDecodeCommands(MF_DISABLED);
   shell.decoding = true;
-  display.image = DecodeJpegFile(window, shell.path.c_str(), shell.grey_option,
-                                 shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option);
+  DecodedPicture picture{};
+  display.image =
+      DecodeJpegFile(window, shell.path.c_str(), shell.grey_option,
+                     shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option, &picture);
   shell.decoding = false;
   EnableDecodeCommands(MF_ENABLED);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_ENABLED);
@@ -52,7 +54,7 @@ void DecodeAndShow(HWND window) {
     MessageBox(window, ErrorText.c_str(), TITLE, MB_OK);
     return;
   }
-  FormatPictureCaption();
+  FormatPictureCaption(picture);
   SetWindowText(window, shell.caption.c_str());
   if (IsFullScreen(window))
     ShowInFullScreen(window);
