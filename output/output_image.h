@@ -20,6 +20,11 @@ extern uint16_t red_part[256];
 extern uint16_t green_part[256];
 extern uint16_t blue_part[256];
 
+// The automatic size: half size for frames wider than 1100 or higher than 900 pixels.
+inline bool AutoSizeIsHalf(uint32_t frame_width, uint32_t frame_height) {
+  return frame_width > 1100 || frame_height > 900;
+}
+
 int CreateOutputImage();
 HGLOBAL CreateDib(int16_t width, int16_t height);
 uint16_t DibColourCount(const BITMAPINFOHEADER* header);
