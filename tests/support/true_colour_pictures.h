@@ -1,0 +1,49 @@
+// True-colour pictures for the tests: decoding bytes through the true-colour decoder, reading
+// its pixels, and JPEG files with an EXIF orientation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "tests/support/jpeg_writer.h"
+#include "truecolour/true_colour.h"
+
+// Owns a true-colour picture's block and frees it.
+class TrueColourImage {
+ public:
+  explicit TrueColourImage(TrueColourPicture picture) : picture_(std::move(picture)) {}
+  TrueColourImage(TrueColourImage&& other) noexcept : picture_(std::move(other.picture_)) {
+    other.picture_.image = nullptr;
+  }
+  TrueColourImage& operator=(TrueColourImage&&) = delete;
+  ~TrueColourImage();
+
+  const TrueColourPicture& picture() const { return picture_; }
+  bool ok() const { return picture_.image != nullptr; }
+  int width() const;
+  int height() const;
+  int bit_count() const;
+  // Red, green and blue of column x, row y counted from the top (three times the level in grey).
+  std::array<uint8_t, 3> Rgb(int x, int y) const;
+
+ private:
+  const uint8_t* Bytes() const;
+  TrueColourPicture picture_;
+};
+
+// Decodes the bytes as the file `path`, through the platform's memory files.
+TrueColourImage DecodeTrueColourBytes(const Bytes& bytes, uint8_t grey_only = 0,
+                                      uint8_t size_mode = 0, const TrueColourLimits& limits = {},
+                                      const char* path = "test.jpg");
+TrueColourImage DecodeTrueColourPath(const std::string& path, uint8_t grey_only = 0,
+                                     uint8_t size_mode = 0);
+
+// The contents of an APP1 segment with EXIF data whose first directory holds the one entry
+// (tag, type, count, value), in little- or big-endian order.
+Bytes ExifSegment(uint16_t tag, uint16_t type, uint32_t count, uint16_t value, bool big_endian);
+inline Bytes ExifOrientationSegment(uint16_t orientation, bool big_endian = false) {
+  return ExifSegment(0x0112, 3, 1, orientation, big_endian);
+}
+// The JPEG file with an APP1 segment of these contents right after its SOI.
+Bytes WithApp1(const Bytes& jpeg, const Bytes& contents);
