@@ -25,23 +25,6 @@ Bytes CjpegBytes(int width, int height, const std::string& options, const std::s
   return ReadFileBytes(EncodeWithCjpeg(GeneratePicture(width, height, channels), options, name));
 }
 
-// The file with the width and height of its frame header replaced.
-Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
-  for (size_t i = 2; i + 9 < jpeg.size();) {
-    uint8_t code = jpeg[i + 1];
-    if (code >= 0xC0 && code <= 0xC2) {
-      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
-      jpeg[i + 6] = static_cast<uint8_t>(height);
-      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
-      jpeg[i + 8] = static_cast<uint8_t>(width);
-      return jpeg;
-    }
-    i += 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
-  }
-  ADD_FAILURE() << "no frame header";
-  return jpeg;
-}
-
 struct KindCase {
   FileKind kind;
   const char* text;
@@ -125,21 +108,6 @@ TEST(ExifOrientation, DamagedOrMissingDataIsIgnored) {
     EXPECT_EQ(ExifOrientation(bytes.data(), bytes.size()), 0) << name;
 }
 
-// Where the stored picture's top-left, top-right and bottom-left corners stand once it is turned,
-// as fractions of the shown picture (0 or 1 each way), and whether its sides are exchanged.
-struct Turn {
-  uint8_t orientation;
-  bool exchanged;
-  int top_left[2], top_right[2], bottom_left[2];
-};
-
-const Turn TURNS[] = {
-    {1, false, {0, 0}, {1, 0}, {0, 1}}, {2, false, {1, 0}, {0, 0}, {1, 1}},
-    {3, false, {1, 1}, {0, 1}, {1, 0}}, {4, false, {0, 1}, {1, 1}, {0, 0}},
-    {5, true, {0, 0}, {0, 1}, {1, 0}},  {6, true, {1, 0}, {1, 1}, {0, 0}},
-    {7, true, {1, 1}, {1, 0}, {0, 1}},  {8, true, {0, 1}, {0, 0}, {1, 1}},
-};
-
 TEST(OrientPicture, EachOrientationPutsTheCornersWhereItSays) {
   constexpr int WIDTH = 5, HEIGHT = 3;
   for (bool grey : {false, true}) {
@@ -159,31 +127,22 @@ TEST(OrientPicture, EachOrientationPutsTheCornersWhereItSays) {
       }
     }
     GlobalUnlock(stored);
-    for (const Turn& turn : TURNS) {
+    for (const ExifTurn& turn : EXIF_TURNS) {
       SCOPED_TRACE(std::to_string(turn.orientation) + (grey ? " grey" : " colour"));
       TrueColourPicture turned_picture;
       turned_picture.image = OrientPicture(stored, turn.orientation);
       TrueColourImage turned(std::move(turned_picture));
       ASSERT_TRUE(turned.ok());
-      int shown_width = turn.exchanged ? HEIGHT : WIDTH,
-          shown_height = turn.exchanged ? WIDTH : HEIGHT;
-      ASSERT_EQ(turned.width(), shown_width);
-      ASSERT_EQ(turned.height(), shown_height);
-      // The stored pixel (x, y) lies at origin + x * across + y * down in the shown picture.
-      int origin[2] = {turn.top_left[0] * (shown_width - 1), turn.top_left[1] * (shown_height - 1)};
-      int across[2] = {(turn.top_right[0] - turn.top_left[0]) * (shown_width - 1) / (WIDTH - 1),
-                       (turn.top_right[1] - turn.top_left[1]) * (shown_height - 1) / (WIDTH - 1)};
-      int down[2] = {(turn.bottom_left[0] - turn.top_left[0]) * (shown_width - 1) / (HEIGHT - 1),
-                     (turn.bottom_left[1] - turn.top_left[1]) * (shown_height - 1) / (HEIGHT - 1)};
+      ASSERT_EQ(turned.width(), turn.exchanged ? HEIGHT : WIDTH);
+      ASSERT_EQ(turned.height(), turn.exchanged ? WIDTH : HEIGHT);
       for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
-          int sx = origin[0] + x * across[0] + y * down[0];
-          int sy = origin[1] + x * across[1] + y * down[1];
+          Position at = TurnedPosition(turn, x, y, WIDTH, HEIGHT);
+          auto level = static_cast<uint8_t>(10 * y + x);
           std::array<uint8_t, 3> expected =
-              grey ? std::array<uint8_t, 3>{uint8_t(10 * y + x), uint8_t(10 * y + x),
-                                            uint8_t(10 * y + x)}
+              grey ? std::array<uint8_t, 3>{level, level, level}
                    : std::array<uint8_t, 3>{100, uint8_t(y), uint8_t(x)};
-          EXPECT_EQ(turned.Rgb(sx, sy), expected) << "stored " << x << ", " << y;
+          EXPECT_EQ(turned.Rgb(at.x, at.y), expected) << "stored " << x << ", " << y;
         }
       }
     }

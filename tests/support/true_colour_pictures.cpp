@@ -1,5 +1,7 @@
 #include "tests/support/true_colour_pictures.h"
 
+#include <algorithm>
+
 #include "platform/core/bitmap.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
@@ -82,4 +84,43 @@ Bytes WithApp1(const Bytes& jpeg, const Bytes& contents) {
   file.insert(file.end(), contents.begin(), contents.end());
   file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
   return file;
+}
+
+Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 2; i + 9 < jpeg.size();) {
+    uint8_t code = jpeg[i + 1];
+    if (code >= 0xC0 && code <= 0xC2) {
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(width);
+      return jpeg;
+    }
+    i += 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
+  }
+  return {};
+}
+
+const ExifTurn EXIF_TURNS[8] = {
+    {1, false, {0, 0}, {1, 0}, {0, 1}},  // as stored
+    {2, false, {1, 0}, {0, 0}, {1, 1}},  // mirrored left to right
+    {3, false, {1, 1}, {0, 1}, {1, 0}},  // turned half round
+    {4, false, {0, 1}, {1, 1}, {0, 0}},  // mirrored top to bottom
+    {5, true, {0, 0}, {0, 1}, {1, 0}},   // mirrored about the top-left diagonal
+    {6, true, {1, 0}, {1, 1}, {0, 0}},   // a quarter clockwise
+    {7, true, {1, 1}, {1, 0}, {0, 1}},   // mirrored about the other diagonal
+    {8, true, {0, 1}, {0, 0}, {1, 1}},   // a quarter anticlockwise
+};
+
+Position TurnedPosition(const ExifTurn& turn, int x, int y, int width, int height) {
+  int last[2] = {(turn.exchanged ? height : width) - 1, (turn.exchanged ? width : height) - 1};
+  Position position{};
+  int* axes[2] = {&position.x, &position.y};
+  for (int a = 0; a < 2; ++a) {
+    // Linear along the stored rows and columns, from the three corners.
+    *axes[a] = turn.top_left[a] * last[a] +
+               x * (turn.top_right[a] - turn.top_left[a]) * last[a] / std::max(width - 1, 1) +
+               y * (turn.bottom_left[a] - turn.top_left[a]) * last[a] / std::max(height - 1, 1);
+  }
+  return position;
 }

@@ -47,3 +47,21 @@ inline Bytes ExifOrientationSegment(uint16_t orientation, bool big_endian = fals
 }
 // The JPEG file with an APP1 segment of these contents right after its SOI.
 Bytes WithApp1(const Bytes& jpeg, const Bytes& contents);
+// The file with the width and height of its frame header (SOF0, SOF1 or SOF2) replaced.
+Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height);
+
+// What each EXIF orientation does to a picture, told by where the stored picture's top-left,
+// top-right and bottom-left corners stand in the turned one (0 or 1 each way: the first or the
+// last column or row), and whether its sides are exchanged.
+struct ExifTurn {
+  uint8_t orientation;
+  bool exchanged;
+  int top_left[2], top_right[2], bottom_left[2];
+};
+extern const ExifTurn EXIF_TURNS[8];
+
+struct Position {
+  int x, y;
+};
+// Where the stored pixel (x, y) of a `width` x `height` picture stands in the turned picture.
+Position TurnedPosition(const ExifTurn& turn, int x, int y, int width, int height);
