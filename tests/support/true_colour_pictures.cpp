@@ -16,18 +16,12 @@ const uint8_t* TrueColourImage::Bytes() const {
   return bytes;
 }
 
-int TrueColourImage::width() const {
-  return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biWidth;
-}
-int TrueColourImage::height() const {
-  return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biHeight;
-}
-int TrueColourImage::bit_count() const {
-  return reinterpret_cast<const BITMAPINFOHEADER*>(Bytes())->biBitCount;
+const BITMAPINFOHEADER& TrueColourImage::header() const {
+  return *reinterpret_cast<const BITMAPINFOHEADER*>(Bytes());
 }
 
 std::array<uint8_t, 3> TrueColourImage::Rgb(int x, int y) const {
-  const auto& header = *reinterpret_cast<const BITMAPINFOHEADER*>(Bytes());
+  const BITMAPINFOHEADER& header = this->header();
   size_t row = static_cast<size_t>(header.biHeight - 1 - y);
   const uint8_t* pixel = Bytes() + DibPixelsOffset(header) +
                          row * DibRowBytes(header.biWidth, header.biBitCount) +

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/bitmap.h"
 #include "tests/support/jpeg_writer.h"
 #include "truecolour/true_colour.h"
 
@@ -21,9 +22,10 @@ class TrueColourImage {
 
   const TrueColourPicture& picture() const { return picture_; }
   bool ok() const { return picture_.image != nullptr; }
-  int width() const;
-  int height() const;
-  int bit_count() const;
+  const BITMAPINFOHEADER& header() const;
+  int width() const { return header().biWidth; }
+  int height() const { return header().biHeight; }
+  int bit_count() const { return header().biBitCount; }
   // Red, green and blue of column x, row y counted from the top (three times the level in grey).
   std::array<uint8_t, 3> Rgb(int x, int y) const;
 
