@@ -1,5 +1,6 @@
 #include "shell/true_colour_view.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/core/memory.h"
@@ -30,6 +31,8 @@ HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* mess
   TrueColourPicture picture =
       DecodeTrueColourFile(window, shell.path.c_str(), shell.grey_option, size_mode, limits);
   if (picture.image == nullptr) {
+    // The library's text, for a terminal or the session's log as well as the message box.
+    std::fputs(picture.message.c_str(), stderr);
     *message = picture.message;
     return nullptr;
   }
