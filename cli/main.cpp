@@ -76,7 +76,7 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         std::fputs(HELP, stdout);
         return 0;
       } else if (argument == "--version") {
-        std::puts("kestrix-decode (Kestrix) 1.1");
+        std::puts("kestrix-decode (Kestrix) " KESTRIX_VERSION);
         return 0;
       } else if (argument == "--true-colour" || argument == "--true-color") {
         arguments->true_colour = true;

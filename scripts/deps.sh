@@ -10,6 +10,8 @@ PACKAGES="
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   xvfb libx11-dev
   clang libclang-rt-14-dev llvm
+  scdoc man-db bash-completion pkgconf desktop-file-utils appstream
+  file lintian
 "
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       std::fputs(HELP, stdout);
       return 0;
     case Request::VERSION:
-      std::puts("kestrix (Kestrix) 1.1");
+      std::puts("kestrix (Kestrix) " KESTRIX_VERSION);
       return 0;
     case Request::BAD_OPTION:
       std::fprintf(stderr, "kestrix: bad option %s\n", bad_option.c_str());

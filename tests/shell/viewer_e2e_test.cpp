@@ -167,7 +167,7 @@ TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   std::string viewer = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
                        KESTRIX_VIEWER_PATH + "'";
   EXPECT_EQ(RunCommand(viewer + " --version", &output), 0);
-  EXPECT_EQ(output, "kestrix (Kestrix) 1.1\n");
+  EXPECT_EQ(output, "kestrix (Kestrix) " KESTRIX_VERSION "\n");
   EXPECT_EQ(RunCommand(viewer + " --help", &output), 0);
   EXPECT_EQ(output.rfind("usage: kestrix [FILE.jpg]\n", 0), 0u) << output;
   EXPECT_NE(RunCommand(viewer + " sample.jpg 2>/dev/null"), 0) << "no display, no window";
