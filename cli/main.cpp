@@ -139,16 +139,17 @@ int PutPicture(const Arguments& arguments, HGLOBAL image, const std::string& sum
 
 int DecodeWithKestrix(const Arguments& arguments) {
   StartProgress(FileName(arguments.input));
-  HGLOBAL image =
-      DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only, arguments.size_mode);
+  DecodedPicture picture{};
+  HGLOBAL image = DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only,
+                                 arguments.size_mode, &picture);
   EndProgress();
   if (image == nullptr) {
     std::fputs(ErrorText.c_str(), stderr);
     return 1;
   }
   int status = PutPicture(arguments, image,
-                          Summary(arguments.input, decoder.image_width, decoder.image_height,
-                                  LAYOUT_NAMES[decoder.layout & 3], decoder.half_size != 0));
+                          Summary(arguments.input, picture.width, picture.height,
+                                  LAYOUT_NAMES[picture.layout & 3], picture.half_size != 0));
   GlobalFree(image);
   return status;
 }

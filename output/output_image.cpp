@@ -14,8 +14,6 @@ uint16_t blue_part[256];
 
 namespace {
 
-constexpr int RED_LEVELS = 6, GREEN_LEVELS = 8, BLUE_LEVELS = 5;
-
 RGBQUAD* ColourTable(BITMAPINFOHEADER* header) {
   return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(header) + header->biSize);
 }
@@ -33,12 +31,12 @@ void WriteGreyRamp(RGBQUAD* table) {
 
 void WriteColourCube(RGBQUAD* table) {
   int index = 0;
-  for (int r = 0; r < RED_LEVELS; ++r) {
-    for (int g = 0; g < GREEN_LEVELS; ++g) {
-      for (int b = 0; b < BLUE_LEVELS; ++b, ++index) {
-        table[index].rgbRed = static_cast<uint8_t>(CubeLevelValue(r, RED_LEVELS));
-        table[index].rgbGreen = static_cast<uint8_t>(CubeLevelValue(g, GREEN_LEVELS));
-        table[index].rgbBlue = static_cast<uint8_t>(CubeLevelValue(b, BLUE_LEVELS));
+  for (int r = 0; r < CUBE_LEVELS[CUBE_RED]; ++r) {
+    for (int g = 0; g < CUBE_LEVELS[CUBE_GREEN]; ++g) {
+      for (int b = 0; b < CUBE_LEVELS[CUBE_BLUE]; ++b, ++index) {
+        table[index].rgbRed = static_cast<uint8_t>(CubeLevelValue(r, CUBE_LEVELS[CUBE_RED]));
+        table[index].rgbGreen = static_cast<uint8_t>(CubeLevelValue(g, CUBE_LEVELS[CUBE_GREEN]));
+        table[index].rgbBlue = static_cast<uint8_t>(CubeLevelValue(b, CUBE_LEVELS[CUBE_BLUE]));
       }
     }
   }
@@ -46,9 +44,9 @@ void WriteColourCube(RGBQUAD* table) {
 
 void FillCubeIndexTables() {
   for (int v = 0; v < 256; ++v) {
-    red_part[v] = static_cast<uint16_t>(40 * ((6 * v) >> 8));
-    green_part[v] = static_cast<uint16_t>(5 * (v >> 5));
-    blue_part[v] = static_cast<uint16_t>((5 * v) >> 8);
+    red_part[v] = CubeIndexPart(CUBE_RED, v);
+    green_part[v] = CubeIndexPart(CUBE_GREEN, v);
+    blue_part[v] = CubeIndexPart(CUBE_BLUE, v);
   }
 }
 
@@ -74,10 +72,6 @@ void SetOutputGeometry() {
 }
 
 }  // namespace
-
-int CubeLevelValue(int level, int levels) {
-  return static_cast<int>((level + 0.5) * 256.0 / levels + 0.5);
-}
 
 int CreateOutputImage() {
   SetOutputGeometry();

@@ -14,9 +14,9 @@ constexpr char HALF_SIZE_SUFFIX[] = " shrinked 2x";
 
 }  // namespace
 
-void FormatPictureCaption() {
-  const char* layout = decoder.layout < 4 ? LAYOUT_NAMES[decoder.layout] : "";
-  FormatCaption(decoder.image_width, decoder.image_height, layout, decoder.half_size != 0);
+void FormatPictureCaption(const DecodedPicture& picture) {
+  const char* layout = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
+  FormatCaption(picture.width, picture.height, layout, picture.half_size != 0);
 }
 
 void FormatCaption(int width, int height, const char* layout, bool half_size) {

@@ -38,11 +38,13 @@ void EnableDecodeCommands(UINT state) {
 
 // The 1.1 view: Kestrix's own decoder, and the caption from its state.
 HGLOBAL DecodeInKestrixView(HWND window, uint8_t size_mode, std::string* message) {
-  HGLOBAL image = DecodeJpegFile(window, shell.path.c_str(), shell.grey_option, size_mode);
+  DecodedPicture picture{};
+  HGLOBAL image =
+      DecodeJpegFile(window, shell.path.c_str(), shell.grey_option, size_mode, &picture);
   if (image == nullptr)
     *message = ErrorText;
   else
-    FormatPictureCaption();
+    FormatPictureCaption(picture);
   return image;
 }
 

@@ -7,7 +7,7 @@
 // the protected code holds only plain records: the texts are made after it returns.
 #include <algorithm>
 
-#include "output/output_image.h"
+#include "decoder/decoder.h"
 #include "platform/core/file.h"
 #include "platform/core/format.h"
 #include "platform/core/memory.h"
@@ -130,8 +130,10 @@ bool ChooseOutput(Decode* decode) {
 
 void ChooseSize(Decode* decode) {
   jpeg_decompress_struct& library = decode->library;
-  bool half = (decode->size_mode & 0x80) ? AutoSizeIsHalf(library.image_width, library.image_height)
-                                         : decode->size_mode != 0;
+  // Any size mode with the top bit set asks for the automatic choice.
+  bool automatic = (decode->size_mode & 0x80) != 0;
+  bool half = automatic ? AutoSizeIsHalf(library.image_width, library.image_height)
+                        : decode->size_mode != 0;
   library.scale_num = 1;
   library.scale_denom = half ? 2 : 1;
   jpeg_calc_output_dimensions(&library);
