@@ -71,12 +71,15 @@ Bytes ExifSegment(uint16_t tag, uint16_t type, uint32_t count, uint16_t value, b
 }
 
 Bytes WithApp1(const Bytes& jpeg, const Bytes& contents) {
-  Bytes file(jpeg.begin(), jpeg.begin() + 2);
   size_t length = contents.size() + 2;
-  file.insert(file.end(),
-              {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
-  file.insert(file.end(), contents.begin(), contents.end());
-  file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+  Bytes file(jpeg.size() + length + 2);
+  auto out = std::copy(jpeg.begin(), jpeg.begin() + 2, file.begin());
+  *out++ = 0xFF;
+  *out++ = 0xE1;
+  *out++ = static_cast<uint8_t>(length >> 8);
+  *out++ = static_cast<uint8_t>(length);
+  out = std::copy(contents.begin(), contents.end(), out);
+  std::copy(jpeg.begin() + 2, jpeg.end(), out);
   return file;
 }
 
