@@ -1,6 +1,7 @@
 // The real kestrix under Xvfb: its window shows exactly the picture that kestrix-decode writes
-// for the same file, one to one in the palette's colours, with the caption as its title; a
-// picture larger than the screen gets scroll bars; and the close button ends the program.
+// for the same file, one to one in the palette's colours (or, with --true-colour, in 24 bits),
+// with the caption as its title; a picture larger than the screen gets scroll bars; and the
+// close button ends the program.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -19,9 +20,11 @@ constexpr auto EXIT_TIMEOUT = 15s;
 constexpr int LIMIT_WIDTH = 1024 - 48, LIMIT_HEIGHT = 768 - 48;
 
 // The picture as kestrix-decode writes it for the file, in RGB.
-QImage DecodedPicture(const std::string& jpeg, const std::string& name) {
+QImage DecodedPicture(const std::string& jpeg, const std::string& name,
+                      const std::string& options = "") {
   std::string bmp = TestFolder() + "/" + name + ".bmp";
-  std::string command = std::string("'") + KESTRIX_DECODE_PATH + "' '" + jpeg + "' '" + bmp + "'";
+  std::string command =
+      std::string("'") + KESTRIX_DECODE_PATH + "' " + options + " '" + jpeg + "' '" + bmp + "'";
   if (RunCommand(command) != 0) return QImage();
   return QImage(QString::fromStdString(bmp)).convertToFormat(QImage::Format_RGB32);
 }
@@ -59,8 +62,11 @@ struct Shown {
 // Starts kestrix on the file, waits for the caption and for the picture to be painted.
 std::optional<Shown> ShowInViewer(XSession& x, pid_t* viewer, const std::string& jpeg,
                                   const std::string& caption, const QImage& picture,
-                                  int client_width, int client_height_below_menu_limit) {
-  *viewer = x.Launch({KESTRIX_VIEWER_PATH, jpeg});
+                                  int client_width, int client_height_below_menu_limit,
+                                  const std::string& option = "") {
+  std::vector<std::string> arguments = {KESTRIX_VIEWER_PATH, jpeg};
+  if (!option.empty()) arguments.insert(arguments.begin() + 1, option);
+  *viewer = x.Launch(arguments);
   EXPECT_GT(*viewer, 0);
   std::optional<TopWindow> window = x.WaitForWindow(caption, START_TIMEOUT);
   if (!window) {
@@ -115,6 +121,21 @@ TEST_F(ViewerE2ETest, ShowsTheSampleAtItsSizeWithItsCaption) {
   EXPECT_EQ(shown->window.width, 640);
   EXPECT_EQ(shown->client_top + 426, shown->window.height);
   SaveScreenshot(shown->shot, "viewer-sample");
+  CloseViewer(x, viewer, shown->window.id);
+}
+
+TEST_F(ViewerE2ETest, ShowsTheSampleInTrueColourAsKestrixDecodeWritesIt) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-true-colour", "--true-colour");
+  ASSERT_EQ(picture.size(), QSize(640, 426));
+  ASSERT_NE(picture, DecodedPicture(KESTRIX_SAMPLE_PATH, "sample")) << "not a view of its own";
+  pid_t viewer = -1;
+  std::optional<Shown> shown =
+      ShowInViewer(x, &viewer, KESTRIX_SAMPLE_PATH, "Kestrix 1.1 <sample.jpg 640x426 411>", picture,
+                   640, 426, "--true-colour");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->window.width, 640);
+  EXPECT_EQ(shown->client_top + 426, shown->window.height);
+  SaveScreenshot(shown->shot, "viewer-true-colour");
   CloseViewer(x, viewer, shown->window.id);
 }
 
