@@ -19,6 +19,7 @@
 #include "shell/resources.h"
 #include "shell/shell_state.h"
 #include "shell/true_colour_view.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void DecodeAndShow(HWND window) {
   std::string message;
   display.image = shell.true_colour_option ? DecodeInTrueColourView(window, size_mode, &message)
                                            : DecodeInKestrixView(window, size_mode, &message);
+  display.scalable = shell.true_colour_option != 0;
   shell.decoding = false;
   EnableDecodeCommands(MF_ENABLED);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_ENABLED);
@@ -68,6 +70,7 @@ void DecodeAndShow(HWND window) {
     return;
   }
   SetWindowText(window, shell.caption.c_str());
+  ChooseFirstScale(window);
   if (IsFullScreen(window))
     ShowInFullScreen(window);
   else
@@ -124,6 +127,12 @@ void GreyOnlyCommand() {
 
 void TrueColourCommand() {
   ToggleOption(&shell.true_colour_option, CMD_TRUE_COLOUR);
+  EnableFitItem();
+}
+
+void EnableFitItem() {
+  EnableMenuItem(shell.main_menu, CMD_FIT_WINDOW,
+                 shell.true_colour_option ? MF_ENABLED : MF_GRAYED);
 }
 
 void SizeCommand(UINT command) {

@@ -10,6 +10,8 @@ void RedrawCommand(HWND window);
 void ExitCommand(HWND window);
 void GreyOnlyCommand();
 void TrueColourCommand();
+// "Fit to &window" can be chosen in true colour only: the 1.1 view's pixels are never resampled.
+void EnableFitItem();
 void SizeCommand(UINT command);
 void AboutCommand(HWND window);
 void FilesDropped(HWND window, HDROP drop);

@@ -2,10 +2,14 @@
 // fitting the window to a new picture within the screen.
 #include "shell/display.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/memory.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
+#include "shell/shell_state.h"
 
 DisplayState display;
 
@@ -84,10 +88,14 @@ void PaintWindow(HWND window) {
     RealiseImagePalette(dc, header);
     // The whole picture at the scroll offset; the platform clips it to the update region.
     POINT origin = PictureOrigin(window);
-    SetDIBitsToDevice(dc, origin.x, origin.y, header->biWidth, header->biHeight, 0, 0, 0,
-                      header->biHeight,
-                      DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0),
-                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+    const void* bits = DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
+    if (display.scale == 1.0)
+      SetDIBitsToDevice(dc, origin.x, origin.y, header->biWidth, header->biHeight, 0, 0, 0,
+                        header->biHeight, bits, info, DIB_RGB_COLORS);
+    else
+      StretchDIBits(dc, origin.x, origin.y, display.shown_width, display.shown_height, 0, 0,
+                    header->biWidth, header->biHeight, bits, info, DIB_RGB_COLORS, SRCCOPY);
     GlobalUnlock(display.image);
   }
   EndPaint(window, &paint);
@@ -95,7 +103,8 @@ void PaintWindow(HWND window) {
 
 POINT PictureOrigin(HWND window) {
   POINT origin = {-display.hscroll_pos, -display.vscroll_pos};
-  if (!IsFullScreen(window)) return origin;
+  bool zoomed = display.scalable && (shell.fit_option || display.scale != 1.0);
+  if (!IsFullScreen(window) && !zoomed) return origin;
   RECT client;
   GetClientRect(window, &client);
   if (display.shown_width < client.right) origin.x = (client.right - display.shown_width) / 2;
@@ -113,8 +122,16 @@ void FocusReceived(HWND window) {
 
 void TakeShownSize() {
   const BITMAPINFOHEADER* header = LockHeader(display.image);
-  display.shown_width = static_cast<int16_t>(header->biWidth);
-  display.shown_height = static_cast<int16_t>(header->biHeight);
+  if (display.scale == 1.0) {
+    display.shown_width = static_cast<int16_t>(header->biWidth);
+    display.shown_height = static_cast<int16_t>(header->biHeight);
+  } else {
+    auto scaled = [](int32_t side) {
+      return static_cast<int16_t>(std::clamp<long>(std::lround(side * display.scale), 1, 32767));
+    };
+    display.shown_width = scaled(header->biWidth);
+    display.shown_height = scaled(header->biHeight);
+  }
   GlobalUnlock(display.image);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/shell_state.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -25,7 +27,10 @@ void ToggleFullScreen(HWND window) {
 void LeaveFullScreen(HWND window) {
   if (!IsFullScreen(window)) return;
   SetFullScreen(window, FALSE);
-  if (display.fit_after_full_screen && display.image != nullptr) FitWindowToImage(window);
+  if (display.fit_after_full_screen && display.image != nullptr) {
+    if (shell.fit_option) ChooseFirstScale(window);
+    FitWindowToImage(window);
+  }
   display.fit_after_full_screen = false;
   UpdateWindow(window);
 }
@@ -34,11 +39,7 @@ void ShowInFullScreen(HWND window) {
   TakeShownSize();
   display.fit_after_full_screen = true;
   ResetScrollPositions(window);
-  // The scroll ranges of the new picture on the whole screen, as WM_SIZE sets them.
-  RECT client;
-  GetClientRect(window, &client);
-  SendMessage(window, WM_SIZE, SIZE_RESTORED,
-              MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+  UpdateScrollRanges(window);
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
 }

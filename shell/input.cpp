@@ -12,6 +12,7 @@
 #include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void KeyPressed(HWND window, WPARAM key, LPARAM modifiers) {
     StepThroughFolder(window, step);
     return;
   }
+  if (plain && ZoomKeyPressed(window, key)) return;
   switch (key) {
     case VK_UP:
       SendMessage(window, WM_VSCROLL, SB_LINEUP, 0);
@@ -94,8 +96,12 @@ void KeyPressed(HWND window, WPARAM key, LPARAM modifiers) {
   }
 }
 
-void WheelTurned(HWND window, WPARAM wParam, bool sideways) {
+void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways) {
   auto delta = static_cast<int16_t>(HIWORD(wParam));
+  if (LOWORD(wParam) & MK_CONTROL) {
+    if (!sideways) ZoomWheelTurned(window, delta, {LowSigned(point), HighSigned(point)});
+    return;
+  }
   bool horizontal = sideways || (LOWORD(wParam) & MK_SHIFT);
   int bar = horizontal ? SB_HORZ : SB_VERT;
   RECT client;

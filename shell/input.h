@@ -6,7 +6,8 @@
 
 // WM_KEYDOWN: the virtual key and the modifiers held.
 void KeyPressed(HWND window, WPARAM key, LPARAM modifiers);
-void WheelTurned(HWND window, WPARAM wParam, bool sideways);
+// WM_MOUSEWHEEL and WM_MOUSEHWHEEL: with Ctrl, zooms around the pointer at `point`.
+void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways);
 // WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP: a drag pans the picture.
 void MousePressed(HWND window, LPARAM point);
 void MouseMoved(HWND window, WPARAM keys, LPARAM point);

@@ -30,7 +30,8 @@ const char HELP[] =
     "The arrow keys, Page Up, Page Down, Home, End, the mouse wheel and dragging with the\n"
     "mouse scroll a large picture. Space or N shows the next picture of the folder, Backspace\n"
     "or P the previous one; F11 toggles full screen and Escape leaves it; Ctrl+Q or Ctrl+W\n"
-    "closes the window.\n";
+    "closes the window. In true colour, + and - (or Ctrl and the wheel) zoom, 0 fits the\n"
+    "picture into the window (Display, Fit to window) and 1 shows it at its actual size.\n";
 
 enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 

@@ -20,7 +20,8 @@ const MenuTemplateItem MAIN_MENU[] = {
     {0, CMD_FULL_SIZE, "&Full size", nullptr},
     {MF_CHECKED, CMD_AUTO_SIZE, "&Auto", nullptr},
     {MF_SEPARATOR, 0, nullptr, nullptr},
-    {MF_END, CMD_TRUE_COLOUR, "&True colour", nullptr},
+    {0, CMD_TRUE_COLOUR, "&True colour", nullptr},
+    {MF_END | MF_GRAYED, CMD_FIT_WINDOW, "Fit to &window", "0"},
     {MF_POPUP | MF_END, 0, "&Help", nullptr},
     {MF_END, CMD_ABOUT, "&About Kestrix...", nullptr},
 };

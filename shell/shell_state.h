@@ -15,6 +15,7 @@ enum : UINT {
   CMD_EXIT = 103,
   CMD_GRAY_ONLY = 201,
   CMD_TRUE_COLOUR = 202,
+  CMD_FIT_WINDOW = 203,
   CMD_HALF_SIZE = 301,
   CMD_FULL_SIZE = 302,
   CMD_AUTO_SIZE = 303,
@@ -29,6 +30,7 @@ struct ShellState {
   uint8_t half_option = 0;         // "&Half size" was chosen
   uint8_t auto_option = 1;         // "&Auto" is chosen; half_option is ignored while it is set
   uint8_t true_colour_option = 0;  // "&True colour" is checked
+  uint8_t fit_option = 0;          // "Fit to &window" is checked
   std::string path;                // full path of the current file, of any length
   std::string file_name;           // name part of the final component, at most 8 characters
   std::string file_ext;            // its extension with the dot, at most 4 characters

@@ -14,12 +14,13 @@ Window* InputWindow(HWND window) {
   return record != nullptr && record->enabled ? record : nullptr;
 }
 
+WORD Signed16(int value) {
+  return static_cast<WORD>(static_cast<int16_t>(std::clamp(value, -32768, 32767)));
+}
+
 void PostMouse(HWND window, UINT message, int x, int y, UINT keys) {
   if (InputWindow(window) == nullptr) return;
-  auto client_x = static_cast<int16_t>(std::clamp(x, -32768, 32767));
-  auto client_y = static_cast<int16_t>(std::clamp(y, -32768, 32767));
-  PostMessage(window, message, keys,
-              MAKELPARAM(static_cast<WORD>(client_x), static_cast<WORD>(client_y)));
+  PostMessage(window, message, keys, MAKELPARAM(Signed16(x), Signed16(y)));
 }
 
 }  // namespace
@@ -40,10 +41,17 @@ void UserPressedKey(HWND window, UINT virtual_key, UINT modifiers) {
 }
 
 void UserTurnedWheel(HWND window, int delta, UINT modifiers, bool sideways) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  UserTurnedWheelAt(window, delta, modifiers, sideways, record->client_width / 2,
+                    record->client_height / 2);
+}
+
+void UserTurnedWheelAt(HWND window, int delta, UINT modifiers, bool sideways, int x, int y) {
   if (InputWindow(window) == nullptr || delta == 0) return;
-  auto clamped = static_cast<int16_t>(std::clamp(delta, -32768, 32767));
   PostMessage(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-              MAKEWPARAM(static_cast<WORD>(modifiers), static_cast<WORD>(clamped)), 0);
+              MAKEWPARAM(static_cast<WORD>(modifiers), Signed16(delta)),
+              MAKELPARAM(Signed16(x), Signed16(y)));
 }
 
 void UserPressedMouse(HWND window, int x, int y, UINT keys) {

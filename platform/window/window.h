@@ -20,7 +20,8 @@ enum : UINT {
   WM_HSCROLL,
   WM_VSCROLL,
   WM_KEYDOWN,
-  WM_MOUSEWHEEL,      // wParam: key flags (low word), wheel delta (high word, signed)
+  WM_MOUSEWHEEL,      // wParam: key flags (low word), wheel delta (high word, signed);
+                      // lParam: the pointer in client coordinates, as with WM_MOUSEMOVE
   WM_MOUSEHWHEEL,     // the same, for a sideways wheel; a positive delta scrolls right
   WM_DROPFILES,       // wParam: the HDROP
   WM_PALETTECHANGED,  // wParam: the window that realised its palette
@@ -87,6 +88,8 @@ enum : int { COLOR_WINDOW, COLOR_COUNT };
 enum : UINT {
   VK_BACK = 0x08,
   VK_SPACE = 0x20,
+  VK_OEM_PLUS = 0xBB,   // the + key, or = on keyboards where + is shifted
+  VK_OEM_MINUS = 0xBD,  // the - key
   VK_PRIOR = 0x100,
   VK_NEXT,
   VK_END,

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include "platform/window/backend.h"
@@ -233,9 +234,10 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
 void TopLevelWidget::wheelEvent(QWheelEvent* event) {
   QPoint delta = event->angleDelta();
   UINT modifiers = ModifiersOf(event->modifiers());
-  if (delta.y() != 0) UserTurnedWheel(window, delta.y(), modifiers, false);
+  QPoint at = client->mapFromGlobal(event->globalPosition().toPoint());
+  if (delta.y() != 0) UserTurnedWheelAt(window, delta.y(), modifiers, false, at.x(), at.y());
   // Qt counts a sideways turn to the left as positive; the window layer counts right.
-  if (delta.x() != 0) UserTurnedWheel(window, -delta.x(), modifiers, true);
+  if (delta.x() != 0) UserTurnedWheelAt(window, -delta.x(), modifiers, true, at.x(), at.y());
   event->accept();
 }
 
@@ -328,9 +330,12 @@ void BackendFullScreenChanged(HWND window) {
   TopLevelWidget* top = TopLevelOf(window);
   if (top == nullptr) return;
   if (window->full_screen) {
+    // The screen's size first, for want of a window manager to honour the request.
+    top->setGeometry(top->screen()->geometry());
     top->showFullScreen();
   } else {
     top->showNormal();
+    top->SyncGeometry();
   }
   top->Layout();
   top->client->setFocus();
