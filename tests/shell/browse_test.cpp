@@ -8,6 +8,7 @@
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
+#include "tests/support/pictures.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -136,6 +137,21 @@ TEST_F(BrowseTest, AKeyAfterADropDuringADecodeStepsFromTheDroppedFile) {
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
   EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 64x480  Y >",
                                                          "Kestrix 1.1 <d.jpg 32x32  Y >"}));
+}
+
+TEST_F(BrowseTest, InTrueColourTheKeysStepThroughTheFolderAsWell) {
+  MakeFolder("true-colour");
+  std::string first = WriteGrey("a.jpg", 16, 16);
+  std::string progressive =
+      EncodeWithCjpeg(GeneratePicture(40, 30, 3), "-progressive", "true-colour/b.jpg");
+  KeyWhenIdle(VK_SPACE);
+  KeyWhenIdle(VK_SPACE);
+  shell.true_colour_option = 1;
+  Run(first.c_str());
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 16x16  Y >",
+                                                         "Kestrix 1.1 <b.jpg 40x30 prog 411>",
+                                                         "Kestrix 1.1 <a.jpg 16x16  Y >"}));
+  EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
 struct QuitCase {
