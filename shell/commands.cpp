@@ -40,10 +40,16 @@ void DecodeAndShow(HWND window) {
   FreeShownPicture(window);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_DISABLED);
   EnableDecodeCommands(MF_DISABLED);
-  shell.decoding = true;
+  ++shell.decodes_running;
   display.image = DecodeJpegFile(window, shell.path.c_str(), shell.grey_option,
                                  shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option);
-  shell.decoding = false;
+  --shell.decodes_running;
+  // Nothing closes the window during a decode, but should it be gone, so are its menus.
+  if (!IsWindow(window)) {
+    if (display.image != nullptr) GlobalFree(display.image);
+    display.image = nullptr;
+    return;
+  }
   EnableDecodeCommands(MF_ENABLED);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_ENABLED);
   if (display.image == nullptr) {
@@ -56,6 +62,12 @@ void DecodeAndShow(HWND window) {
 }
 
 }  // namespace
+
+bool RefusedDuringDecode(UINT command) {
+  bool ends_or_decodes =
+      command == CMD_OPEN || command == CMD_REDRAW || command == CMD_EXIT || command == SC_CLOSE;
+  return ends_or_decodes && shell.decodes_running > 0;
+}
 
 void OpenCommand(HWND window) {
   std::string saved_path = shell.path;
@@ -80,7 +92,7 @@ void OpenCommand(HWND window) {
 void RedrawCommand(HWND window) {
   DecodeAndShow(window);
   // Files dropped during the decode: the last one is opened now.
-  while (shell.dropped_during_decode) {
+  while (shell.dropped_during_decode && IsWindow(window)) {
     shell.path = *shell.dropped_during_decode;
     shell.dropped_during_decode.reset();
     SplitPath();
@@ -139,7 +151,7 @@ void FilesDropped(HWND window, HDROP drop) {
   std::string dropped(length, '\0');
   DragQueryFile(drop, 0, dropped.data(), length + 1);
   // A decode is under way: starting another inside it would corrupt the decoder's state.
-  if (shell.decoding) {
+  if (shell.decodes_running > 0) {
     shell.dropped_during_decode = dropped;
     return;
   }

@@ -37,8 +37,9 @@ struct ShellState {
   HMENU system_menu = nullptr;
   OPENFILENAME open_request{};
   HACCEL accelerators = nullptr;
-  // True while DecodeJpegFile runs; a file dropped then waits, the last one wins.
-  bool decoding = false;
+  // Calls of DecodeJpegFile under way: never more than one, as the decoder has one state. A file
+  // dropped during a decode waits, the last one wins.
+  int decodes_running = 0;
   std::optional<std::string> dropped_during_decode;
   // Wheel turns smaller than a notch, kept until they add up to one.
   int wheel_rest = 0;

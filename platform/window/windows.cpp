@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/window/backend.h"
+#include "platform/window/drop_files.h"
 #include "platform/window/menu.h"
 #include "platform/window/paint.h"
 #include "platform/window/window_records.h"
@@ -17,8 +18,12 @@ const RegisteredClass* FindClass(const char* name) {
   return nullptr;
 }
 
+// Drops the messages still queued for a destroyed window; a drop's record is released with it.
 void ForgetQueuedMessages(HWND window) {
   auto& queue = window_system.queue;
+  for (const MSG& message : queue)
+    if (message.hwnd == window && message.message == WM_DROPFILES)
+      DragFinish(reinterpret_cast<HDROP>(message.wParam));
   queue.erase(std::remove_if(queue.begin(), queue.end(),
                              [window](const MSG& message) { return message.hwnd == window; }),
               queue.end());

@@ -1,7 +1,11 @@
 // What the window does while a decode runs inside the progress pump: the commands that start a
 // decode are disabled, the About box opens and suspends the decode, and dropped files wait.
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
 #include "platform/window/dialog.h"
+#include "platform/window/drop_files.h"
 #include "platform/window/user_input.h"
+#include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
 
@@ -50,7 +54,7 @@ TEST_F(DuringDecodeTest, TheAboutBoxOpensAndTheDecodeWaitsForIt) {
   headless::WhenPeeking([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
   headless::WhenDialogOpens([&](HWND dialog) {
     caption_while_open = Caption();
-    decoding_while_open = shell.decoding;
+    decoding_while_open = shell.decodes_running == 1;
     UserPressedDialogButton(dialog, IDOK);
   });
   Run(path.c_str());
@@ -92,6 +96,76 @@ TEST_F(DuringDecodeTest, TheWindowResizesAndScrollsDuringADecode) {
   // The fit after the decode sets the picture's size again.
   EXPECT_EQ(ClientRect().right, 64);
   EXPECT_EQ(ClientRect().bottom, 480);
+}
+
+// Two actions in one batch, as a backend hands over everything that is pending: the first starts
+// a decode and the second waits in the queue, where the progress pump finds it during the
+// decode. Open, Redraw, Exit and Close then do nothing.
+struct BatchCase {
+  const char* name;
+  void (*second)();
+};
+
+const BatchCase BATCH_CASES[] = {
+    {"Redraw", [] { UserChoseMenuItem(ViewerTest::Window(), CMD_REDRAW); }},
+    {"Exit", [] { UserChoseMenuItem(ViewerTest::Window(), CMD_EXIT); }},
+    {"CloseButton", [] { UserAskedToClose(ViewerTest::Window()); }},
+    {"Open",
+     [] {
+       headless::AnswerOpenDialog("other.jpg");
+       UserChoseMenuItem(ViewerTest::Window(), CMD_OPEN);
+     }},
+};
+
+class QueuedCommandTest : public ViewerTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(QueuedCommandTest, DoesNothingDuringTheDecodeThatARedrawStarts) {
+  std::string path = AddGreyPicture("slow.jpg", 64, 480);
+  AddGreyPicture("other.jpg", 16, 16);
+  auto second = GetParam().second;
+  // The same batch starts the decode through the menu, through a dropped file or from a drop.
+  for (int start = 0; start < 2; ++start) {
+    headless::WhenIdle([second, start, path] {
+      if (start == 0)
+        UserChoseMenuItem(Window(), CMD_REDRAW);
+      else
+        UserDroppedFiles(Window(), {path});
+      second();
+    });
+  }
+  int pictures_shown = 0;
+  headless::WhenIdle([&] {
+    for (const std::string& caption : headless::Captions())
+      pictures_shown += caption == "Kestrix 1.1 <slow.jpg 64x480  Y >";
+    EXPECT_EQ(GlobalBlocksInUse(), 1) << "only the picture shown";
+    EXPECT_EQ(InputFilesOpen(), 0);
+    EXPECT_EQ(DropsInUse(), 0);
+    EXPECT_TRUE(EnabledByPosition(0));
+    EXPECT_TRUE(CloseEnabled());
+  });
+  Choose(CMD_EXIT);
+  Run(path.c_str());
+  EXPECT_EQ(pictures_shown, 3) << "at start, then once for each batch";
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_TRUE(headless::OpenDialogs().empty());
+  EXPECT_EQ(shell.path, "slow.jpg");
+  EXPECT_FALSE(headless::ScriptRanOut()) << "Exit after the decodes ends the program";
+  EXPECT_EQ(GlobalBlocksInUse(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, QueuedCommandTest, ::testing::ValuesIn(BATCH_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DuringDecodeTest, AWindowDestroyedDuringADecodeEndsTheProgramCleanly) {
+  std::string path = AddGreyPicture("slow.jpg", 64, 480);
+  // Nothing the user does closes the window during a decode; the platform may still destroy it.
+  headless::WhenPeeking([] { DestroyWindow(Window()); });
+  EXPECT_EQ(Run(path.c_str()), 0);
+  EXPECT_FALSE(headless::ScriptRanOut()) << "the quit message reached the message loop";
+  EXPECT_EQ(display.image, nullptr);
+  EXPECT_EQ(GlobalBlocksInUse(), 0);
+  EXPECT_EQ(InputFilesOpen(), 0);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
 }  // namespace
