@@ -4,8 +4,11 @@
 #include "platform/core/memory.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
+#include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
+#include "platform/window/window_records.h"
 #include "shell/display.h"
+#include "shell/shell.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
 
@@ -13,11 +16,20 @@ namespace {
 
 using DuringDecodeTest = ViewerTest;
 
+// Stands in for the window procedure to see which commands reach the window.
+std::vector<WPARAM> commands_seen;
+LRESULT CommandSpy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) commands_seen.push_back(wParam);
+  return WNDPROC(window, message, wParam, lParam);
+}
+
 TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
   std::string path = AddGreyPicture("slow.jpg", 64, 480);
   struct {
     bool file, display, help, close, open_chosen, grey_chosen, closed;
+    int shortcuts_taken;
   } during{};
+  commands_seen.clear();
   headless::WhenPeeking([&] {
     during.file = EnabledByPosition(0);
     during.display = EnabledByPosition(1);
@@ -26,8 +38,13 @@ TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
     during.open_chosen = UserChoseMenuItem(Window(), CMD_OPEN);
     during.grey_chosen = UserChoseMenuItem(Window(), CMD_GRAY_ONLY);
     during.closed = UserAskedToClose(Window());
-    UserPressedKey(Window(), 'O', MK_CONTROL);
-    UserPressedKey(Window(), VK_F5, 0);
+    // The shortcuts of disabled items are taken and swallowed: no command reaches the window.
+    ::Window* record = FindWindowRecord(Window());
+    record->procedure = CommandSpy;
+    const MSG keys[] = {{Window(), WM_KEYDOWN, 'O', MK_CONTROL}, {Window(), WM_KEYDOWN, VK_F5, 0}};
+    for (const MSG& key : keys)
+      during.shortcuts_taken += TranslateAccelerator(Window(), shell.accelerators, &key);
+    record->procedure = WNDPROC;
   });
   Run(path.c_str());
   EXPECT_FALSE(during.file);
@@ -37,6 +54,8 @@ TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
   EXPECT_FALSE(during.open_chosen);
   EXPECT_FALSE(during.grey_chosen);
   EXPECT_FALSE(during.closed);
+  EXPECT_EQ(during.shortcuts_taken, 2);
+  EXPECT_TRUE(commands_seen.empty());
   EXPECT_TRUE(headless::OpenDialogs().empty());
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
   // One decode only, and everything enabled again after it.
@@ -85,14 +104,31 @@ TEST_F(DuringDecodeTest, TheLastFileDroppedDuringADecodeOpensWhenItEnds) {
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
-TEST_F(DuringDecodeTest, TheWindowResizesAndScrollsDuringADecode) {
+TEST_F(DuringDecodeTest, TheWindowResizesScrollsAndPaintsDuringADecode) {
+  std::string large = AddGreyPicture("large.jpg", 1200, 1000);
   std::string path = AddGreyPicture("slow.jpg", 64, 480);
-  headless::WhenPeeking([] { UserResizedWindow(Window(), 300, 200); });
-  headless::WhenPeeking([] {
-    EXPECT_EQ(ClientRect().right, 300 - 8);
-    EXPECT_EQ(ClientRect().bottom, 200 - 48);
+  Choose(CMD_FULL_SIZE);
+  OpenThroughDialog(large);
+  headless::WhenIdle([path] {
+    // The scroll message is posted: only the pump's dispatch moves the view, and only its
+    // dispatch of WM_PAINT shows the background where the large picture was.
+    headless::WhenPeeking([] {
+      UserScrolled(Window(), SB_VERT, SB_LINEDOWN, 0);
+      UserResizedWindow(Window(), 300, 200);
+    });
+    headless::WhenPeeking([] {
+      // The bars keep the large picture's ranges, for the new client area of 276 x 136.
+      EXPECT_EQ(ClientRect().right, 300 - 8 - 16);
+      EXPECT_EQ(ClientRect().bottom, 200 - 48 - 16);
+      EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1000 - 136, 8}));
+      EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 1200 - 276, 0}));
+      EXPECT_EQ(headless::ClientPixel(Window(), 100, 100), 0xFFFFFFFFu);
+    });
+    headless::AnswerOpenDialog(path);
+    UserChoseMenuItem(Window(), CMD_OPEN);
   });
-  Run(path.c_str());
+  Run();
+  EXPECT_EQ(headless::PeekStepsLeft(), 0u);
   // The fit after the decode sets the picture's size again.
   EXPECT_EQ(ClientRect().right, 64);
   EXPECT_EQ(ClientRect().bottom, 480);
