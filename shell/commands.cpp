@@ -71,6 +71,8 @@ bool RefusedDuringDecode(UINT command) {
 
 void OpenCommand(HWND window) {
   std::string saved_path = shell.path;
+  // The dialog starts in the folder of the picture last opened, else in the current folder.
+  shell.open_folder = FolderOf(shell.path);
   shell.path.assign(PATH_MAX, '\0');
   shell.open_request = OPENFILENAME{};
   shell.open_request.lStructSize = sizeof(OPENFILENAME);
@@ -79,6 +81,7 @@ void OpenCommand(HWND window) {
   shell.open_request.nFilterIndex = 1;
   shell.open_request.lpstrFile = shell.path.data();
   shell.open_request.nMaxFile = static_cast<DWORD>(shell.path.size());
+  if (!shell.open_folder.empty()) shell.open_request.lpstrInitialDir = shell.open_folder.c_str();
   if (!GetOpenFileName(&shell.open_request)) {
     shell.path = saved_path;
     return;

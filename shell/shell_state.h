@@ -36,6 +36,7 @@ struct ShellState {
   HMENU main_menu = nullptr;
   HMENU system_menu = nullptr;
   OPENFILENAME open_request{};
+  std::string open_folder;  // where the open dialog starts: the folder of `path`, or empty
   HACCEL accelerators = nullptr;
   // Calls of DecodeJpegFile under way: never more than one, as the decoder has one state. A file
   // dropped during a decode waits, the last one wins.
@@ -50,3 +51,5 @@ extern ShellState shell;
 
 // Splits `path` into `file_name` and `file_ext` by the DOS path rules.
 void SplitPath();
+// The folder part of a path ("/" for a file at the root), or empty when it names none.
+std::string FolderOf(const std::string& path);

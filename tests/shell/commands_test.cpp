@@ -132,6 +132,59 @@ TEST_F(CommandsTest, TheOpenDialogOffersJpegFilesAndOpensTheChoice) {
   EXPECT_EQ(Caption(), "Kestrix 1.1 <a very l.jpg 32x32  Y >");
 }
 
+// Where the open dialog starts: the folder of the picture last opened, however it was opened.
+struct FolderCase {
+  const char* name;
+  const char* command_line;
+  const char* dropped;  // or null
+  const char* folder;
+};
+
+const FolderCase FOLDER_CASES[] = {
+    {"NoPictureYet", "", nullptr, ""},
+    {"CommandLine", "/home/user/pictures/first.jpg", nullptr, "/home/user/pictures"},
+    {"RelativeName", "first.jpg", nullptr, ""},
+    {"RelativeFolder", "pictures/first.jpg", nullptr, "pictures"},
+    {"Root", "/first.jpg", nullptr, "/"},
+    {"Dropped", "/home/user/pictures/first.jpg", "/media/card/dropped.jpg", "/media/card"},
+    {"MissingFile", "/gone/missing.jpg", nullptr, "/gone"},
+};
+
+class OpenFolderTest : public ViewerTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(OpenFolderTest, IsTheFolderOfThePictureLastOpened) {
+  const FolderCase& c = GetParam();
+  if (std::string(c.command_line) != "/gone/missing.jpg") AddGreyPicture(c.command_line, 8, 8);
+  if (c.dropped != nullptr) {
+    AddGreyPicture(c.dropped, 8, 8);
+    std::string dropped = c.dropped;
+    headless::WhenIdle([dropped] { EXPECT_TRUE(UserDroppedFiles(Window(), {dropped})); });
+  }
+  headless::WhenIdle([] {
+    headless::AnswerOpenDialog(std::nullopt);
+    UserChoseMenuItem(Window(), CMD_OPEN);
+  });
+  Run(c.command_line);
+  ASSERT_EQ(headless::OpenDialogs().size(), 1u);
+  EXPECT_EQ(headless::OpenDialogs()[0].initial_dir, c.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenFolderTest, ::testing::ValuesIn(FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, TheNextOpenDialogStartsWhereTheLastChoiceWas) {
+  std::string first = AddGreyPicture("/home/user/pictures/first.jpg", 8, 8);
+  OpenThroughDialog(first);
+  headless::WhenIdle([] {
+    headless::AnswerOpenDialog(std::nullopt);
+    UserChoseMenuItem(Window(), CMD_OPEN);
+  });
+  Run();
+  ASSERT_EQ(headless::OpenDialogs().size(), 2u);
+  EXPECT_EQ(headless::OpenDialogs()[0].initial_dir, "");
+  EXPECT_EQ(headless::OpenDialogs()[1].initial_dir, "/home/user/pictures");
+}
+
 TEST_F(CommandsTest, ACancelledOpenDialogKeepsThePathAndThePicture) {
   std::string path = AddGreyPicture("first.jpg", 40, 30);
   OpenThroughDialog(path);

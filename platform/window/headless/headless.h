@@ -47,6 +47,7 @@ struct OpenDialogRecord {
   std::vector<std::string> filter;  // the texts and patterns of lpstrFilter, in order
   DWORD filter_index;
   std::string file_at_start;  // lpstrFile when the dialog opened
+  std::string initial_dir;    // lpstrInitialDir, or empty for none
 };
 struct DialogRecord {
   HWND owner;

@@ -164,7 +164,8 @@ int BackendMessageBox(HWND owner, const char* text, const char* title, UINT styl
 
 BOOL BackendGetOpenFileName(OPENFILENAME* request) {
   state.open_dialogs.push_back({request->hwndOwner, FilterParts(request->lpstrFilter),
-                                request->nFilterIndex, request->lpstrFile});
+                                request->nFilterIndex, request->lpstrFile,
+                                request->lpstrInitialDir ? request->lpstrInitialDir : ""});
   std::optional<std::string> answer;
   if (!state.open_answers.empty()) {
     answer = std::move(state.open_answers.front());
