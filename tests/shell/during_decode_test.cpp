@@ -106,7 +106,7 @@ TEST_F(DuringDecodeTest, TheLastFileDroppedDuringADecodeOpensWhenItEnds) {
 
 TEST_F(DuringDecodeTest, TheWindowResizesScrollsAndPaintsDuringADecode) {
   std::string large = AddGreyPicture("large.jpg", 1200, 1000);
-  std::string path = AddGreyPicture("slow.jpg", 64, 480);
+  std::string path = AddGreyPicture("slow.jpg", 200, 480);
   Choose(CMD_FULL_SIZE);
   OpenThroughDialog(large);
   headless::WhenIdle([path] {
@@ -130,7 +130,7 @@ TEST_F(DuringDecodeTest, TheWindowResizesScrollsAndPaintsDuringADecode) {
   Run();
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
   // The fit after the decode sets the picture's size again.
-  EXPECT_EQ(ClientRect().right, 64);
+  EXPECT_EQ(ClientRect().right, 200);
   EXPECT_EQ(ClientRect().bottom, 480);
 }
 

@@ -96,8 +96,9 @@ TEST_P(InvalidationTest, RepaintsWithoutErasing) {
     WPARAM sender = c.from_this_window ? reinterpret_cast<WPARAM>(Window()) : 0;
     SendMessage(Window(), c.message, sender, 0);
     const ::Window* record = FindWindowRecord(Window());
+    RECT client = ClientRect();
     bool whole = record->update.left == 0 && record->update.top == 0 &&
-                 record->update.right == 50 && record->update.bottom == 40;
+                 record->update.right == client.right && record->update.bottom == client.bottom;
     EXPECT_EQ(whole, c.repaints);
     EXPECT_FALSE(record->update_erase);
   });

@@ -168,7 +168,7 @@ void RandomActionsTest::Act(const char* when) {
       int delta = (Pick(7) - 3) * 60;
       bool sideways = Chance(30);
       step << "wheel " << delta << (sideways ? " sideways" : "");
-      UserTurnedWheel(window, delta, Chance(20) ? MK_SHIFT : 0, sideways);
+      UserTurnedWheel(window, delta, Chance(20) ? UINT{MK_SHIFT} : 0u, sideways);
       break;
     }
     case 9: {
@@ -271,7 +271,9 @@ void RandomActionsTest::Finish(int tries_left) {
 void RandomActionsTest::CheckPicture() {
   const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(display.image));
   int width = header->biWidth, height = header->biHeight;
-  std::string size = " " + std::to_string(width) + "x" + std::to_string(height) + " ";
+  std::ostringstream size_text;
+  size_text << " " << width << "x" << height << " ";
+  std::string size = size_text.str();
   EXPECT_NE(Caption().find(size), std::string::npos) << Caption() << " for a" << size << "picture";
   auto expected = sizes_.find(shell.path);
   if (expected != sizes_.end()) {
@@ -326,7 +328,9 @@ void RandomActionsTest::Check(const char* when) {
   EXPECT_EQ(Checked(CMD_AUTO_SIZE), shell.auto_option != 0);
   EXPECT_EQ(Checked(CMD_HALF_SIZE), !shell.auto_option && shell.half_option);
   EXPECT_EQ(Checked(CMD_FULL_SIZE), !shell.auto_option && !shell.half_option);
-  if (decoding) EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
+  if (decoding) {
+    EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
+  }
 
   if (IsIconic(window)) return;
   RECT client = ClientRect();

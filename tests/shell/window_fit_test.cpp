@@ -107,4 +107,80 @@ TEST_F(WindowFitTest, AMinimisedWindowKeepsItsSizeUntilRestored) {
   EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1000 - 64, 0}));
 }
 
+// A window manager that answers late: it maps the window with its first size after the viewer
+// has already fitted it to the picture, then answers the fit. The stale answer must not leave
+// scroll bars on a picture that fits.
+TEST_F(WindowFitTest, APictureThatFitsHasNoScrollBarsWhateverTheWindowManagerAnswersLate) {
+  std::string path = AddGreyPicture("sample.jpg", 640, 426);
+  headless::DeferWindowManagerAnswers();
+  headless::WhenIdle([] {
+    headless::AnswerWindowManager();
+    EXPECT_EQ(ClientRect().right, 640);
+    EXPECT_EQ(ClientRect().bottom, 426);
+    EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
+    EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 0, 0}));
+  });
+  // The window manager's own size afterwards still counts.
+  headless::WhenIdle([] { UserResizedWindow(Window(), 400, 300); });
+  Run(path.c_str());
+  EXPECT_EQ(ClientRect().right, 400 - 8 - 16);
+  EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 426 - (300 - 48 - 16), 0}));
+}
+
+struct TinyCase {
+  int picture_width, picture_height;
+  int window_width, window_height;
+  int vertical_max;
+};
+
+// At least 160 wide: the picture at the top left of a wider client area; a tall one is cut to
+// 720 with a vertical bar, the client area 136 x 672.
+const TinyCase TINY_CASES[] = {
+    {1, 1, 160, 49, 0},
+    {32, 32, 160, 80, 0},
+    {1, 800, 160, 720, 800 - 672},
+};
+
+class TinyPictureTest : public ViewerTest, public ::testing::WithParamInterface<TinyCase> {};
+
+TEST_P(TinyPictureTest, TheWindowKeepsItsMinimumWidth) {
+  const TinyCase& c = GetParam();
+  std::string path = AddGreyPicture("tiny.jpg", c.picture_width, c.picture_height);
+  Image picture = DecodeFile(path, 0, SIZE_AUTO);
+  Run(path.c_str());
+  EXPECT_EQ(WindowRect().right - WindowRect().left, c.window_width);
+  EXPECT_EQ(WindowRect().bottom - WindowRect().top, c.window_height);
+  EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
+  EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, c.vertical_max, 0}));
+  EXPECT_TRUE(ShowsPicture(picture, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyPictureTest, ::testing::ValuesIn(TINY_CASES));
+
+TEST_F(WindowFitTest, AMaximisedWindowStaysMaximisedAndItsBarsFollowIt) {
+  std::string small = AddGreyPicture("small.jpg", 640, 480);
+  std::string large = AddGreyPicture("large.jpg", 1500, 1200);
+  Choose(CMD_FULL_SIZE);
+  OpenThroughDialog(small);
+  headless::WhenIdle([] { headless::MaximiseWindow(Window()); });
+  OpenThroughDialog(large);
+  headless::WhenIdle([] {
+    // The whole screen still, its client area 1016 x 720 less the bars.
+    EXPECT_TRUE(IsZoomed(Window()));
+    EXPECT_EQ(WindowRect().left, 0);
+    EXPECT_EQ(WindowRect().right, 1024);
+    EXPECT_EQ(WindowRect().bottom, 768);
+    EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 1500 - 1000, 0}));
+    EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1200 - 704, 0}));
+    headless::RestoreWindow(Window());
+  });
+  Run();
+  // Back to the small picture's window, whose client area the bars now follow.
+  EXPECT_FALSE(IsZoomed(Window()));
+  EXPECT_EQ(WindowRect().right - WindowRect().left, 648);
+  EXPECT_EQ(WindowRect().bottom - WindowRect().top, 528);
+  EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 1500 - 624, 0}));
+  EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1200 - 464, 0}));
+}
+
 }  // namespace
