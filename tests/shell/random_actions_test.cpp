@@ -1,11 +1,13 @@
 // The viewer driven by seeded random sequences of user actions: menu commands, accelerators,
-// keys, the wheel, scroll-bar clicks and drags, resizes, minimising, drops, close requests, the
-// About box and open dialogs answered with good, damaged, missing and slow files. Actions come
-// in batches, as a real backend hands them over, and also while a decode runs. After every step
-// the window must be in one of the main window's states (no picture, decoding, showing a
-// picture) with consistent menus, caption, picture and scroll bars; at the end Exit must end the
-// program with nothing left allocated. A failing seed is printed with the steps it took; keep it
-// in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs seed N alone (with its steps printed).
+// keys, the wheel, scroll-bar clicks and drags, resizes, moves, minimising, maximising, drops,
+// close requests, the About box and open dialogs answered with good, damaged, missing and slow
+// files, with a window manager that answers at once or late. Actions come in batches, as a real
+// backend hands them over, and also while a decode runs. After every step the window must be in
+// one of the main window's states (no picture, decoding, showing a picture) with consistent
+// menus, caption, picture and scroll bars, a picture that fits shown whole right after its fit;
+// at the end Exit must end the program with nothing left allocated. A failing seed is printed with
+// the steps it took; keep it in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs seed N alone (with its
+// steps printed).
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -34,8 +36,13 @@ constexpr int BATCHES = 30;       // idle steps of user actions in one sequence
 constexpr int FINISH_TRIES = 20;  // idle steps in which Exit must end the program
 constexpr uint32_t SEEDS_PER_BLOCK = 40;
 constexpr uint32_t SEED_BLOCKS = 6;
-// Seeds that found faults; each runs in every test run.
-constexpr uint32_t REGRESSION_SEEDS[] = {6, 13, 66, 69, 115, 124, 218};
+// Seeds that found faults; each runs in every test run. 1: a maximised window sized to a new
+// picture; 2: a small picture's window narrower than its menu bar; 10: Redraw queued with a
+// Redraw, a second decode inside the first; 27: the same, whose end enabled the menus during the
+// first; 30: Exit and a drop in one batch, the drop never released; 49: a window manager's late
+// answer leaving scroll bars on a picture that fits; 61: Close queued with a Redraw, the window
+// destroyed during the decode and its menus used after it (a crash).
+constexpr uint32_t REGRESSION_SEEDS[] = {1, 2, 10, 27, 30, 49, 61};
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
@@ -67,7 +74,10 @@ class RandomActionsTest : public ViewerTest {
   std::ostringstream steps_;
   bool print_steps_ = false;
   bool exit_expected_ = false;
-  std::vector<HWND> dialogs_;       // About boxes left open, the innermost last
+  std::vector<HWND> dialogs_;  // About boxes left open, the innermost last
+  // The picture last fitted, and whether the window's size has changed by other means since.
+  HGLOBAL fitted_ = nullptr;
+  bool resized_since_fit_ = false;
   std::set<std::string> messages_;  // every message a decode of these files may give
   std::map<std::string, std::pair<int, int>> sizes_;  // the full size of each good file
   size_t message_boxes_seen_ = 0;
@@ -115,7 +125,7 @@ void RandomActionsTest::Act(const char* when) {
   if (window == nullptr) return;
   std::ostringstream step;
   step << when << ": ";
-  switch (Pick(20)) {
+  switch (Pick(22)) {
     case 0:
     case 1: {
       int answer = Pick(FILE_KINDS + 1);
@@ -191,15 +201,33 @@ void RandomActionsTest::Act(const char* when) {
     case 11: {
       int width = 100 + Pick(1100), height = 60 + Pick(900);
       step << "resize " << width << "x" << height;
+      // The window manager answers what it was asked first, and ends a maximised state.
+      headless::AnswerWindowManager();
+      headless::RestoreWindow(window);
       UserResizedWindow(window, width, height);
+      resized_since_fit_ = true;
       break;
     }
-    case 12: {
-      bool minimise = !IsIconic(window);
-      step << (minimise ? "minimise" : "restore");
-      UserMinimised(window, minimise);
+    case 12:
+      if (Chance(50)) {
+        bool minimise = !IsIconic(window);
+        step << (minimise ? "minimise" : "restore");
+        headless::AnswerWindowManager();
+        UserMinimised(window, minimise);
+      } else {
+        step << (IsZoomed(window) ? "restore from maximised" : "maximise");
+        if (IsZoomed(window))
+          headless::RestoreWindow(window);
+        else
+          headless::MaximiseWindow(window);
+      }
+      resized_since_fit_ = true;
       break;
-    }
+    case 19:
+    case 20:
+      step << "window manager answers";
+      headless::AnswerWindowManager();
+      break;
     case 13:
       step << "close button";
       UserAskedToClose(window);
@@ -227,6 +255,8 @@ void RandomActionsTest::Act(const char* when) {
       break;
     case 18:
       step << "move";
+      resized_since_fit_ = resized_since_fit_ || IsZoomed(window);
+      headless::RestoreWindow(window);
       UserMovedWindow(window, Pick(300), Pick(300));
       break;
     default:
@@ -332,8 +362,27 @@ void RandomActionsTest::Check(const char* when) {
     EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
   }
 
+  // A picture decoded while the window is minimised or maximised is not fitted.
+  if (display.image != fitted_) {
+    fitted_ = display.image;
+    resized_since_fit_ = IsIconic(window) || IsZoomed(window);
+  }
   if (IsIconic(window)) return;
+  if (IsZoomed(window)) {
+    RECT rect = WindowRect();
+    EXPECT_TRUE(rect.left == 0 && rect.top == 0 && rect.right == 1024 && rect.bottom == 768)
+        << "a maximised window keeps the whole screen";
+  }
   RECT client = ClientRect();
+  // Right after its fit, a picture that fits the screen fills the client area (at least as wide
+  // as the smallest window's), with no scroll bar.
+  bool fits = display.shown_width + 8 <= 976 && display.shown_height + 48 <= 720;
+  if (display.image != nullptr && !decoding && fits && !resized_since_fit_ && !IsZoomed(window)) {
+    EXPECT_EQ(client.right, std::max<int>(display.shown_width, 160 - 8));
+    EXPECT_EQ(client.bottom, display.shown_height);
+    EXPECT_EQ(ScrollBar(SB_HORZ).max, 0);
+    EXPECT_EQ(ScrollBar(SB_VERT).max, 0);
+  }
   for (int bar : {SB_HORZ, SB_VERT}) {
     int shown = bar == SB_HORZ ? display.shown_width : display.shown_height;
     int size = bar == SB_HORZ ? client.right : client.bottom;
@@ -344,7 +393,7 @@ void RandomActionsTest::Check(const char* when) {
   }
   if (display.image != nullptr) {
     CheckPicture();
-  } else if (FindWindowRecord(window)->enabled) {
+  } else if (FindWindowRecord(window)->enabled && client.right > 0 && client.bottom > 0) {
     EXPECT_EQ(headless::ClientPixel(window, client.right / 2, client.bottom / 2), WHITE)
         << "a window without a picture shows only its background";
   }
@@ -358,9 +407,14 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
   print_steps_ = print_steps;
   exit_expected_ = false;
   dialogs_.clear();
+  fitted_ = nullptr;
+  resized_since_fit_ = false;
   message_boxes_seen_ = 0;
   if (print_steps) std::cout << "seed " << seed << std::endl;
-  headless::SetScreenSize(1024, 768);
+  if (Chance(50)) {
+    Log("a window manager that answers late");
+    headless::DeferWindowManagerAnswers();
+  }
   std::string command_line = Chance(50) ? PathOf(static_cast<FileKind>(Pick(FILE_KINDS))) : "";
   Log("start with \"" + command_line + "\"");
   headless::WhenPeeking([this] { ActDuringDecode(); });
@@ -385,7 +439,7 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
         // loop ends the program.
         if (ends && could_exit && !decode_before) exit_expected_ = true;
         decode_before = decode_before || starts_decode;
-        if (exit_expected_ || Window() == nullptr) break;
+        if (Window() == nullptr) break;
       }
     });
   }

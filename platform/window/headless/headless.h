@@ -26,8 +26,8 @@ void SetSystemMetric(int index, int value);
 // the window layer goes by what it asked.
 void DeferWindowManagerAnswers();
 void AnswerWindowManager();
-// The window manager's maximise and restore of a top-level window: the whole screen, and back
-// to the rectangle it had.
+// The window manager's maximise and restore of a top-level window, after the answers it owes:
+// the whole screen, and back to the rectangle it had.
 void MaximiseWindow(HWND window);
 void RestoreWindow(HWND window);
 

@@ -111,6 +111,7 @@ void AnswerWindowManager() {
     UserResizedWindow(window, rect.right - rect.left, rect.bottom - rect.top);
 }
 void MaximiseWindow(HWND window) {
+  AnswerWindowManager();  // a window manager answers what it was asked first
   RECT rect;
   if (!GetWindowRect(window, &rect) || IsZoomed(window)) return;
   state.restore_rects.emplace_back(window, rect);
@@ -119,6 +120,7 @@ void MaximiseWindow(HWND window) {
   UserResizedWindow(window, state.metrics[SM_CXSCREEN], state.metrics[SM_CYSCREEN]);
 }
 void RestoreWindow(HWND window) {
+  AnswerWindowManager();
   auto& saved = state.restore_rects;
   auto found = std::find_if(saved.begin(), saved.end(),
                             [window](const auto& entry) { return entry.first == window; });
