@@ -169,7 +169,9 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsAlsoMaximisedAndRestored) 
         return bar > 0 && now.frame.height == LIMIT_HEIGHT + bar;
       },
       SETTLE_TIMEOUT);
-  ASSERT_TRUE(first) << "the window never took the screen's limits";
+  std::optional<TopWindow> seen = x.FindWindow(caption);
+  ASSERT_TRUE(first) << "the window never took the screen's limits"
+                     << (seen ? " (" + Describe(*seen) + ")" : std::string());
   TopWindow fitted{};
   ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &fitted));
   EXPECT_TRUE(fitted.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))

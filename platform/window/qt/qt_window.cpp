@@ -2,12 +2,14 @@
 // window layer.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -26,6 +28,38 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   for (const QUrl& url : data->urls())
     if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   return files;
+}
+
+// How long a first showing waits for the window manager to map the window.
+constexpr int MAP_TIMEOUT_MS = 2000;
+
+// Ends a local event loop when its window is exposed.
+class ExposeWatcher : public QObject {
+ public:
+  ExposeWatcher(QWindow* window, QEventLoop* loop) : window_(window), loop_(loop) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Expose && window_->isExposed()) loop_->quit();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  QWindow* window_;
+  QEventLoop* loop_;
+};
+
+// As the platform's ShowWindow does, the first showing returns once the window is on the
+// screen: mapped, framed by the window manager and its frame known, so that the first picture's
+// fit reckons with the real frame. A window manager that never maps it costs the time-out.
+void WaitUntilExposed(QWindow* window) {
+  if (window == nullptr || window->isExposed()) return;
+  QEventLoop loop;
+  ExposeWatcher watcher(window, &loop);
+  window->installEventFilter(&watcher);
+  QTimer::singleShot(MAP_TIMEOUT_MS, &loop, &QEventLoop::quit);
+  loop.exec();
+  window->removeEventFilter(&watcher);
 }
 
 bool AcceptsFiles(HWND window) {
@@ -308,6 +342,7 @@ bool BackendShowWindow(HWND window, int show_command) {
       top->client->setFocus();
       break;
   }
+  if (mapped) WaitUntilExposed(top->windowHandle());
   return mapped;
 }
 
