@@ -160,10 +160,7 @@ TEST_P(OpenFolderTest, IsTheFolderOfThePictureLastOpened) {
     std::string dropped = c.dropped;
     headless::WhenIdle([dropped] { EXPECT_TRUE(UserDroppedFiles(Window(), {dropped})); });
   }
-  headless::WhenIdle([] {
-    headless::AnswerOpenDialog(std::nullopt);
-    UserChoseMenuItem(Window(), CMD_OPEN);
-  });
+  CancelOpenDialog();
   Run(c.command_line);
   ASSERT_EQ(headless::OpenDialogs().size(), 1u);
   EXPECT_EQ(headless::OpenDialogs()[0].initial_dir, c.folder);
@@ -175,10 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenFolderTest, ::testing::ValuesIn(FOLDER_CASES
 TEST_F(CommandsTest, TheNextOpenDialogStartsWhereTheLastChoiceWas) {
   std::string first = AddGreyPicture("/home/user/pictures/first.jpg", 8, 8);
   OpenThroughDialog(first);
-  headless::WhenIdle([] {
-    headless::AnswerOpenDialog(std::nullopt);
-    UserChoseMenuItem(Window(), CMD_OPEN);
-  });
+  CancelOpenDialog();
   Run();
   ASSERT_EQ(headless::OpenDialogs().size(), 2u);
   EXPECT_EQ(headless::OpenDialogs()[0].initial_dir, "");
@@ -188,10 +182,7 @@ TEST_F(CommandsTest, TheNextOpenDialogStartsWhereTheLastChoiceWas) {
 TEST_F(CommandsTest, ACancelledOpenDialogKeepsThePathAndThePicture) {
   std::string path = AddGreyPicture("first.jpg", 40, 30);
   OpenThroughDialog(path);
-  headless::WhenIdle([] {
-    headless::AnswerOpenDialog(std::nullopt);
-    UserChoseMenuItem(Window(), CMD_OPEN);
-  });
+  CancelOpenDialog();
   Choose(CMD_REDRAW);
   Run();
   EXPECT_EQ(headless::OpenDialogs().size(), 2u);

@@ -16,12 +16,16 @@ struct FitCase {
   ViewerTest::Bar horizontal, vertical;
 };
 
-// Window = picture + 2 x 4 across, + 20 + 20 + 2 x 4 down; cut to 976 x 720, plus 16 for a bar.
+// Window = picture + 2 x 4 across, + 20 + 20 + 2 x 4 down; cut to 976 x 720, plus 16 for a bar;
+// at least 160 wide, the picture then at the top left of a wider client area.
 const FitCase FIT_CASES[] = {
     {640, 480, 648, 528, 640, 480, {0, 0, 0}, {0, 0, 0}},
     {1100, 300, 976, 364, 968, 300, {0, 132, 0}, {0, 0, 0}},
     {300, 1100, 324, 720, 300, 672, {0, 0, 0}, {0, 428, 0}},
     {1200, 1000, 992, 736, 968, 672, {0, 232, 0}, {0, 328, 0}},
+    {1, 1, 160, 49, 152, 1, {0, 0, 0}, {0, 0, 0}},
+    {32, 32, 160, 80, 152, 32, {0, 0, 0}, {0, 0, 0}},
+    {1, 800, 160, 720, 136, 672, {0, 0, 0}, {0, 800 - 672, 0}},
 };
 
 class WindowFitTest : public ViewerTest, public ::testing::WithParamInterface<FitCase> {};
@@ -29,6 +33,7 @@ class WindowFitTest : public ViewerTest, public ::testing::WithParamInterface<Fi
 TEST_P(WindowFitTest, WindowTakesThePictureSizeWithinTheScreen) {
   const FitCase& fit = GetParam();
   std::string path = AddGreyPicture("picture.jpg", fit.picture_width, fit.picture_height);
+  Image picture = DecodeFile(path, 0, SIZE_FULL);
   Choose(CMD_FULL_SIZE);
   OpenThroughDialog(path);
   Run();
@@ -42,6 +47,7 @@ TEST_P(WindowFitTest, WindowTakesThePictureSizeWithinTheScreen) {
   EXPECT_EQ(client.bottom, fit.client_height);
   EXPECT_EQ(ScrollBar(SB_HORZ), fit.horizontal);
   EXPECT_EQ(ScrollBar(SB_VERT), fit.vertical);
+  EXPECT_TRUE(ShowsPicture(picture, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnA1024x768Screen, WindowFitTest, ::testing::ValuesIn(FIT_CASES));
@@ -126,36 +132,6 @@ TEST_F(WindowFitTest, APictureThatFitsHasNoScrollBarsWhateverTheWindowManagerAns
   EXPECT_EQ(ClientRect().right, 400 - 8 - 16);
   EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 426 - (300 - 48 - 16), 0}));
 }
-
-struct TinyCase {
-  int picture_width, picture_height;
-  int window_width, window_height;
-  int vertical_max;
-};
-
-// At least 160 wide: the picture at the top left of a wider client area; a tall one is cut to
-// 720 with a vertical bar, the client area 136 x 672.
-const TinyCase TINY_CASES[] = {
-    {1, 1, 160, 49, 0},
-    {32, 32, 160, 80, 0},
-    {1, 800, 160, 720, 800 - 672},
-};
-
-class TinyPictureTest : public ViewerTest, public ::testing::WithParamInterface<TinyCase> {};
-
-TEST_P(TinyPictureTest, TheWindowKeepsItsMinimumWidth) {
-  const TinyCase& c = GetParam();
-  std::string path = AddGreyPicture("tiny.jpg", c.picture_width, c.picture_height);
-  Image picture = DecodeFile(path, 0, SIZE_AUTO);
-  Run(path.c_str());
-  EXPECT_EQ(WindowRect().right - WindowRect().left, c.window_width);
-  EXPECT_EQ(WindowRect().bottom - WindowRect().top, c.window_height);
-  EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
-  EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, c.vertical_max, 0}));
-  EXPECT_TRUE(ShowsPicture(picture, 0, 0));
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, TinyPictureTest, ::testing::ValuesIn(TINY_CASES));
 
 TEST_F(WindowFitTest, AMaximisedWindowStaysMaximisedAndItsBarsFollowIt) {
   std::string small = AddGreyPicture("small.jpg", 640, 480);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -163,20 +164,28 @@ bool XSession::Start(WindowManager manager, std::string* error) {
 
 // A window manager announces itself with a check window on the root that names it.
 bool XSession::WindowManagerRunning() {
-  Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
+  std::vector<unsigned long> check =
+      Property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).values;
+  return check.size() == 1 && !TitleOf(check[0]).empty();
+}
+
+XSession::PropertyValue XSession::Property(XWindowId window, const char* name, unsigned long type) {
+  Atom actual_type;
+  int format = 0;
+  unsigned long count = 0, after;
   unsigned char* data = nullptr;
-  bool running = false;
-  if (XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && count == 1) {
-    XWindowId window = *reinterpret_cast<unsigned long*>(data);
-    running = !TitleOf(window).empty();
+  PropertyValue value;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, type,
+                         &actual_type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 8) value.text.assign(reinterpret_cast<char*>(data), count);
+    // Xlib hands 32-bit items over as longs.
+    if (format == 32)
+      value.values.assign(reinterpret_cast<unsigned long*>(data),
+                          reinterpret_cast<unsigned long*>(data) + count);
   }
   if (data != nullptr) XFree(data);
-  return running;
+  return value;
 }
 
 pid_t XSession::Launch(const std::vector<std::string>& arguments) {
@@ -212,20 +221,7 @@ std::optional<int> XSession::WaitForExit(pid_t pid, std::chrono::milliseconds ti
 }
 
 std::string XSession::TitleOf(XWindowId window) {
-  Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-  Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display_, window, name, 0, 4096, False, utf8, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<char*>(data), count);
-  }
-  if (data != nullptr) XFree(data);
-  return title;
+  return Property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False)).text;
 }
 
 // The client's place on the screen and that of the frame around it: the ancestor that is a
@@ -360,25 +356,12 @@ void XSession::SetMaximised(XWindowId window, bool maximised) {
 }
 
 bool XSession::IsMaximised(XWindowId window) {
-  Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
-  Atom vertical = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-  Atom horizontal = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  bool found_vertical = false, found_horizontal = false;
-  if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      found_vertical = found_vertical || atoms[i] == vertical;
-      found_horizontal = found_horizontal || atoms[i] == horizontal;
-    }
-  }
-  if (data != nullptr) XFree(data);
-  return found_vertical && found_horizontal;
+  std::vector<unsigned long> states = Property(window, "_NET_WM_STATE", XA_ATOM).values;
+  auto has = [&](const char* name) {
+    return std::find(states.begin(), states.end(), XInternAtom(display_, name, False)) !=
+           states.end();
+  };
+  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 std::pair<int, int> XSession::MinimumSize(XWindowId window) {

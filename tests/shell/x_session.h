@@ -76,6 +76,12 @@ class XSession {
   std::pair<int, int> MinimumSize(XWindowId window);
 
  private:
+  // A property's 8-bit text or 32-bit items, empty when the window has none of that type.
+  struct PropertyValue {
+    std::string text;
+    std::vector<unsigned long> values;
+  };
+  PropertyValue Property(XWindowId window, const char* name, unsigned long type);
   std::string TitleOf(XWindowId window);
   std::optional<TopWindow> Describe(XWindowId window);
   bool WindowManagerRunning();
