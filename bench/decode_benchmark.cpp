@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "decoder/decoder_state.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 #include "decoder/transform_simd.h"
 #include "output/output_image.h"
 #include "output/writers.h"
@@ -79,14 +80,8 @@ void DecodeWhole(benchmark::State& state, const std::string& name, uint8_t grey_
 // Opens the file and reads its markers up to the first scan header, as the marker driver does,
 // with every component's blocks only entropy-decoded.
 bool StartFirstScan(const LoadedFile& file) {
-  decoder.path = file.path.c_str();
-  decoder.grey_only = 0;
-  decoder.half_size = SIZE_FULL;
-  decoder.layout = LAYOUT_NONE;
-  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
-  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
+  ResetDecode(nullptr, file.path.c_str(), 0, SIZE_FULL);
   decoder.restart_interval = 0;
-  ErrorFlag = 0;
   decoder.input_file = OpenInputFile(file.path.c_str());
   if (decoder.input_file == nullptr || OpenInputBuffer() != 0 || NextMarker() != 0xD8) {
     return false;

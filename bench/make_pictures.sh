@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the benchmark's pictures in FOLDER: the photo-like 4000 x 3000 picture of
 # kestrix-make-photo, encoded by cjpeg at quality 90 as grey, 4:4:4, 4:2:2 and 2x2 luma, and
-# 2x2 luma with a restart marker every 32 MCUs.
+# 2x2 luma with a restart marker every 32 MCUs; and 2x2 luma progressive, for true colour.
 #   bench/make_pictures.sh MAKE_PHOTO FOLDER
 set -e
 MAKE_PHOTO=$1
@@ -17,3 +17,4 @@ cjpeg -quality 90 -sample 1x1 -outfile 444.jpg photo.ppm
 cjpeg -quality 90 -sample 2x1 -outfile 422.jpg photo.ppm
 cjpeg -quality 90 -sample 2x2 -outfile 420.jpg photo.ppm
 cjpeg -quality 90 -sample 2x2 -restart 32B -outfile 420-restarts.jpg photo.ppm
+cjpeg -quality 90 -sample 2x2 -progressive -outfile 420-progressive.jpg photo.ppm

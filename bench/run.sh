@@ -77,4 +77,24 @@ run_case "420.jpg-half" 0.5 "$KESTRIX --size half $P/420.jpg /dev/null" \
 run_case "420.jpg-grey" 0.6 "$KESTRIX --gray --size full $P/420.jpg /dev/null" \
   "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg" "$STB --grey $P/420.jpg /dev/null"
 
+# True colour against djpeg -bmp with the same options: no slower (target ratio 1.0).
+for file in grey 444 422 420 420-progressive; do
+  run_case "$file.jpg-tc-full" 1.0 "$KESTRIX --true-colour --size full $P/$file.jpg /dev/null" \
+    "djpeg -bmp -outfile /dev/null $P/$file.jpg" ""
+done
+run_case "420.jpg-tc-half" 1.0 "$KESTRIX --true-colour --size half $P/420.jpg /dev/null" \
+  "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg" ""
+run_case "420.jpg-tc-grey" 1.0 "$KESTRIX --true-colour --gray --size full $P/420.jpg /dev/null" \
+  "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg" ""
+
+# From launch to the picture shown in the viewer, under Xvfb, on the 12-megapixel picture at the
+# automatic (half) size, in each view.
+LAUNCH=$BUILD/bench/kestrix-launch-bench
+LAUNCH_RUNS=${KESTRIX_BENCH_LAUNCH_RUNS:-9}
+if [ -x "$LAUNCH" ]; then
+  "$LAUNCH" "$BUILD/kestrix" "$KESTRIX" "$P/420.jpg" "$LAUNCH_RUNS" > "$TIMINGS/launch-1.1.txt"
+  "$LAUNCH" "$BUILD/kestrix" "$KESTRIX" "$P/420.jpg" "$LAUNCH_RUNS" --true-colour \
+    > "$TIMINGS/launch-true-colour.txt"
+fi
+
 python3 bench/table.py "$TIMINGS" "$PICTURES"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "decoder/decoder_state.h"
-#include "decoder/huffman.h"
 #include "decoder/transform_simd.h"
 #include "decoder/zigzag.h"
 
@@ -19,31 +18,24 @@ inline int16_t Dequantise(int16_t coefficient, uint16_t factor) {
 void DecodeDc(int16_t* block, int f) {
   uint8_t size = DecodeHuffmanSymbol();
   uint16_t bits = ReceiveBits(size);
-  int16_t diff = size != 0 ? ExtendSign(bits, size) : 0;
-  decoder.dc_predictor[f] = static_cast<int16_t>(decoder.dc_predictor[f] + diff);
+  decoder.dc_predictor[f] = PredictDc(decoder.dc_predictor[f], DcDifference(bits, size));
   block[0] = decoder.dc_predictor[f];
 }
 
 // Decodes the AC coefficients into natural order; true when at least one was stored.
 bool DecodeAc(int16_t* block) {
   bool any_ac = false;
-  unsigned k = 1;
+  unsigned k = 1;  // the next zigzag position
   while (k < 64) {
     uint8_t rs = DecodeHuffmanSymbol();
-    unsigned run = rs >> 4;
-    uint8_t size = rs & 15;
-    if (size == 0) {
-      if (run != 15) break;  // end of block (also for runs 1 to 14)
-      k += 15;
-    } else {
-      k += run;
-      int16_t value = ExtendSign(ReceiveBits(size), size);
-      // A run past the last position names no coefficient: the value is dropped.
-      if (k > 63) break;
-      block[ZIGZAG_ORDER[k]] = value;
-      any_ac = true;
-    }
-    ++k;
+    auto size = static_cast<uint8_t>(AcSize(rs));
+    k += AcStep(rs);  // now the position after the symbol's coefficient
+    if (size == 0) continue;
+    int16_t value = ExtendSign(ReceiveBits(size), size);
+    // A run past the last position names no coefficient: the value is dropped.
+    if (k > 64) break;
+    block[ZIGZAG_ORDER[k - 1]] = value;
+    any_ac = true;
   }
   return any_ac;
 }

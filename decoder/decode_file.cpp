@@ -1,6 +1,6 @@
-#include <cstring>
-
+// The decoder's entry and its marker driver.
 #include "decoder/decoder.h"
+#include "decoder/decoder_state.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
@@ -12,62 +12,7 @@ namespace {
 
 constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOF0 = 0xC0, SOS = 0xDA, JPG = 0xC8;
 
-void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
-  decoder.progress_window = window;
-  decoder.path = path;
-  decoder.grey_only = grey_only;
-  decoder.half_size = size_mode;
-  decoder.image_handle = nullptr;
-  decoder.image_bits = nullptr;
-  decoder.layout = LAYOUT_NONE;
-  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
-  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
-  ErrorFlag = 0;
-}
-
-}  // namespace
-
-HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
-  ResetDecode(window, path, grey_only, size_mode);
-  decoder.input_file = OpenInputFile(path);
-  bool decoded = false;
-  if (decoder.input_file == nullptr) {
-    ReportCannotOpen();
-  } else {
-    decoded = OpenInputBuffer() == 0 && ParseMarkers() == 0;
-    CloseInputFile(decoder.input_file);
-    decoder.input_file = nullptr;
-  }
-  if (decoded && decoder.image_handle == nullptr) {
-    ReportNoPicture();  // EOI came before any frame
-    decoded = false;
-  }
-  if (!decoded && decoder.image_handle != nullptr) {
-    GlobalFree(decoder.image_handle);
-    decoder.image_handle = nullptr;
-  }
-  HGLOBAL image = decoder.image_handle;
-  decoder.image_handle = nullptr;
-  return image;
-}
-
-int ParseMarkers() {
-  decoder.picture_done = 0;
-  if (NextMarker() != SOI) {
-    ReportNotJpeg();
-    return -1;
-  }
-  decoder.restart_interval = 0;
-  for (;;) {
-    uint8_t code = NextMarker();
-    if (code == 0) return -1;
-    if (code == EOI) return 0;
-    if (code == SOF0) return DecodeFrame();
-    if (code == JPG) continue;  // its contents are passed over by the next search
-    if (HandleTableMarker(code) != 0) return -1;
-  }
-}
-
+// The frame header and everything after it until EOI.
 int DecodeFrame() {
   if (ReadFrameHeader() != 0) return -1;
   decoder.image_bits = LockDibPixel(decoder.image_handle, 0, 0);
@@ -90,21 +35,51 @@ int DecodeFrame() {
   return result;
 }
 
-int HandleTableMarker(uint8_t code) {
-  if (code >= 0xE0 && code <= 0xEF) return SkipAppSegment();
-  switch (code) {
-    case 0xC4:
-      return ReadHuffmanTables();
-    case 0xCC:
-      return 0;  // DAC: its contents are passed over by the next search
-    case 0xDB:
-      return ReadQuantTables();
-    case 0xDD:
-      return ReadRestartInterval();
-    case 0xFE:
-      return ReadComment();
-    default:
-      ReportStrayMarker(code);
-      return -1;
+// The SOI check and the markers before the frame header.
+int ParseMarkers() {
+  decoder.picture_done = 0;
+  if (NextMarker() != SOI) {
+    ReportNotJpeg();
+    return -1;
   }
+  decoder.restart_interval = 0;
+  for (;;) {
+    uint8_t code = NextMarker();
+    if (code == 0) return -1;
+    if (code == EOI) return 0;
+    if (code == SOF0) return DecodeFrame();
+    if (code == JPG) continue;  // its contents are passed over by the next search
+    if (HandleTableMarker(code) != 0) return -1;
+  }
+}
+
+}  // namespace
+
+HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode,
+                       DecodedPicture* picture) {
+  ResetDecode(window, path, grey_only, size_mode);
+  decoder.input_file = OpenInputFile(path);
+  bool decoded = false;
+  if (decoder.input_file == nullptr) {
+    ReportCannotOpen();
+  } else {
+    decoded = OpenInputBuffer() == 0 && ParseMarkers() == 0;
+    CloseInputFile(decoder.input_file);
+    decoder.input_file = nullptr;
+  }
+  if (decoded && decoder.image_handle == nullptr) {
+    ReportNoPicture();  // EOI came before any frame
+    decoded = false;
+  }
+  if (!decoded && decoder.image_handle != nullptr) {
+    GlobalFree(decoder.image_handle);
+    decoder.image_handle = nullptr;
+  }
+  HGLOBAL image = decoder.image_handle;
+  decoder.image_handle = nullptr;
+  if (image != nullptr && picture != nullptr) {
+    *picture = DecodedPicture{decoder.image_width, decoder.image_height, decoder.layout,
+                              static_cast<uint8_t>(decoder.half_size != 0 ? 1 : 0)};
+  }
+  return image;
 }

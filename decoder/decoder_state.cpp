@@ -1,6 +1,7 @@
 #include "decoder/decoder_state.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "platform/core/format.h"
 
@@ -9,6 +10,19 @@ const char LAYOUT_NAMES[4][4] = {" Y ", "422", "411", "444"};
 DecoderState decoder;
 int16_t ErrorFlag = 0;
 std::string ErrorText;
+
+void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
+  decoder.progress_window = window;
+  decoder.path = path;
+  decoder.grey_only = grey_only;
+  decoder.half_size = size_mode;
+  decoder.image_handle = nullptr;
+  decoder.image_bits = nullptr;
+  decoder.layout = LAYOUT_NONE;
+  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
+  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
+  ErrorFlag = 0;
+}
 
 namespace {
 

@@ -2,34 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "decoder/decoder.h"
 #include "platform/core/file.h"
 #include "platform/core/types.h"
 
-// Output size asked of a decode; any value with the top bit set asks for the automatic choice.
-enum SizeMode : uint8_t { SIZE_FULL = 0, SIZE_HALF = 1, SIZE_AUTO = 255 };
-
-// Classification of a frame by its component count and block counts.
-enum ColourLayout : uint8_t {
-  LAYOUT_Y = 0,
-  LAYOUT_422 = 1,
-  LAYOUT_411 = 2,
-  LAYOUT_444 = 3,
-  LAYOUT_NONE = 0xFF,
-};
-
-// Caption names of the first four layouts, three characters each.
-extern const char LAYOUT_NAMES[4][4];
-
-struct DecodeOptions {
-  uint8_t grey_only;  // 1: grey output even from a colour frame
-  uint8_t size_mode;  // a SizeMode
-};
+// The luma blocks of one MCU of a layout: the first component's block count.
+constexpr int LumaBlockCount(uint8_t layout) {
+  return layout == LAYOUT_411 ? 4 : layout == LAYOUT_422 ? 2 : 1;
+}
 
 constexpr int INPUT_BUFFER_SIZE = 1000;
-// Bytes behind the buffer's end that the fast entropy reader may read (but never uses), so that
-// it can take 8 bytes at a time near the end.
+// Bytes behind the buffer's end that the fast entropy reader's bit window may read (but never
+// uses), so that it can take 8 bytes at a time near the end (bit_window.h).
 constexpr int INPUT_BUFFER_SLACK = 32;
 
 struct InputBuffer {
@@ -138,8 +123,10 @@ extern DecoderState decoder;
 
 // 0 while nothing failed in this decode, -1 after any report.
 extern int16_t ErrorFlag;
-// The latest message, whole; kept until another report replaces it.
-extern std::string ErrorText;
+
+// The start of a decode: the arguments of DecodeJpegFile into the state, no image yet, no table
+// defined by this file yet, ErrorFlag 0.
+void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode);
 
 // The reporting routines: each sets ErrorFlag to -1 and replaces ErrorText with its message.
 void ReportRstMismatch(uint8_t expected, uint8_t found);

@@ -1,7 +1,7 @@
 #include "decoder/huffman.h"
 
 #include "decoder/decoder_state.h"
-#include "decoder/huffman_fast.h"
+#include "decoder/huffman_lookup.h"
 #include "decoder/input_buffer.h"
 
 int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
@@ -109,12 +109,8 @@ uint8_t DecodeHuffmanSymbol() {
     if (decoder.bit_mask == 0 && NextEntropyByte() != 0) return 0;
     code = 2 * code + ((decoder.current_byte & decoder.bit_mask) != 0 ? 1 : 0);
     decoder.bit_mask >>= 1;
-    if (code <= table.max_code[length]) {
-      int32_t index = table.first_index[length] + code - table.min_code[length];
-      // Only a table whose counts overfill the code space can point outside its symbols.
-      if (index < 0 || index >= table.symbol_count) break;
-      return table.symbols[index];
-    }
+    int symbol = MatchCode(table, length, code);
+    if (symbol >= 0) return static_cast<uint8_t>(symbol);
   }
   // Sixteen bits that match no code (damaged data, or a table that leaves codes unused): the
   // search ends there and delivers 0, which ends the block as the safest value.

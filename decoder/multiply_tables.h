@@ -38,6 +38,31 @@ enum MultiplyConstant {
 
 // The constant's value, from its definition.
 double MultiplyConstantValue(MultiplyConstant which);
+
+// Which constant serves which product in the joins of the Lee transform, for the reference
+// transform (transform_reference.h) and the SIMD transforms alike.
+
+// The factor of row or column index n at a level of size N: a(n) at 8, b(n) at 4, k at 2.
+constexpr MultiplyConstant LevelFactor(int size, int n) {
+  if (size == 8) return static_cast<MultiplyConstant>(MUL_A0 + n);
+  if (size == 4) return static_cast<MultiplyConstant>(MUL_B0 + n);
+  return MUL_K;
+}
+
+inline constexpr MultiplyConstant A_PRODUCTS[4][4] = {
+    {MUL_A0_A0, MUL_A0_A1, MUL_A0_A2, MUL_A0_A3},
+    {MUL_A0_A1, MUL_A1_A1, MUL_A1_A2, MUL_A1_A3},
+    {MUL_A0_A2, MUL_A1_A2, MUL_A2_A2, MUL_A2_A3},
+    {MUL_A0_A3, MUL_A1_A3, MUL_A2_A3, MUL_A3_A3},
+};
+
+// The product of the factors of row i and column j at a level of size 8 or 4, taken as one
+// constant: a(i) a(j) at 8; at 4, b(0) b(0), b(1) b(1), and k for b(0) b(1).
+constexpr MultiplyConstant ProductFactor(int size, int i, int j) {
+  if (size == 8) return A_PRODUCTS[i][j];
+  if (i != j) return MUL_K;
+  return i == 0 ? MUL_B0_B0 : MUL_B1_B1;
+}
 // The table of a constant, built by the rule before first use.
 const MultiplyTable& GetMultiplyTable(MultiplyConstant which);
 

@@ -116,3 +116,22 @@ int SkipAppSegment() {
   for (unsigned i = 0; i < count; ++i) ReadByte();
   return ErrorFlag ? -1 : 0;
 }
+
+int HandleTableMarker(uint8_t code) {
+  if (code >= 0xE0 && code <= 0xEF) return SkipAppSegment();
+  switch (code) {
+    case 0xC4:
+      return ReadHuffmanTables();
+    case 0xCC:
+      return 0;  // DAC: its contents are passed over by the next search
+    case 0xDB:
+      return ReadQuantTables();
+    case 0xDD:
+      return ReadRestartInterval();
+    case 0xFE:
+      return ReadComment();
+    default:
+      ReportStrayMarker(code);
+      return -1;
+  }
+}

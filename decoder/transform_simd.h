@@ -1,7 +1,7 @@
-// The inverse transforms of transform.h with eight 16-bit lanes at a time: the same additions,
-// subtractions, halvings and constant products in the same order, each lane wrapping like the
-// 16-bit arithmetic of the reference, and the constant products by the exact arithmetic of
-// multiply_arithmetic.h in place of the table lookups.
+// The decoder's inverse transforms: those of transform_reference.h with eight 16-bit lanes at a
+// time, the same additions, subtractions, halvings and constant products in the same order, each
+// lane wrapping like the 16-bit arithmetic of the reference, and the constant products by the
+// exact arithmetic of multiply_arithmetic.h in place of the table lookups.
 #pragma once
 
 #include <cstdint>

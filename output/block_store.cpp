@@ -24,7 +24,7 @@ void StoreBlock(uint8_t* image_bits, const int16_t* block, int x, int y, int siz
   const ptrdiff_t stride = decoder.row_stride;
   int first_row = 0;
   int rows = size, cols = size;
-  if (y < 0 || y + size > height || x < 0 || x + size > width) {
+  if (!BlockInsidePicture(x, y, size)) {
     rows = y + size < size ? y + size : size;
     cols = width - x < size ? width - x : size;
     // The grid never reaches above the picture; should it, those rows are dropped too.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "decoder/decoder_state.h"
 #include "platform/core/types.h"
 
 inline uint8_t ClampByte(int v) {
@@ -15,6 +16,12 @@ inline uint8_t ClampByte(int v) {
 // The grey-ramp index of a sample: the level-shifted sample (a 16-bit sum), saturated, halved.
 inline int16_t GreyIndex(int16_t sample) {
   return static_cast<int16_t>(ClampByte(static_cast<int16_t>(sample + 128)) >> 1);
+}
+
+// True when a block of size x size pixels whose bottom row is image row y, and whose left
+// column is image column x, lies wholly inside the picture: the stores then need no clipping.
+inline bool BlockInsidePicture(int x, int y, int size) {
+  return y >= 0 && y + size <= decoder.output_height && x >= 0 && x + size <= decoder.output_width;
 }
 
 void ToGreyIndices8x8(int16_t* block);

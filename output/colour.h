@@ -20,13 +20,17 @@ extern const DitherTable<128>& Dither16x8;
 extern const DitherTable<32>& Dither8x4;
 extern const DitherTable<16>& Dither4x4;
 
+// The conversion constants: the JFIF coefficients scaled by 64 and rounded, except green from
+// Cb, which is 21 rather than 22.
+constexpr int RED_FROM_CR = 90, GREEN_FROM_CB = -21, GREEN_FROM_CR = -46, BLUE_FROM_CB = 113;
+
 // The chroma terms of one chroma sample, formed once and shared by the pixels it serves.
 struct ChromaTerms {
   int red, green, blue;
 };
 
 inline ChromaTerms ChromaTermsOf(int cb, int cr) {
-  return ChromaTerms{90 * cr, -21 * cb - 46 * cr, 113 * cb};
+  return ChromaTerms{RED_FROM_CR * cr, GREEN_FROM_CB * cb + GREEN_FROM_CR * cr, BLUE_FROM_CB * cb};
 }
 
 // The colour-cube index of a pixel: luma y and the chroma terms (samples centred on 0), plus the

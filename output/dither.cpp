@@ -1,8 +1,7 @@
 #include "output/colour.h"
+#include "output/colour_cube.h"
 
 namespace {
-
-constexpr int CUBE_LEVELS[3] = {6, 8, 5};  // red, green, blue
 
 // The index matrices, row 0 at the top of a block.
 constexpr uint8_t BAYER_8X8[8][8] = {

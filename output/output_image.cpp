@@ -14,14 +14,12 @@ uint16_t blue_part[256];
 
 namespace {
 
-constexpr int RED_LEVELS = 6, GREEN_LEVELS = 8, BLUE_LEVELS = 5;
-
 RGBQUAD* ColourTable(BITMAPINFOHEADER* header) {
   return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(header) + header->biSize);
 }
 
 uint32_t RowBytes(const BITMAPINFOHEADER* header) {
-  return static_cast<uint32_t>(((header->biWidth * header->biBitCount + 31) / 32) * 4);
+  return DibRowBytes(header->biWidth, header->biBitCount);
 }
 
 void WriteGreyRamp(RGBQUAD* table) {
@@ -33,12 +31,12 @@ void WriteGreyRamp(RGBQUAD* table) {
 
 void WriteColourCube(RGBQUAD* table) {
   int index = 0;
-  for (int r = 0; r < RED_LEVELS; ++r) {
-    for (int g = 0; g < GREEN_LEVELS; ++g) {
-      for (int b = 0; b < BLUE_LEVELS; ++b, ++index) {
-        table[index].rgbRed = static_cast<uint8_t>(CubeLevelValue(r, RED_LEVELS));
-        table[index].rgbGreen = static_cast<uint8_t>(CubeLevelValue(g, GREEN_LEVELS));
-        table[index].rgbBlue = static_cast<uint8_t>(CubeLevelValue(b, BLUE_LEVELS));
+  for (int r = 0; r < CUBE_LEVELS[CUBE_RED]; ++r) {
+    for (int g = 0; g < CUBE_LEVELS[CUBE_GREEN]; ++g) {
+      for (int b = 0; b < CUBE_LEVELS[CUBE_BLUE]; ++b, ++index) {
+        table[index].rgbRed = static_cast<uint8_t>(CubeLevelValue(r, CUBE_LEVELS[CUBE_RED]));
+        table[index].rgbGreen = static_cast<uint8_t>(CubeLevelValue(g, CUBE_LEVELS[CUBE_GREEN]));
+        table[index].rgbBlue = static_cast<uint8_t>(CubeLevelValue(b, CUBE_LEVELS[CUBE_BLUE]));
       }
     }
   }
@@ -46,16 +44,16 @@ void WriteColourCube(RGBQUAD* table) {
 
 void FillCubeIndexTables() {
   for (int v = 0; v < 256; ++v) {
-    red_part[v] = static_cast<uint16_t>(40 * ((6 * v) >> 8));
-    green_part[v] = static_cast<uint16_t>(5 * (v >> 5));
-    blue_part[v] = static_cast<uint16_t>((5 * v) >> 8);
+    red_part[v] = CubeIndexPart(CUBE_RED, v);
+    green_part[v] = CubeIndexPart(CUBE_GREEN, v);
+    blue_part[v] = CubeIndexPart(CUBE_BLUE, v);
   }
 }
 
 // Settles full or half size and the geometry that the writers rely on.
 void SetOutputGeometry() {
   if (decoder.half_size & 0x80) {
-    decoder.half_size = (decoder.image_width > 1100 || decoder.image_height > 900) ? 1 : 0;
+    decoder.half_size = AutoSizeIsHalf(decoder.image_width, decoder.image_height) ? 1 : 0;
   }
   decoder.padded_width = 8 * decoder.blocks_across;
   decoder.padded_height = 8 * decoder.blocks_down;
@@ -74,10 +72,6 @@ void SetOutputGeometry() {
 }
 
 }  // namespace
-
-int CubeLevelValue(int level, int levels) {
-  return static_cast<int>((level + 0.5) * 256.0 / levels + 0.5);
-}
 
 int CreateOutputImage() {
   SetOutputGeometry();

@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
+#include "output/colour_cube.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/types.h"
 
 // Offset of the pixel rows in an OutputImage block.
 constexpr int DIB_PIXELS_OFFSET = 40 + 256 * 4;
 
-// The colour-cube levels: value of level `level` of a channel with `levels` levels.
-int CubeLevelValue(int level, int levels);
-
 // CubeIndexTables: the sum of the three entries for a pixel's clamped red, green and blue is
-// its ColourCube index.
+// its ColourCube index (colour_cube.h).
 extern uint16_t red_part[256];
 extern uint16_t green_part[256];
 extern uint16_t blue_part[256];

@@ -19,8 +19,8 @@ void ConvertPatch(int16_t* luma, int e, int d, const ChromaTerms& terms) {
   }
 }
 
-}  // namespace
-
+// Converts two side-by-side 8x8 luma blocks in place, with chroma rows s to s + 3 of the MCU's
+// Cb and Cr blocks (s = 0 for the top pair, 4 for the bottom pair).
 void ConvertLumaPair411(int16_t* left, int16_t* right, const int16_t* blocks, int s) {
   const int16_t* cb = blocks + 256;
   const int16_t* cr = blocks + 320;
@@ -33,6 +33,7 @@ void ConvertLumaPair411(int16_t* left, int16_t* right, const int16_t* blocks, in
   }
 }
 
+// The same for two 4x4 luma corners, with chroma rows s and s + 1 (s = 0 or 2).
 void ConvertLumaPair411Half(int16_t* left, int16_t* right, const int16_t* blocks, int s) {
   const int16_t* cb = blocks + 256;
   const int16_t* cr = blocks + 320;
@@ -45,6 +46,8 @@ void ConvertLumaPair411Half(int16_t* left, int16_t* right, const int16_t* blocks
     }
   }
 }
+
+}  // namespace
 
 void WriteColour411Mcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
   if (decoder.grey_output) {

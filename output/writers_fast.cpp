@@ -8,6 +8,8 @@
 #include "decoder/decoder_state.h"
 #include "output/block_store.h"
 #include "output/colour.h"
+#include "output/colour_cube.h"
+#include "output/grey_path.h"
 
 namespace {
 
@@ -43,20 +45,26 @@ V Channel(V y, V term, const int16_t* offsets) {
   return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
 }
 
+// CubeIndexPart of the channel in every lane (values 0 to 255): the level (L v) >> 8 is the
+// high half of v times 256 L.
+template <CubeChannel CHANNEL>
+V CubeIndexParts(V v) {
+  V level = _mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<int16_t>(256 * CUBE_LEVELS[CHANNEL])));
+  if constexpr (CUBE_STRIDES[CHANNEL] == 1) return level;
+  return _mm_mullo_epi16(level, _mm_set1_epi16(CUBE_STRIDES[CHANNEL]));
+}
+
 // ConvertPixel of eight pixels: luma, the chroma sample of each pixel, and the dither offsets
 // of its cell in the three planes.
 V ConvertEight(V y, V cb, V cr, const int16_t* red, const int16_t* green, const int16_t* blue) {
-  V r = Channel(y, _mm_mullo_epi16(cr, _mm_set1_epi16(90)), red);
+  V r = Channel(y, _mm_mullo_epi16(cr, _mm_set1_epi16(RED_FROM_CR)), red);
   V g = Channel(y,
-                _mm_add_epi16(_mm_mullo_epi16(cb, _mm_set1_epi16(-21)),
-                              _mm_mullo_epi16(cr, _mm_set1_epi16(-46))),
+                _mm_add_epi16(_mm_mullo_epi16(cb, _mm_set1_epi16(GREEN_FROM_CB)),
+                              _mm_mullo_epi16(cr, _mm_set1_epi16(GREEN_FROM_CR))),
                 green);
-  V b = Channel(y, _mm_mullo_epi16(cb, _mm_set1_epi16(113)), blue);
-  // The CubeIndexTables by their rule: 40 ((6 r) >> 8) + 5 (g >> 5) + ((5 b) >> 8).
-  V red_part_of = _mm_mullo_epi16(_mm_mulhi_epu16(r, _mm_set1_epi16(6 * 256)), _mm_set1_epi16(40));
-  V green_part_of = _mm_mullo_epi16(_mm_srli_epi16(g, 5), _mm_set1_epi16(5));
-  V blue_part_of = _mm_mulhi_epu16(b, _mm_set1_epi16(5 * 256));
-  return _mm_add_epi16(_mm_add_epi16(red_part_of, green_part_of), blue_part_of);
+  V b = Channel(y, _mm_mullo_epi16(cb, _mm_set1_epi16(BLUE_FROM_CB)), blue);
+  return _mm_add_epi16(_mm_add_epi16(CubeIndexParts<CUBE_RED>(r), CubeIndexParts<CUBE_GREEN>(g)),
+                       CubeIndexParts<CUBE_BLUE>(b));
 }
 
 // Each of four chroma samples (the lanes from `first`) twice over.
@@ -75,7 +83,7 @@ void ConvertRow(int16_t* luma, V cb, V cr, const DitherTable<CELLS>& dither, int
 // that saturating to a byte keeps the low byte): a row at a time where the block lies wholly
 // inside the picture, else the stores themselves.
 void StoreIndices8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
-  if (y < 0 || y + 8 > decoder.output_height || x < 0 || x + 8 > decoder.output_width) {
+  if (!BlockInsidePicture(x, y, 8)) {
     StoreBlock8x8(image_bits, block, x, y);
     return;
   }
@@ -87,7 +95,7 @@ void StoreIndices8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
 }
 
 void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
-  if (y < 0 || y + 4 > decoder.output_height || x < 0 || x + 4 > decoder.output_width) {
+  if (!BlockInsidePicture(x, y, 4)) {
     StoreBlock4x4(image_bits, block, x, y);
     return;
   }
@@ -99,29 +107,21 @@ void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
   }
 }
 
-// ToGreyIndices8x8 of `rows` rows of `lanes` (8 or 4) elements: ClampByte of the 16-bit sum
-// e + 128, halved.
-void GreyIndices(int16_t* block, int rows, int lanes) {
-  for (int r = 0; r < rows; ++r) {
-    V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
-    e = _mm_min_epi16(_mm_max_epi16(e, _mm_setzero_si128()), _mm_set1_epi16(255));
-    e = _mm_srli_epi16(e, 1);
-    if (lanes == 8) {
-      Store(block + 8 * r, e);
+// The luma blocks of the MCU, converted to palette indices, each stored at its place.
+void StoreLumaIndices(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size) {
+  ForEachLumaBlock(blocks, layout, half_size, [&](int16_t* block, int x, int y) {
+    if (half_size) {
+      StoreIndices4x4(image_bits, block, x, y);
     } else {
-      _mm_storel_epi64(reinterpret_cast<V*>(block + 8 * r), e);
+      StoreIndices8x8(image_bits, block, x, y);
     }
-  }
+  });
 }
 
-// True when a block of d x d pixels at (x, y) lies wholly inside the picture.
-bool Inside(int x, int y, int d) {
-  return y >= 0 && y + d <= decoder.output_height && x >= 0 && x + d <= decoder.output_width;
-}
-
-// GreyIndices and StoreIndices8x8 (or 4x4) in one pass over the rows of a block that lies
-// wholly inside the picture: each row becomes indices in the block and in the image.
-void GreyIndicesStored(uint8_t* image_bits, int16_t* block, int x, int y, int d) {
+// WriteGreyBlock of a block that lies wholly inside the picture, in one pass over its rows:
+// each row becomes grey indices (ClampByte of the 16-bit sum e + 128, halved) in the block and
+// in the image.
+void WriteGreyBlockInside(uint8_t* image_bits, int16_t* block, int x, int y, int d) {
   uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + d - 1) * decoder.row_stride + x;
   for (int r = 0; r < d; ++r, p -= decoder.row_stride) {
     V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
@@ -139,46 +139,34 @@ void GreyIndicesStored(uint8_t* image_bits, int16_t* block, int x, int y, int d)
   }
 }
 
-// The grey path of every writer (WriteGreyLumaBlocks), for `count` luma blocks placed at
-// (dx, dy) block steps from the MCU's position.
-void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, int count, const int (*offsets)[2],
-                     bool half_size) {
-  const int d = half_size ? 4 : 8;
-  for (int b = 0; b < count; ++b) {
-    int16_t* block = blocks + 64 * b;
-    int x = decoder.out_x + d * offsets[b][0], y = decoder.out_y + d * offsets[b][1];
-    if (Inside(x, y, d)) {
-      GreyIndicesStored(image_bits, block, x, y, d);
-      continue;
-    }
-    GreyIndices(block, d, d);
-    if (half_size) {
-      StoreBlock4x4(image_bits, block, x, y);
+// The grey path of every writer (WriteGreyLumaBlocks), the blocks inside the picture a row at a
+// time.
+void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size) {
+  ForEachLumaBlock(blocks, layout, half_size, [&](int16_t* block, int x, int y) {
+    const int d = half_size ? 4 : 8;
+    if (BlockInsidePicture(x, y, d)) {
+      WriteGreyBlockInside(image_bits, block, x, y, d);
     } else {
-      StoreBlock8x8(image_bits, block, x, y);
+      WriteGreyBlock(image_bits, block, x, y, half_size);
     }
-  }
+  });
 }
-
-constexpr int SINGLE[1][2] = {{0, 0}};
-constexpr int PAIR[2][2] = {{0, 0}, {1, 0}};
-constexpr int QUAD[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
 
 }  // namespace
 
 void WriteGreyMcuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  WriteGreyBlocks(image_bits, blocks, 1, SINGLE, false);
+  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, false);
   AdvanceMcu(progress_window, 8, 8);
 }
 
 void WriteGreyMcuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  WriteGreyBlocks(image_bits, blocks, 1, SINGLE, true);
+  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, true);
   AdvanceMcu(progress_window, 4, 4);
 }
 
 void WriteColour444McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, 1, SINGLE, false);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_444, false);
     AdvanceMcu(progress_window, 8, 8);
     return;
   }
@@ -195,7 +183,7 @@ void WriteColour444McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
 
 void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, 2, PAIR, false);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_422, false);
     AdvanceMcu(progress_window, 16, 8);
     return;
   }
@@ -211,14 +199,13 @@ void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
                  Dither16x8, 64 * b + 8 * i);
     }
   }
-  StoreIndices8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
-  StoreIndices8x8(image_bits, blocks + 64, decoder.out_x + 8, decoder.out_y);
+  StoreLumaIndices(image_bits, blocks, LAYOUT_422, false);
   AdvanceMcu(progress_window, 16, 8);
 }
 
 void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, 4, QUAD, false);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, false);
     AdvanceMcu(progress_window, 16, 16);
     return;
   }
@@ -237,17 +224,13 @@ void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
                  Doubled(cr + chroma, 4 * (b % 2)), Dither8x8, 8 * r);
     }
   }
-  int x = decoder.out_x, y = decoder.out_y;
-  StoreIndices8x8(image_bits, blocks, x, y + 8);
-  StoreIndices8x8(image_bits, blocks + 64, x + 8, y + 8);
-  StoreIndices8x8(image_bits, blocks + 128, x, y);
-  StoreIndices8x8(image_bits, blocks + 192, x + 8, y);
+  StoreLumaIndices(image_bits, blocks, LAYOUT_411, false);
   AdvanceMcu(progress_window, 16, 16);
 }
 
 void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, 4, QUAD, true);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, true);
     AdvanceMcu(progress_window, 8, 8);
     return;
   }
@@ -273,10 +256,6 @@ void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_
       _mm_storel_epi64(reinterpret_cast<V*>(right + 8 * r), _mm_srli_si128(index, 8));
     }
   }
-  int x = decoder.out_x, y = decoder.out_y;
-  StoreIndices4x4(image_bits, blocks, x, y + 4);
-  StoreIndices4x4(image_bits, blocks + 64, x + 4, y + 4);
-  StoreIndices4x4(image_bits, blocks + 128, x, y);
-  StoreIndices4x4(image_bits, blocks + 192, x + 4, y);
+  StoreLumaIndices(image_bits, blocks, LAYOUT_411, true);
   AdvanceMcu(progress_window, 8, 8);
 }

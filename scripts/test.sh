@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds Kestrix and runs every test, then the same tests with the sanitizers and a bounded run
-# of the fuzzer.
+# Builds Kestrix and runs every test, then builds and checks the Debian package, and runs the
+# same tests with the sanitizers and a bounded run of the fuzzer.
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -8,6 +8,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
+
+# The Debian package: lintian, installing it, and the installed programs and manual pages.
+scripts/check-package.sh
 
 # The same tests with the sanitizers, then a bounded run of the fuzzer.
 scripts/sanitize.sh

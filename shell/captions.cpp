@@ -14,12 +14,15 @@ constexpr char HALF_SIZE_SUFFIX[] = " shrinked 2x";
 
 }  // namespace
 
-void FormatPictureCaption() {
-  const char* layout = decoder.layout < 4 ? LAYOUT_NAMES[decoder.layout] : "";
-  shell.caption =
-      FormatText(PICTURE_CAPTION, TITLE, shell.file_name.c_str(), shell.file_ext.c_str(),
-                 int{decoder.image_width}, int{decoder.image_height}, layout);
-  if (decoder.half_size != 0) shell.caption += HALF_SIZE_SUFFIX;
+void FormatPictureCaption(const DecodedPicture& picture) {
+  const char* layout = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
+  FormatCaption(picture.width, picture.height, layout, picture.half_size != 0);
+}
+
+void FormatCaption(int width, int height, const char* layout, bool half_size) {
+  shell.caption = FormatText(PICTURE_CAPTION, TITLE, shell.file_name.c_str(),
+                             shell.file_ext.c_str(), width, height, layout);
+  if (half_size) shell.caption += HALF_SIZE_SUFFIX;
 }
 
 void FormatProgressCaption(int percent) {

@@ -1,8 +1,13 @@
 // The window captions: the picture's after a decode, the percentage during one.
 #pragma once
 
-// "Kestrix 1.1 <NAME.EXT 600x400 422>", with " shrinked 2x" at half size, from the decoder's
-// state after a successful decode; into shell.caption.
-void FormatPictureCaption();
+struct DecodedPicture;
+
+// "Kestrix 1.1 <NAME.EXT 600x400 422>", with " shrinked 2x" at half size, for the picture of a
+// successful decode; into shell.caption.
+void FormatPictureCaption(const DecodedPicture& picture);
+// The same for a picture of another decoder: its size, its layout text, whether it is at half
+// size; into shell.caption.
+void FormatCaption(int width, int height, const char* layout, bool half_size);
 // "Kestrix 1.1 <NAME.EXT 40%>"; into shell.caption.
 void FormatProgressCaption(int percent);

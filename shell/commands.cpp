@@ -16,6 +16,7 @@
 #include "shell/display.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"
+#include "shell/true_colour_view.h"
 
 namespace {
 
@@ -35,14 +36,28 @@ void EnableDecodeCommands(UINT state) {
   EnableMenuItem(shell.main_menu, 1, MF_BYPOSITION | state);
 }
 
+// The 1.1 view: Kestrix's own decoder, and the caption from its state.
+HGLOBAL DecodeInKestrixView(HWND window, uint8_t size_mode, std::string* message) {
+  DecodedPicture picture{};
+  HGLOBAL image =
+      DecodeJpegFile(window, shell.path.c_str(), shell.grey_option, size_mode, &picture);
+  if (image == nullptr)
+    *message = ErrorText;
+  else
+    FormatPictureCaption(picture);
+  return image;
+}
+
 // Decodes `path` with the current options and shows the picture, or the decoder's message.
 void DecodeAndShow(HWND window) {
   FreeShownPicture(window);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_DISABLED);
   EnableDecodeCommands(MF_DISABLED);
   ++shell.decodes_running;
-  display.image = DecodeJpegFile(window, shell.path.c_str(), shell.grey_option,
-                                 shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option);
+  uint8_t size_mode = shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
+  std::string message;
+  display.image = shell.true_colour_option ? DecodeInTrueColourView(window, size_mode, &message)
+                                           : DecodeInKestrixView(window, size_mode, &message);
   --shell.decodes_running;
   // Nothing closes the window during a decode, but should it be gone, so are its menus.
   if (!IsWindow(window)) {
@@ -53,12 +68,17 @@ void DecodeAndShow(HWND window) {
   EnableDecodeCommands(MF_ENABLED);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_ENABLED);
   if (display.image == nullptr) {
-    MessageBox(window, ErrorText.c_str(), TITLE, MB_OK);
+    MessageBox(window, message.c_str(), TITLE, MB_OK);
     return;
   }
-  FormatPictureCaption();
   SetWindowText(window, shell.caption.c_str());
   FitWindowToImage(window);
+}
+
+// Toggles an option of the Display menu and its check mark.
+void ToggleOption(uint8_t* option, UINT command) {
+  CheckMenuItem(shell.main_menu, command, *option ? MF_UNCHECKED : MF_CHECKED);
+  *option = *option ? 0 : 1;
 }
 
 }  // namespace
@@ -109,13 +129,11 @@ void ExitCommand(HWND window) {
 }
 
 void GreyOnlyCommand() {
-  if (shell.grey_option) {
-    CheckMenuItem(shell.main_menu, CMD_GRAY_ONLY, MF_UNCHECKED);
-    shell.grey_option = 0;
-  } else {
-    CheckMenuItem(shell.main_menu, CMD_GRAY_ONLY, MF_CHECKED);
-    shell.grey_option = 1;
-  }
+  ToggleOption(&shell.grey_option, CMD_GRAY_ONLY);
+}
+
+void TrueColourCommand() {
+  ToggleOption(&shell.true_colour_option, CMD_TRUE_COLOUR);
 }
 
 void SizeCommand(UINT command) {

@@ -11,6 +11,7 @@ void OpenCommand(HWND window);
 void RedrawCommand(HWND window);
 void ExitCommand(HWND window);
 void GreyOnlyCommand();
+void TrueColourCommand();
 void SizeCommand(UINT command);
 void AboutCommand(HWND window);
 void FilesDropped(HWND window, HDROP drop);

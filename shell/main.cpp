@@ -7,17 +7,23 @@
 #include "platform/window/window.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
 namespace {
 
-const char USAGE[] = "usage: kestrix [FILE.jpg]\n";
+const char USAGE[] =
+    "usage: kestrix [FILE.jpg]\n"
+    "       kestrix --true-colour [FILE.jpg]\n";
 
 const char HELP[] =
     "Shows a baseline JPEG picture as Kestrix 1.1 does: 8 bits per pixel, a 128-level grey\n"
-    "ramp or a dithered 240-colour cube, at full or half size.\n"
+    "ramp or a dithered 240-colour cube, at full or half size. In true colour (the Display\n"
+    "menu's True colour) any JPEG file is shown in 24 bits through libjpeg-turbo, turned as its\n"
+    "EXIF orientation says.\n"
     "\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  --true-colour  start with True colour checked (also --true-color)\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "Other files are opened from the File menu (Ctrl+O) or by dropping them on the window.\n"
     "The Display menu switches grey and the size; Redraw (F5) shows the file again with them.\n"
@@ -37,6 +43,8 @@ Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad
       return Request::HELP;
     } else if (!options_ended && argument == "--version") {
       return Request::VERSION;
+    } else if (!options_ended && (argument == "--true-colour" || argument == "--true-color")) {
+      shell.true_colour_option = 1;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
       *bad_option = argument;
       return Request::BAD_OPTION;
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
       std::fputs(HELP, stdout);
       return 0;
     case Request::VERSION:
-      std::puts("kestrix (Kestrix) 1.1");
+      std::puts("kestrix (Kestrix) " KESTRIX_VERSION);
       return 0;
     case Request::BAD_OPTION:
       std::fprintf(stderr, "kestrix: bad option %s\n", bad_option.c_str());

@@ -18,7 +18,9 @@ const MenuTemplateItem MAIN_MENU[] = {
     {MF_SEPARATOR, 0, nullptr, nullptr},
     {0, CMD_HALF_SIZE, "&Half size", nullptr},
     {0, CMD_FULL_SIZE, "&Full size", nullptr},
-    {MF_END | MF_CHECKED, CMD_AUTO_SIZE, "&Auto", nullptr},
+    {MF_CHECKED, CMD_AUTO_SIZE, "&Auto", nullptr},
+    {MF_SEPARATOR, 0, nullptr, nullptr},
+    {MF_END, CMD_TRUE_COLOUR, "&True colour", nullptr},
     {MF_POPUP | MF_END, 0, "&Help", nullptr},
     {MF_END, CMD_ABOUT, "&About Kestrix...", nullptr},
 };

@@ -14,6 +14,7 @@ enum : UINT {
   CMD_REDRAW = 102,
   CMD_EXIT = 103,
   CMD_GRAY_ONLY = 201,
+  CMD_TRUE_COLOUR = 202,
   CMD_HALF_SIZE = 301,
   CMD_FULL_SIZE = 302,
   CMD_AUTO_SIZE = 303,
@@ -24,13 +25,14 @@ inline constexpr char CLASS_NAME[] = "Kestrix 1.1:MAIN";
 inline constexpr char TITLE[] = "Kestrix 1.1";
 
 struct ShellState {
-  uint8_t grey_option = 0;  // "&Gray only" is checked
-  uint8_t half_option = 0;  // "&Half size" was chosen
-  uint8_t auto_option = 1;  // "&Auto" is chosen; half_option is ignored while it is set
-  std::string path;         // full path of the current file, of any length
-  std::string file_name;    // name part of the final component, at most 8 characters
-  std::string file_ext;     // its extension with the dot, at most 4 characters
-  std::string caption;      // the window caption last formatted
+  uint8_t grey_option = 0;         // "&Gray only" is checked
+  uint8_t half_option = 0;         // "&Half size" was chosen
+  uint8_t auto_option = 1;         // "&Auto" is chosen; half_option is ignored while it is set
+  uint8_t true_colour_option = 0;  // "&True colour" is checked
+  std::string path;                // full path of the current file, of any length
+  std::string file_name;           // name part of the final component, at most 8 characters
+  std::string file_ext;            // its extension with the dot, at most 4 characters
+  std::string caption;             // the window caption last formatted
   HINSTANCE instance = nullptr;
   DialogProcedure about_proc = nullptr;
   HMENU main_menu = nullptr;

@@ -37,6 +37,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
   UpdateWindow(window);
   shell.main_menu = GetMenu(window);
   shell.system_menu = GetSystemMenu(window, FALSE);
+  // An option given on the command line starts checked.
+  if (shell.true_colour_option) CheckMenuItem(shell.main_menu, CMD_TRUE_COLOUR, MF_CHECKED);
   shell.accelerators = LoadAccelerators(instance, ACCELERATORS_NAME);
   if (!shell.path.empty()) {
     SplitPath();

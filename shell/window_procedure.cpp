@@ -39,6 +39,9 @@ void Command(HWND window, WPARAM command) {
     case CMD_GRAY_ONLY:
       GreyOnlyCommand();
       break;
+    case CMD_TRUE_COLOUR:
+      TrueColourCommand();
+      break;
     case CMD_HALF_SIZE:
     case CMD_FULL_SIZE:
     case CMD_AUTO_SIZE:

@@ -7,7 +7,7 @@
 #include "decoder/block.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 #include "decoder/zigzag.h"
 #include "tests/support/decode_helpers.h"
 

@@ -98,7 +98,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   DecoderRun version = RunDecoder({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(IsOneLine(version.out)) << version.out;
-  EXPECT_NE(version.out.find("1.1"), std::string::npos) << version.out;
+  EXPECT_EQ(version.out, "kestrix-decode (Kestrix) " KESTRIX_VERSION "\n");
   EXPECT_EQ(version.err, "");
 }
 

@@ -2,8 +2,11 @@
 // byte stuffing and markers inside entropy-coded data.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "decoder/headers.h"
 #include "decoder/huffman.h"
+#include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 #include "tests/support/decode_helpers.h"
 
@@ -85,6 +88,84 @@ TEST_F(HuffmanTest, ReceivesBitsMostSignificantFirst) {
 TEST_F(HuffmanTest, MoreThanSixteenBitsKeepTheLowSixteen) {
   Open({}, {0xFF, 0x00, 0x80, 0x01, 0x00});
   EXPECT_EQ(ReceiveBits(24), 0x8001u);
+}
+
+// A table of the given code lengths, each with the next symbols of `symbols`.
+DhtTable TableOf(std::initializer_list<std::pair<int, int>> lengths_and_counts,
+                 std::vector<uint8_t> symbols) {
+  DhtTable table{};
+  size_t total = 0;
+  for (auto [length, count] : lengths_and_counts) {
+    table.counts[length - 1] = static_cast<uint8_t>(count);
+    total += static_cast<size_t>(count);
+  }
+  symbols.resize(total);
+  table.symbols = symbols;
+  return table;
+}
+
+std::vector<uint8_t> AllSymbols(uint8_t first) {
+  std::vector<uint8_t> symbols;
+  for (int i = 0; i < 256; ++i) symbols.push_back(static_cast<uint8_t>(first + 37 * i));
+  return symbols;
+}
+
+// The fast reader finds its codes through lookup tables and a search for the long codes, the
+// bit-by-bit reader one bit at a time; both apply one rule. On random data coded with tables of
+// every shape they must decode the same picture, or fail with the same message.
+TEST(FastReader, DecodesAsTheBitByBitReaderWithTablesOfEveryShape) {
+  const struct {
+    const char* name;
+    DhtTable dc, ac;
+  } tables[] = {
+      {"standard", StandardLuminanceDc(), StandardLuminanceAc()},
+      // Every AC symbol in 8 and 9 bits; DC sizes beyond 15 (which have no whole entry).
+      {"every_symbol", TableOf({{3, 4}, {4, 8}, {5, 8}}, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                          10, 11, 12, 13, 14, 15, 16, 17, 18, 255}),
+       TableOf({{8, 254}, {9, 2}}, AllSymbols(0))},
+      // Long codes only, behind one short one, with the code space left partly unused.
+      {"long_codes",
+       TableOf({{1, 1}, {12, 6}, {16, 6}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+       TableOf({{2, 1}, {11, 120}, {16, 135}}, AllSymbols(0x11))},
+      // More codes of one length than the length holds.
+      {"overfilled", TableOf({{1, 3}}, {2, 0, 5}), TableOf({{1, 3}, {2, 2}}, {0x21, 0x00, 0x13})},
+  };
+  std::mt19937 random(2024);
+  for (const auto& t : tables) {
+    Bytes data;
+    for (int i = 0; i < 20000; ++i) {
+      auto byte = static_cast<uint8_t>(random());
+      data.push_back(byte);
+      if (byte == 0xFF) data.push_back(0x00);
+    }
+    JpegWriter jpeg;
+    jpeg.Soi().DqtFlat(0, 2).Dht(0x00, t.dc).Dht(0x10, t.ac).Sof0(64, 48, {{1, 1, 1, 0}});
+    Bytes bytes = jpeg.Sos({{1, 0, 0}}).Raw(data).Eoi().bytes();
+    for (uint8_t size : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
+      UseFastHuffman(false);
+      Image expected = DecodeBytes(bytes, 0, size);
+      std::string expected_message = ErrorText;
+      UseFastHuffman(true);
+      Image actual = DecodeBytes(bytes, 0, size);
+      ASSERT_EQ(actual.ok(), expected.ok()) << t.name << ": " << ErrorText;
+      if (expected.ok()) {
+        EXPECT_EQ(actual.Block(), expected.Block()) << t.name << ", size " << int{size};
+      } else {
+        EXPECT_EQ(ErrorText, expected_message) << t.name;
+      }
+    }
+  }
+}
+
+TEST(ExtendSign, TheBranchFreeFormIsTheRule) {
+  for (int count = 1; count <= 15; ++count) {
+    for (int value = 0; value < 65536; ++value) {
+      int expected = value < (1 << (count - 1)) ? value - (1 << count) + 1 : value;
+      ASSERT_EQ(ExtendSignShort(static_cast<uint16_t>(value), count),
+                static_cast<int16_t>(expected))
+          << value << " " << count;
+    }
+  }
 }
 
 TEST(ExtendSign, WorkedExamples) {

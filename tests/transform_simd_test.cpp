@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decoder/multiply_arithmetic.h"
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 #include "decoder/transform_simd.h"
 
 namespace {

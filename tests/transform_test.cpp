@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "decoder/multiply_tables.h"
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 
 namespace {
 
@@ -76,6 +76,20 @@ TEST(MultiplyTables, MatchTheListedFacts) {
     EXPECT_EQ(table.high_part[2], facts.high_1_2[1]);
     EXPECT_EQ(table.high_part[127], facts.high_127_128[0]);
     EXPECT_EQ(table.high_part[128], facts.high_127_128[1]);
+  }
+}
+
+TEST(MultiplyTables, EachJoinProductIsTheProductOfItsRowAndColumnFactors) {
+  for (int size : {4, 8}) {
+    for (int i = 0; i < size / 2; ++i) {
+      for (int j = 0; j < size / 2; ++j) {
+        EXPECT_NEAR(MultiplyConstantValue(ProductFactor(size, i, j)),
+                    MultiplyConstantValue(LevelFactor(size, i)) *
+                        MultiplyConstantValue(LevelFactor(size, j)),
+                    1e-12)
+            << "level " << size << ", row " << i << ", column " << j;
+      }
+    }
   }
 }
 

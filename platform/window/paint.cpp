@@ -1,5 +1,5 @@
-// Painting: the region to be painted, device contexts on the client area, drawing 8-bit
-// bitmaps into it, and scrolling its pixels.
+// Painting: the region to be painted, device contexts on the client area, drawing 8-bit and
+// 24-bit bitmaps into it, and scrolling its pixels.
 #include <algorithm>
 #include <cstring>
 
@@ -162,14 +162,16 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
   if (!IsLiveDeviceContext(dc) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS)
     return 0;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biBitCount != 8 || header.biCompression != 0 || header.biWidth <= 0 ||
+  bool indexed = header.biBitCount == 8;
+  if ((!indexed && header.biBitCount != 24) || header.biCompression != 0 || header.biWidth <= 0 ||
       header.biHeight <= 0)
     return 0;
   Window* record = FindWindowRecord(dc->window);
   if (record == nullptr) return 0;
   uint32_t colours[256];
-  ColourTablePixels(info, colours);
-  int64_t stride = ((int64_t{header.biWidth} * 8 + 31) / 32) * 4;
+  if (indexed) ColourTablePixels(info, colours);
+  int64_t stride = DibRowBytes(header.biWidth, header.biBitCount);
+  int pixel_bytes = header.biBitCount / 8;
 
   // Destination columns whose source column lies inside the bitmap, and rows likewise.
   RECT target = {x, y, static_cast<int32_t>(x + std::min<DWORD>(width, 1u << 30)),
@@ -186,10 +188,18 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
     int64_t row = int64_t{y_source} + int64_t{height} - 1 - (dest_y - y);
     if (row < start_scan || row >= int64_t{start_scan} + scan_lines || row >= header.biHeight)
       continue;
-    const uint8_t* source = rows + (row - start_scan) * stride + (area.left - x + x_source);
+    const uint8_t* source =
+        rows + (row - start_scan) * stride + int64_t{area.left - x + x_source} * pixel_bytes;
     uint32_t* target_row = &surface.pixels[static_cast<size_t>(dest_y) * surface.width];
-    for (int dest_x = area.left; dest_x < area.right; ++dest_x)
-      target_row[dest_x] = colours[*source++];
+    if (indexed) {
+      for (int dest_x = area.left; dest_x < area.right; ++dest_x)
+        target_row[dest_x] = colours[*source++];
+    } else {
+      // Blue, green and red bytes.
+      for (int dest_x = area.left; dest_x < area.right; ++dest_x, source += 3)
+        target_row[dest_x] =
+            0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
+    }
   }
   dc->drawn = Union(dc->drawn, area);
   return static_cast<int>(scan_lines);

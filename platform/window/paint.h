@@ -47,8 +47,9 @@ UINT RealizePalette(HDC dc);
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int object);
 
-// Draws rows `start_scan` to `start_scan + scan_lines - 1` of an 8-bit bottom-up bitmap
-// (`bits` holds only those rows) so that the source rectangle whose lower-left corner is
+// Draws rows `start_scan` to `start_scan + scan_lines - 1` of a bottom-up bitmap of 8 bits
+// (colour-table indices) or 24 bits (blue, green, red) per pixel (`bits` holds only those rows),
+// so that the source rectangle whose lower-left corner is
 // (x_source, y_source) lands at (x, y), clipped to the DC. Returns the number of scan lines,
 // or 0 for a bitmap this layer does not draw.
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,

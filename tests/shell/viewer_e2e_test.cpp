@@ -1,6 +1,7 @@
 // The real kestrix under Xvfb, with no window manager, with openbox and with xfwm4, checked from
 // the X server and its screen: the window shows exactly the picture that kestrix-decode writes
-// for the same file, one to one in the palette's colours, with the caption as its title; a
+// for the same file, one to one in the palette's colours (or, with --true-colour, in 24 bits),
+// with the caption as its title; a
 // picture that fits is shown whole with no scroll bar and the client area equal to it; the frame
 // lies on the screen; a picture larger than the screen gets scroll bars at the window's edges,
 // maximised and restored too; a tiny picture's window shows its whole menu bar; and the close
@@ -23,9 +24,11 @@ constexpr int LIMIT_WIDTH = XSession::SCREEN_WIDTH - 48;
 constexpr int LIMIT_HEIGHT = XSession::SCREEN_HEIGHT - 48;
 
 // The picture as kestrix-decode writes it for the file, in RGB.
-QImage DecodedPicture(const std::string& jpeg, const std::string& name) {
+QImage DecodedPicture(const std::string& jpeg, const std::string& name,
+                      const std::string& options = "") {
   std::string bmp = TestFolder() + "/" + name + ".bmp";
-  std::string command = std::string("'") + KESTRIX_DECODE_PATH + "' '" + jpeg + "' '" + bmp + "'";
+  std::string command =
+      std::string("'") + KESTRIX_DECODE_PATH + "' " + options + " '" + jpeg + "' '" + bmp + "'";
   if (RunCommand(command) != 0) return QImage();
   return QImage(QString::fromStdString(bmp)).convertToFormat(QImage::Format_RGB32);
 }
@@ -87,8 +90,11 @@ class ViewerE2ETest : public ::testing::TestWithParam<WindowManager> {
   }
 
   // Starts kestrix on the file and waits for its window with the caption.
-  std::optional<TopWindow> Open(const std::string& jpeg, const std::string& caption) {
-    viewer = x.Launch({KESTRIX_VIEWER_PATH, jpeg});
+  std::optional<TopWindow> Open(const std::string& jpeg, const std::string& caption,
+                                const std::string& option = "") {
+    std::vector<std::string> arguments = {KESTRIX_VIEWER_PATH, jpeg};
+    if (!option.empty()) arguments.insert(arguments.begin() + 1, option);
+    viewer = x.Launch(arguments);
     EXPECT_GT(viewer, 0);
     std::optional<TopWindow> window = x.WaitForWindow(caption, START_TIMEOUT);
     if (!window) ADD_FAILURE() << "no window titled \"" << caption << "\"";
@@ -146,6 +152,21 @@ TEST_P(ViewerE2ETest, ShowsASampleThatFitsWholeWithoutScrollBars) {
   EXPECT_EQ(window.frame.x, 10) << Describe(window);
   EXPECT_EQ(window.frame.y, 10) << Describe(window);
   SaveScreenshot(x, Name("sample"));
+  Close(window.id);
+}
+
+TEST_P(ViewerE2ETest, ShowsTheSampleInTrueColourAsKestrixDecodeWritesIt) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-true-colour", "--true-colour");
+  ASSERT_EQ(picture.size(), QSize(640, 426));
+  ASSERT_NE(picture, DecodedPicture(KESTRIX_SAMPLE_PATH, "sample")) << "not a view of its own";
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
+  TopWindow window{};
+  std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &window);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(window.client.width, 640) << Describe(window);
+  EXPECT_EQ(window.client.height, *menu + 426) << Describe(window);
+  SaveScreenshot(x, Name("true-colour"));
   Close(window.id);
 }
 
@@ -259,7 +280,7 @@ TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   std::string viewer = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
                        KESTRIX_VIEWER_PATH + "'";
   EXPECT_EQ(RunCommand(viewer + " --version", &output), 0);
-  EXPECT_EQ(output, "kestrix (Kestrix) 1.1\n");
+  EXPECT_EQ(output, "kestrix (Kestrix) " KESTRIX_VERSION "\n");
   EXPECT_EQ(RunCommand(viewer + " --help", &output), 0);
   EXPECT_EQ(output.rfind("usage: kestrix [FILE.jpg]\n", 0), 0u) << output;
   EXPECT_NE(RunCommand(viewer + " sample.jpg 2>/dev/null"), 0) << "no display, no window";

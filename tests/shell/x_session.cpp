@@ -251,6 +251,22 @@ std::optional<TopWindow> XSession::Describe(XWindowId window) {
   return described;
 }
 
+std::vector<TopWindow> XSession::TopLevelWindows() {
+  std::vector<TopWindow> windows;
+  ::Window root_return, parent;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  XSync(display_, False);
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count))
+    return windows;
+  for (unsigned i = 0; i < count; ++i) {
+    std::optional<TopWindow> window = Describe(children[i]);
+    if (window && !window->title.empty()) windows.push_back(*window);
+  }
+  if (children != nullptr) XFree(children);
+  return windows;
+}
+
 std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
   XSync(display_, False);
   std::vector<::Window> pending = {DefaultRootWindow(display_)};

@@ -54,6 +54,9 @@ class XSession {
   // Waits for the program to end; its exit status, or nullopt on timeout.
   std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
 
+  // The viewable windows with a title among the root's children: without a window manager, the
+  // programs' top-level windows.
+  std::vector<TopWindow> TopLevelWindows();
   // The viewable window with exactly this title, or nullopt.
   std::optional<TopWindow> FindWindow(const std::string& title);
   // Polls until a viewable window has exactly this title.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "decoder/decoder_state.h"
 #include "tests/support/jpeg_writer.h"
 
 // Owns a decoded image and frees it; null when the decode failed.

@@ -45,7 +45,7 @@ bool StartPlatform(int* argc, char** argv) {
     return false;
   }
   QApplication::setApplicationName("kestrix");
-  QApplication::setDesktopFileName("kestrix");
+  QApplication::setDesktopFileName(KESTRIX_APP_ID);
   application = new QApplication(*argc, argv);
   application->setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(IconNamed("kestrix"));

@@ -1,5 +1,10 @@
-// The table-driven inverse transforms: Lee's decomposition of the 2-D inverse DCT, with rows
-// and columns handled together and all arithmetic in 16 bits.
+// The inverse transforms as they are defined: Lee's decomposition of the 2-D inverse DCT, with
+// rows and columns handled together, all arithmetic in 16 bits and every constant product two
+// table lookups, step by step as the definition gives it.
+//
+// This is the reference, not the decoder's code: the decoder runs the SIMD transforms of
+// transform_simd.h, which the tests hold to these, block for block, in every variant. Only the
+// tests and the benchmark link it (the kestrix_transform_reference library).
 #pragma once
 
 #include <cstdint>

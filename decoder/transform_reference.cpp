@@ -1,4 +1,4 @@
-#include "decoder/transform.h"
+#include "decoder/transform_reference.h"
 
 #include "decoder/multiply_tables.h"
 
@@ -9,28 +9,6 @@ inline int16_t Add(int a, int b) {
 }
 inline int16_t Sub(int a, int b) {
   return static_cast<int16_t>(a - b);
-}
-
-// The Lee factor of column (or row) index n at level size N: a(n) at 8, b(n) at 4, k at 2.
-const MultiplyTable& LevelFactor(int size, int n) {
-  if (size == 8) return GetMultiplyTable(static_cast<MultiplyConstant>(MUL_A0 + n));
-  if (size == 4) return GetMultiplyTable(static_cast<MultiplyConstant>(MUL_B0 + n));
-  return GetMultiplyTable(MUL_K);
-}
-
-// The table of the product of the row and the column factor at levels 8 and 4.
-const MultiplyTable& ProductFactor(int size, int i, int j) {
-  if (size == 4) {
-    if (i != j) return GetMultiplyTable(MUL_K);  // b(0) b(1) = 1/sqrt(2)
-    return GetMultiplyTable(i == 0 ? MUL_B0_B0 : MUL_B1_B1);
-  }
-  static const MultiplyConstant PAIRS[4][4] = {
-      {MUL_A0_A0, MUL_A0_A1, MUL_A0_A2, MUL_A0_A3},
-      {MUL_A0_A1, MUL_A1_A1, MUL_A1_A2, MUL_A1_A3},
-      {MUL_A0_A2, MUL_A1_A2, MUL_A2_A2, MUL_A2_A3},
-      {MUL_A0_A3, MUL_A1_A3, MUL_A2_A3, MUL_A3_A3},
-  };
-  return GetMultiplyTable(PAIRS[i][j]);
 }
 
 // Adds to every odd row and column from the last down to 3 the one two before it, so that the
@@ -50,10 +28,11 @@ void Join(int n, const LeeSquare& ee, const LeeSquare& eo, const LeeSquare& oe, 
   int half = n / 2;
   for (int i = 0; i < half; ++i) {
     for (int j = 0; j < half; ++j) {
-      int16_t pc = ConstMultiply(LevelFactor(n, j), eo.x[i][j]);
-      int16_t pr = ConstMultiply(LevelFactor(n, i), oe.x[i][j]);
-      int16_t po =
-          n == 2 ? HalveRounded(oo.x[i][j]) : ConstMultiply(ProductFactor(n, i, j), oo.x[i][j]);
+      int16_t pc = ConstMultiply(GetMultiplyTable(LevelFactor(n, j)), eo.x[i][j]);
+      int16_t pr = ConstMultiply(GetMultiplyTable(LevelFactor(n, i)), oe.x[i][j]);
+      // At level 2 the product k k is 1/2, which has no table.
+      int16_t po = n == 2 ? HalveRounded(oo.x[i][j])
+                          : ConstMultiply(GetMultiplyTable(ProductFactor(n, i, j)), oo.x[i][j]);
       int16_t s1 = Add(ee.x[i][j], pc);
       int16_t s2 = Sub(ee.x[i][j], pc);
       int16_t t1 = Add(pr, po);
