@@ -65,8 +65,9 @@ std::optional<int> PictureFillsClient(const QImage& shot, const QImage& picture,
   return std::nullopt;
 }
 
-void SaveScreenshot(XSession& x, const std::string& name) {
-  x.Grab({0, 0, XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT})
+// The window with its frame, as a user sees it.
+void SaveScreenshot(XSession& x, const TopWindow& window, const std::string& name) {
+  x.Grab(window.frame)
       .save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
@@ -151,7 +152,7 @@ TEST_P(ViewerE2ETest, ShowsASampleThatFitsWholeWithoutScrollBars) {
       << Describe(window);
   EXPECT_EQ(window.frame.x, 10) << Describe(window);
   EXPECT_EQ(window.frame.y, 10) << Describe(window);
-  SaveScreenshot(x, Name("sample"));
+  SaveScreenshot(x, window, Name("sample"));
   Close(window.id);
 }
 
@@ -166,7 +167,7 @@ TEST_P(ViewerE2ETest, ShowsTheSampleInTrueColourAsKestrixDecodeWritesIt) {
   ASSERT_TRUE(menu);
   EXPECT_EQ(window.client.width, 640) << Describe(window);
   EXPECT_EQ(window.client.height, *menu + 426) << Describe(window);
-  SaveScreenshot(x, Name("true-colour"));
+  SaveScreenshot(x, window, Name("true-colour"));
   Close(window.id);
 }
 
@@ -197,7 +198,7 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsAlsoMaximisedAndRestored) 
   ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &fitted));
   EXPECT_TRUE(fitted.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
       << Describe(fitted);
-  SaveScreenshot(x, Name("large"));
+  SaveScreenshot(x, fitted, Name("large"));
   if (GetParam() == WindowManager::NONE) {
     Close(fitted.id);
     return;
@@ -213,7 +214,7 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsAlsoMaximisedAndRestored) 
   EXPECT_TRUE(maximised.client.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
       << Describe(maximised);
   EXPECT_GT(maximised.client.width, fitted.client.width) << Describe(maximised);
-  SaveScreenshot(x, Name("large-maximised"));
+  SaveScreenshot(x, maximised, Name("large-maximised"));
 
   x.SetMaximised(fitted.id, false);
   TopWindow restored{};
@@ -247,7 +248,7 @@ TEST_P(ViewerE2ETest, ATinyPictureGetsAWindowWithItsWholeMenuBar) {
       SETTLE_TIMEOUT);
   ASSERT_TRUE(window) << "the picture never showed";
   QImage shot = x.Grab(window->client);
-  SaveScreenshot(x, Name("dot"));
+  SaveScreenshot(x, *window, Name("dot"));
   // As wide as the whole menu bar asks, which shows as in the wide window.
   EXPECT_GE(window->client.width, x.MinimumSize(window->id).first);
   EXPECT_GT(x.MinimumSize(window->id).first, 1);
