@@ -1,11 +1,11 @@
 // The real kestrix under Xvfb, with no window manager, with openbox and with xfwm4, checked from
 // the X server and its screen: the window shows exactly the picture that kestrix-decode writes
 // for the same file, one to one in the palette's colours (or, with --true-colour, in 24 bits),
-// with the caption as its title; a
-// picture that fits is shown whole with no scroll bar and the client area equal to it; the frame
-// lies on the screen; a picture larger than the screen gets scroll bars at the window's edges,
-// maximised and restored too; a tiny picture's window shows its whole menu bar; and the close
-// button ends the program. Screenshots are left in the build folder.
+// with the caption as its title; a picture that fits is shown whole with no scroll bar and the
+// client area equal to it; the frame lies on the screen; a picture larger than the screen gets
+// scroll bars at the window's edges, maximised, restored and resized by the window manager too;
+// a tiny picture's window shows its whole menu bar; and the close button ends the program.
+// Screenshots of the windows are left in the build folder.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -171,7 +171,7 @@ TEST_P(ViewerE2ETest, ShowsTheSampleInTrueColourAsKestrixDecodeWritesIt) {
   Close(window.id);
 }
 
-TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsAlsoMaximisedAndRestored) {
+TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsMaximisedRestoredAndResized) {
   // 1100 x 900 stays full size, and is larger than the window may take.
   std::string jpeg = JpegOf(1100, 900, "large.jpg");
   QImage picture = DecodedPicture(jpeg, "large");
@@ -221,7 +221,14 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsAlsoMaximisedAndRestored) 
   ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &restored)) << "restored";
   EXPECT_EQ(restored.client, fitted.client) << Describe(restored);
   EXPECT_TRUE(restored.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT));
-  Close(restored.id);
+
+  // Sized smaller by the window manager, as by a drag of its corner: the bars follow.
+  x.Resize(fitted.id, 600, 400);
+  TopWindow resized{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &resized)) << "resized";
+  EXPECT_EQ(resized.client.width, 600) << Describe(resized);
+  EXPECT_EQ(resized.client.height, 400) << Describe(resized);
+  Close(resized.id);
 }
 
 TEST_P(ViewerE2ETest, ATinyPictureGetsAWindowWithItsWholeMenuBar) {

@@ -371,6 +371,21 @@ void XSession::SetMaximised(XWindowId window, bool maximised) {
   XFlush(display_);
 }
 
+void XSession::Resize(XWindowId window, int width, int height) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  // The window's own gravity, width and height given, asked for by the user's tools.
+  event.xclient.data.l[0] = (1 << 10) | (1 << 11) | (2 << 12);
+  event.xclient.data.l[3] = width;
+  event.xclient.data.l[4] = height;
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+}
+
 bool XSession::IsMaximised(XWindowId window) {
   std::vector<unsigned long> states = Property(window, "_NET_WM_STATE", XA_ATOM).values;
   auto has = [&](const char* name) {

@@ -75,6 +75,9 @@ class XSession {
   // title bar's button does.
   void SetMaximised(XWindowId window, bool maximised);
   bool IsMaximised(XWindowId window);
+  // Asks the window manager to size the client window (_NET_MOVERESIZE_WINDOW), as a user's
+  // drag of the frame's corner does.
+  void Resize(XWindowId window, int width, int height);
   // The minimum size the client asks of the window manager (WM_NORMAL_HINTS), or 0 x 0.
   std::pair<int, int> MinimumSize(XWindowId window);
 
