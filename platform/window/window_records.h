@@ -61,7 +61,7 @@ struct Window {
   bool accepts_files = false;
   RECT update{};  // empty when nothing is to be painted
   bool update_erase = false;
-  int client_width = 0, client_height = 0;        // as the rectangle and the bars make it
+  int client_width = 0, client_height = 0;        // as the inner size and the bars make it
   int reported_width = -1, reported_height = -1;  // as WM_SIZE last told it
   bool in_size_message = false;
   // Inner sizes asked of a window manager and not yet answered, oldest first.
@@ -106,9 +106,11 @@ void InnerSizeOf(const Window* window, int frame_width, int frame_height, int* w
 RECT WindowRectOf(const Window* window);
 // The window manager gave the window this inner size.
 void WindowManagerResized(HWND window, int width, int height);
-// The client area's size computed from the rectangle, the metrics and the visible bars.
+// The client area's size computed from the inner size (a dialog's rectangle), the menu bar and
+// the visible bars.
 void ComputeClientSize(const Window* window, int* width, int* height);
-// Remembers a size asked of a window manager, whose answers UserResizedWindow sorts out.
+// Remembers the inner size asked of a window manager, whose answers WindowManagerResized sorts
+// out.
 void AskedWindowManager(Window* window);
 // Brings the client size and its surface up to date and sends WM_SIZE when the size differs from
 // the one last reported, or always when `always_report` is set. A change made while WM_SIZE is
