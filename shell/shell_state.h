@@ -38,9 +38,11 @@ struct ShellState {
   HMENU main_menu = nullptr;
   HMENU system_menu = nullptr;
   OPENFILENAME open_request{};
+  std::string open_folder;  // where the open dialog starts: the folder of `path`, or empty
   HACCEL accelerators = nullptr;
-  // True while DecodeJpegFile runs; a file dropped then waits, the last one wins.
-  bool decoding = false;
+  // Calls of DecodeJpegFile under way: never more than one, as the decoder has one state. A file
+  // dropped during a decode waits, the last one wins.
+  int decodes_running = 0;
   std::optional<std::string> dropped_during_decode;
   // Wheel turns smaller than a notch, kept until they add up to one.
   int wheel_rest = 0;
@@ -51,3 +53,5 @@ extern ShellState shell;
 
 // Splits `path` into `file_name` and `file_ext` by the DOS path rules.
 void SplitPath();
+// The folder part of a path ("/" for a file at the root), or empty when it names none.
+std::string FolderOf(const std::string& path);

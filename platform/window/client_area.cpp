@@ -44,14 +44,33 @@ void ResizeSurface(Window* record, int width, int height) {
 
 }  // namespace
 
+void InnerSizeOf(const Window* record, int frame_width, int frame_height, int* width, int* height) {
+  *width = frame_width;
+  *height = frame_height;
+  if (record->dialog != nullptr) return;
+  *width -= 2 * GetSystemMetrics(SM_CXFRAME);
+  *height -= GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+}
+
+RECT WindowRectOf(const Window* record) {
+  if (record->dialog != nullptr) return record->rect;
+  int width = record->inner_width + 2 * GetSystemMetrics(SM_CXFRAME);
+  int height =
+      record->inner_height + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+  return {record->rect.left, record->rect.top, record->rect.left + width,
+          record->rect.top + height};
+}
+
 void ComputeClientSize(const Window* record, int* width, int* height) {
   if (record->iconic) {
     *width = *height = 0;
     return;
   }
-  int w = record->rect.right - record->rect.left;
-  int h = record->rect.bottom - record->rect.top;
-  if (record->dialog == nullptr) BackendInnerSize(const_cast<Window*>(record), &w, &h);
+  int w = record->inner_width, h = record->inner_height;
+  if (record->dialog != nullptr) {
+    w = record->rect.right - record->rect.left;
+    h = record->rect.bottom - record->rect.top;
+  }
   if (record->menu != nullptr) h -= GetSystemMetrics(SM_CYMENU);
   if (record->bars[SB_VERT].visible) w -= GetSystemMetrics(SM_CXVSCROLL);
   if (record->bars[SB_HORZ].visible) h -= GetSystemMetrics(SM_CYHSCROLL);
@@ -85,6 +104,10 @@ void RefreshClientSize(HWND window, bool always_report) {
         record->reported_height == record->client_height)
       break;
   }
+}
+
+void AskedWindowManager(Window* record) {
+  record->asked_sizes.emplace_back(record->inner_width, record->inner_height);
 }
 
 uint32_t ClientPixel(HWND window, int x, int y) {
