@@ -59,12 +59,12 @@ double OneLaunch(XSession& x, const std::string& viewer, const std::string& jpeg
   while (Clock::now() - start < std::chrono::seconds(30)) {
     std::vector<TopWindow> windows = x.TopLevelWindows();
     if (windows.empty()) continue;
-    const TopWindow& window = windows.front();
-    if (window.width <= COLUMN) continue;
-    QImage screen = x.Grab(window.x + COLUMN, window.y, 1, window.height);
+    const ScreenRect& client = windows.front().client;
+    if (client.width <= COLUMN) continue;
+    QImage screen = x.Grab({client.x + COLUMN, client.y, 1, client.height});
     if (!screen.isNull() && ShowsColumn(screen, column)) {
       elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      x.AskToClose(window.id);
+      x.AskToClose(windows.front().id);
       break;
     }
   }
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
   XSession x;
   std::string error;
-  if (!x.Start(&error)) {
+  if (!x.Start(WindowManager::NONE, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

@@ -56,13 +56,19 @@ void DecodeAndShow(HWND window) {
   FreeShownPicture(window);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_DISABLED);
   EnableDecodeCommands(MF_DISABLED);
-  shell.decoding = true;
+  ++shell.decodes_running;
   uint8_t size_mode = shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
   std::string message;
   display.image = shell.true_colour_option ? DecodeInTrueColourView(window, size_mode, &message)
                                            : DecodeInKestrixView(window, size_mode, &message);
   display.scalable = shell.true_colour_option != 0;
-  shell.decoding = false;
+  --shell.decodes_running;
+  // Nothing closes the window during a decode, but should it be gone, so are its menus.
+  if (!IsWindow(window)) {
+    if (display.image != nullptr) GlobalFree(display.image);
+    display.image = nullptr;
+    return;
+  }
   EnableDecodeCommands(MF_ENABLED);
   EnableMenuItem(shell.system_menu, SC_CLOSE, MF_ENABLED);
   if (display.image == nullptr) {
@@ -85,8 +91,16 @@ void ToggleOption(uint8_t* option, UINT command) {
 
 }  // namespace
 
+bool RefusedDuringDecode(UINT command) {
+  bool ends_or_decodes =
+      command == CMD_OPEN || command == CMD_REDRAW || command == CMD_EXIT || command == SC_CLOSE;
+  return ends_or_decodes && shell.decodes_running > 0;
+}
+
 void OpenCommand(HWND window) {
   std::string saved_path = shell.path;
+  // The dialog starts in the folder of the picture last opened, else in the current folder.
+  shell.open_folder = FolderOf(shell.path);
   shell.path.assign(PATH_MAX, '\0');
   shell.open_request = OPENFILENAME{};
   shell.open_request.lStructSize = sizeof(OPENFILENAME);
@@ -95,6 +109,7 @@ void OpenCommand(HWND window) {
   shell.open_request.nFilterIndex = 1;
   shell.open_request.lpstrFile = shell.path.data();
   shell.open_request.nMaxFile = static_cast<DWORD>(shell.path.size());
+  if (!shell.open_folder.empty()) shell.open_request.lpstrInitialDir = shell.open_folder.c_str();
   if (!GetOpenFileName(&shell.open_request)) {
     shell.path = saved_path;
     return;
@@ -108,7 +123,7 @@ void OpenCommand(HWND window) {
 void RedrawCommand(HWND window) {
   DecodeAndShow(window);
   // Files dropped or stepped to during the decode: the last one is opened now.
-  while (shell.file_waiting) {
+  while (shell.file_waiting && IsWindow(window)) {
     shell.path = *shell.file_waiting;
     shell.file_waiting.reset();
     SplitPath();
@@ -175,7 +190,7 @@ void FilesDropped(HWND window, HDROP drop) {
 
 void OpenFile(HWND window, const std::string& file) {
   // A decode is under way: starting another inside it would corrupt the decoder's state.
-  if (shell.decoding) {
+  if (shell.decodes_running > 0) {
     shell.file_waiting = file;
     return;
   }

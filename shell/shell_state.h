@@ -40,9 +40,11 @@ struct ShellState {
   HMENU main_menu = nullptr;
   HMENU system_menu = nullptr;
   OPENFILENAME open_request{};
+  std::string open_folder;  // where the open dialog starts: the folder of `path`, or empty
   HACCEL accelerators = nullptr;
-  // True while DecodeJpegFile runs; a file dropped or stepped to then waits, the last one wins.
-  bool decoding = false;
+  // Calls of DecodeJpegFile under way: never more than one, as the decoder has one state. A file
+  // dropped or stepped to during a decode waits, the last one wins.
+  int decodes_running = 0;
   std::optional<std::string> file_waiting;
   // What the wheel has turned beyond whole pixels, in 1/WHEEL_DELTA pixels.
   int wheel_rest = 0;
@@ -59,3 +61,5 @@ extern ShellState shell;
 
 // Splits `path` into `file_name` and `file_ext` by the DOS path rules.
 void SplitPath();
+// The folder part of a path ("/" for a file at the root), or empty when it names none.
+std::string FolderOf(const std::string& path);

@@ -67,8 +67,11 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       WindowCreated(window, reinterpret_cast<const CREATESTRUCT*>(lParam));
       return 0;
     case WM_COMMAND:
-      Command(window, wParam);
+      if (!RefusedDuringDecode(static_cast<UINT>(wParam))) Command(window, wParam);
       return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == SC_CLOSE && RefusedDuringDecode(SC_CLOSE)) return 0;
+      return DefWindowProc(window, message, wParam, lParam);
     case WM_DROPFILES:
       FilesDropped(window, reinterpret_cast<HDROP>(wParam));
       return 0;

@@ -11,6 +11,8 @@ InputFile* OpenInputFile(const char* path);
 // Reads up to `count` bytes; fewer only at the end of the file (or on a read error).
 size_t ReadInputFile(InputFile* file, void* buffer, size_t count);
 void CloseInputFile(InputFile* file);
+// Test and leak hook: files opened and not yet closed.
+long InputFilesOpen();
 
 // While registered, opening exactly `path` reads these bytes instead of the file system. The
 // bytes are not copied and must stay valid until ForgetMemoryFile.

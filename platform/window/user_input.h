@@ -29,8 +29,12 @@ bool UserDroppedFiles(HWND window, const std::vector<std::string>& paths);
 // unless it is disabled. Returns whether it was taken.
 bool UserAskedToClose(HWND window);
 void UserFocusedWindow(HWND window);
-// The user moved or sized the frame; the size is the frame's, as GetWindowRect gives it.
+// The user or the window manager moved or sized the frame; the size is the frame's, as
+// GetWindowRect gives it. A size that answers one of the program's own requests (MoveWindow, or
+// the first showing) other than the latest is the window manager catching up with requests it
+// has not yet read, and changes nothing: the answer to the latest follows.
 void UserMovedWindow(HWND window, int x, int y);
 void UserResizedWindow(HWND window, int width, int height);
 void UserMinimised(HWND window, bool minimised);
+void UserMaximised(HWND window, bool maximised);
 void UserPressedDialogButton(HWND dialog, int id);

@@ -78,6 +78,8 @@ enum : int {
   SM_CYMENU,
   SM_CXVSCROLL,
   SM_CYHSCROLL,
+  SM_CXMIN,  // the smallest window: room for the whole menu bar and the caption's buttons
+  SM_CYMIN,
   SM_COUNT,
 };
 
@@ -147,14 +149,18 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int show_command);
 BOOL IsIconic(HWND window);
+// Maximised by the user or the window manager.
+BOOL IsZoomed(HWND window);
 BOOL SetWindowText(HWND window, const char* text);
 int GetWindowText(HWND window, char* buffer, int size);
 // The window's rectangle on the screen, frame included.
 BOOL GetWindowRect(HWND window, RECT* rect);
 // The client area: (0, 0) to its width and height.
 BOOL GetClientRect(HWND window, RECT* rect);
-// Moves and sizes the window (frame included); always followed by WM_SIZE. A full-screen
-// window keeps the screen: the rectangle given is the one it takes back when it leaves.
+// Moves and sizes the window (frame included), to no less than SM_CXMIN x SM_CYMIN; always
+// followed by WM_SIZE. A maximised window keeps the place the window manager gave it; a
+// full-screen window keeps the screen, and the rectangle given is the one it takes back when it
+// leaves full screen.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // Full screen: the window covers the whole screen, without frame, caption, menu bar or scroll
 // bars (their ranges and positions are kept), and its background is black. Leaving it gives the

@@ -79,8 +79,6 @@ TEST_F(BrowseTest, TheKeysStepThroughTheFolderInOrderPastAFailureAndWrapAround) 
   ASSERT_EQ(headless::MessageBoxes().size(), 2u);
   for (const auto& box : headless::MessageBoxes())
     EXPECT_EQ(box.text, "Unexpected EOF " + bad + "...\n");
-  EXPECT_EQ(ClientRect().right, 24);
-  EXPECT_EQ(ClientRect().bottom, 24);
 }
 
 TEST_F(BrowseTest, KeysWithControlOrAltDoNotStep) {

@@ -29,7 +29,7 @@ bool Equal(const RECT& a, const RECT& b) {
 }
 
 TEST_F(FullScreenTest, F11ShowsThePictureCentredOnBlackAndEscapeGivesTheWindowBack) {
-  std::string path = PhotoFile("small.jpg", 100, 80);
+  std::string path = PhotoFile("small.jpg", 200, 80);
   Image picture = DecodeFile(path, 0, SIZE_AUTO);
   ASSERT_TRUE(picture.ok());
   RECT window_before{};
@@ -46,7 +46,7 @@ TEST_F(FullScreenTest, F11ShowsThePictureCentredOnBlackAndEscapeGivesTheWindowBa
     // No menu bar and no frame: the client area is the whole screen.
     EXPECT_EQ(ClientRect().right, SCREEN_WIDTH);
     EXPECT_EQ(ClientRect().bottom, SCREEN_HEIGHT);
-    EXPECT_TRUE(ShowsPictureAt(picture, (SCREEN_WIDTH - 100) / 2, (SCREEN_HEIGHT - 80) / 2, BLACK));
+    EXPECT_TRUE(ShowsPictureAt(picture, (SCREEN_WIDTH - 200) / 2, (SCREEN_HEIGHT - 80) / 2, BLACK));
     Key(VK_ESCAPE);
   });
   headless::WhenIdle([&] {
@@ -58,9 +58,9 @@ TEST_F(FullScreenTest, F11ShowsThePictureCentredOnBlackAndEscapeGivesTheWindowBa
   headless::WhenIdle([] { Key(VK_F11); });  // F11 leaves as well
   Run(path.c_str());
   EXPECT_FALSE(IsFullScreen(Window()));
-  EXPECT_EQ(ClientRect().right, 100);
+  EXPECT_EQ(ClientRect().right, 200);
   EXPECT_EQ(ClientRect().bottom, 80);
-  EXPECT_EQ(Caption(), "Kestrix 1.1 <small.jpg 100x80 411>");
+  EXPECT_EQ(Caption(), "Kestrix 1.1 <small.jpg 200x80 411>");
 }
 
 TEST_F(FullScreenTest, ALargerPictureScrollsByTheKeysTheWheelAndDrags) {
@@ -120,18 +120,19 @@ TEST_F(FullScreenTest, PicturesOpenedInFullScreenStayThereAndTheLastFitsTheWindo
 }
 
 TEST_F(FullScreenTest, F11DuringADecodeShowsThePictureInFullScreen) {
-  std::string path = AddGreyPicture("slow.jpg", 64, 480);
+  std::string path = AddGreyPicture("slow.jpg", 160, 480);
   Image picture = DecodeFile(path, 0, SIZE_AUTO);
   headless::WhenPeeking([] { Key(VK_F11); });
   headless::WhenIdle([&] {
     EXPECT_TRUE(IsFullScreen(Window()));
-    EXPECT_TRUE(ShowsPictureAt(picture, (SCREEN_WIDTH - 64) / 2, (SCREEN_HEIGHT - 480) / 2, BLACK));
+    EXPECT_TRUE(
+        ShowsPictureAt(picture, (SCREEN_WIDTH - 160) / 2, (SCREEN_HEIGHT - 480) / 2, BLACK));
     Key(VK_F11);
   });
   Run(path.c_str());
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
   EXPECT_FALSE(IsFullScreen(Window()));
-  EXPECT_EQ(ClientRect().right, 64);
+  EXPECT_EQ(ClientRect().right, 160);
   EXPECT_EQ(ClientRect().bottom, 480);
 }
 

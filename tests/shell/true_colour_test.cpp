@@ -76,7 +76,7 @@ TEST_F(TrueColourViewTest, TheOptionTakesEffectAtTheNextRedraw) {
   EXPECT_EQ(caption_before_redraw, "Kestrix 1.1 <view.jpg 150x100 411>");
   EXPECT_EQ(Caption(), "Kestrix 1.1 <view.jpg 150x100 411>");
   EXPECT_TRUE(ShowsTrueColour(expected));
-  EXPECT_EQ(ClientRect().right, 150);
+  EXPECT_EQ(ClientRect().right, 152) << "the smallest window's client area, wider than 150";
   EXPECT_EQ(ClientRect().bottom, 100);
 }
 
@@ -163,7 +163,8 @@ TEST_F(TrueColourViewTest, EachExifOrientationTurnsThePictureAsItSays) {
         shown_height = turn.exchanged ? WIDTH : HEIGHT;
     EXPECT_EQ(Caption(), "Kestrix 1.1 <turned.jpg " + std::to_string(shown_width) + "x" +
                              std::to_string(shown_height) + " 444>");
-    ASSERT_EQ(ClientRect().right, shown_width);
+    // No narrower than the smallest window's client area.
+    ASSERT_EQ(ClientRect().right, std::max(shown_width, 152));
     ASSERT_EQ(ClientRect().bottom, shown_height);
     int mismatches = 0;
     for (int y = 0; y < HEIGHT; ++y) {
@@ -212,7 +213,7 @@ TEST_F(TrueColourViewTest, AFileDroppedDuringADecodeWaitsForIt) {
   std::string next = AddGreyPicture("next.jpg", 40, 30);
   bool decoding_at_drop = false;
   headless::WhenPeeking([&] {
-    decoding_at_drop = shell.decoding;
+    decoding_at_drop = shell.decodes_running == 1;
     EXPECT_TRUE(UserDroppedFiles(Window(), {next}));
     EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_TRUE_COLOUR));
   });

@@ -71,6 +71,13 @@ void ViewerTest::OpenThroughDialog(const std::string& path) {
   });
 }
 
+void ViewerTest::CancelOpenDialog() {
+  headless::WhenIdle([] {
+    headless::AnswerOpenDialog(std::nullopt);
+    EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_OPEN));
+  });
+}
+
 std::string ViewerTest::Caption() {
   char text[512];
   GetWindowText(Window(), text, sizeof text);

@@ -31,6 +31,7 @@ class ViewerTest : public ::testing::Test {
   // Script steps for the commonest actions.
   static void Choose(UINT command);
   static void OpenThroughDialog(const std::string& path);
+  static void CancelOpenDialog();
 
   // What the window shows now.
   static HWND Window() { return headless::MainWindow(); }

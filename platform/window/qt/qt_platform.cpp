@@ -63,6 +63,11 @@ void StopPlatform() {
   application = nullptr;
 }
 
+QSize MinimumInnerSize() {
+  TopLevelWidget* top = MainTopLevel();
+  return top ? top->minimumSize() : QSize(0, 0);
+}
+
 int MenuBarHeight() {
   static int height = [] {
     QMenuBar bar;
@@ -93,6 +98,11 @@ int BackendSystemMetric(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
       return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CXMIN:
+      return MinimumInnerSize().width() + 2 * BackendSystemMetric(SM_CXFRAME);
+    case SM_CYMIN:
+      return MinimumInnerSize().height() + BackendSystemMetric(SM_CYCAPTION) +
+             2 * BackendSystemMetric(SM_CYFRAME);
     default:
       return 0;
   }

@@ -1,0 +1,483 @@
+// The viewer driven by seeded random sequences of user actions: menu commands, accelerators,
+// keys, the wheel, scroll-bar clicks and drags, resizes, moves, minimising, maximising, drops,
+// close requests, the About box and open dialogs answered with good, damaged, missing and slow
+// files, with a window manager that answers at once or late. Actions come in batches, as a real
+// backend hands them over, and also while a decode runs. After every step the window must be in
+// one of the main window's states (no picture, decoding, showing a picture) with consistent
+// menus, caption, picture and scroll bars, a picture that fits shown whole right after its fit;
+// at the end Exit must end the program with nothing left allocated. A failing seed is printed with
+// the steps it took; keep it in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs seed N alone (with its
+// steps printed).
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "decoder/decoder.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
+#include "platform/window/dialog.h"
+#include "platform/window/drop_files.h"
+#include "platform/window/menu.h"
+#include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/user_input.h"
+#include "platform/window/window_records.h"
+#include "shell/display.h"
+#include "shell/shell_state.h"
+#include "tests/shell/viewer_fixture.h"
+
+namespace {
+
+constexpr int BATCHES = 30;       // idle steps of user actions in one sequence
+constexpr int FINISH_TRIES = 20;  // idle steps in which Exit must end the program
+constexpr uint32_t SEEDS_PER_BLOCK = 40;
+constexpr uint32_t SEED_BLOCKS = 6;
+// Seeds that found faults; each runs in every test run. 1: a maximised window sized to a new
+// picture; 2: a small picture's window narrower than its menu bar; 10: Redraw queued with a
+// Redraw, a second decode inside the first; 27: the same, whose end enabled the menus during the
+// first; 30: Exit and a drop in one batch, the drop never released; 49: a window manager's late
+// answer leaving scroll bars on a picture that fits; 61: Close queued with a Redraw, the window
+// destroyed during the decode and its menus used after it (a crash).
+constexpr uint32_t REGRESSION_SEEDS[] = {1, 2, 10, 27, 30, 49, 61};
+
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+
+// The files the actions choose from.
+enum FileKind { GOOD_GREY, GOOD_COLOUR, LARGE, SLOW, DAMAGED, NOT_JPEG, MISSING, FILE_KINDS };
+const char* const FILE_PATHS[FILE_KINDS] = {
+    "/pics/grey.jpg", "/pics/colour.jpg", "/pics/large.jpg",  "/pics/slow one.jpg",
+    "/pics/cut.jpg",  "/pics/text.jpg",   "/pics/missing.jpg"};
+
+class RandomActionsTest : public ViewerTest {
+ protected:
+  // Runs one sequence; every failure names the seed and lists the steps.
+  void RunSeed(uint32_t seed, bool print_steps);
+
+ private:
+  void AddFiles();
+  void Act(const char* when);
+  void ActDuringDecode();
+  void Finish(int tries_left);
+  void Check(const char* when);
+  void CheckPicture();
+  void Log(const std::string& step);
+  HWND InnermostDialog();
+  std::string PathOf(FileKind kind) const { return FILE_PATHS[kind]; }
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+
+  std::mt19937 random_;
+  std::ostringstream steps_;
+  bool print_steps_ = false;
+  bool exit_expected_ = false;
+  std::vector<HWND> dialogs_;  // About boxes left open, the innermost last
+  // The picture last fitted, and whether the window's size has changed by other means since.
+  HGLOBAL fitted_ = nullptr;
+  bool resized_since_fit_ = false;
+  std::set<std::string> messages_;  // every message a decode of these files may give
+  std::map<std::string, std::pair<int, int>> sizes_;  // the full size of each good file
+  size_t message_boxes_seen_ = 0;
+};
+
+void RandomActionsTest::AddFiles() {
+  AddGreyPicture(FILE_PATHS[GOOD_GREY], 40, 30);
+  AddColourPicture(FILE_PATHS[GOOD_COLOUR], 300, 200);
+  AddGreyPicture(FILE_PATHS[LARGE], 1200, 1000);
+  AddGreyPicture(FILE_PATHS[SLOW], 64, 960);
+  Bytes cut = FlatPicture(64, 48, {{1, 1, 1, 0}}, 40);
+  cut.resize(cut.size() / 2);
+  AddFile(FILE_PATHS[DAMAGED], cut);
+  AddFile(FILE_PATHS[NOT_JPEG], Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
+  // The messages each file gives, in every mode; an empty path is Redraw before any file.
+  messages_.clear();
+  std::vector<std::string> paths(std::begin(FILE_PATHS), std::end(FILE_PATHS));
+  paths.push_back("");
+  sizes_.clear();
+  for (const std::string& path : paths) {
+    for (uint8_t grey : {0, 1}) {
+      for (uint8_t size : {SIZE_FULL, SIZE_HALF, SIZE_AUTO}) {
+        Image image = DecodeFile(path, grey, size);
+        if (!image.ok()) messages_.insert(ErrorText);
+        if (image.ok() && size == SIZE_FULL) sizes_[path] = {image.width(), image.height()};
+      }
+    }
+  }
+}
+
+// The innermost About box left open that still runs; its modal loop is the one running now.
+HWND RandomActionsTest::InnermostDialog() {
+  while (!dialogs_.empty() && !IsWindow(dialogs_.back())) dialogs_.pop_back();
+  return dialogs_.empty() ? nullptr : dialogs_.back();
+}
+
+void RandomActionsTest::Log(const std::string& step) {
+  steps_ << "  " << step << "\n";
+  if (print_steps_) std::cout << "  " << step << std::endl;
+}
+
+// One user action, posted as the backend would post it.
+void RandomActionsTest::Act(const char* when) {
+  HWND window = Window();
+  if (window == nullptr) return;
+  std::ostringstream step;
+  step << when << ": ";
+  switch (Pick(22)) {
+    case 0:
+    case 1: {
+      int answer = Pick(FILE_KINDS + 1);
+      if (answer == FILE_KINDS) {
+        headless::AnswerOpenDialog(std::nullopt);
+        step << "Open, cancelled";
+      } else {
+        headless::AnswerOpenDialog(PathOf(static_cast<FileKind>(answer)));
+        step << "Open " << PathOf(static_cast<FileKind>(answer));
+      }
+      if (Chance(50))
+        UserPressedKey(window, 'O', MK_CONTROL);
+      else
+        UserChoseMenuItem(window, CMD_OPEN);
+      break;
+    }
+    case 2:
+    case 3:
+      step << "Redraw";
+      if (Chance(50))
+        UserPressedKey(window, VK_F5, 0);
+      else
+        UserChoseMenuItem(window, CMD_REDRAW);
+      break;
+    case 4: {
+      static const UINT OPTIONS[] = {CMD_GRAY_ONLY, CMD_HALF_SIZE, CMD_FULL_SIZE, CMD_AUTO_SIZE};
+      UINT option = OPTIONS[Pick(4)];
+      step << "option " << option;
+      UserChoseMenuItem(window, option);
+      break;
+    }
+    case 5:
+    case 6: {
+      FileKind kind = static_cast<FileKind>(Pick(FILE_KINDS));
+      std::vector<std::string> files = {PathOf(kind)};
+      if (Chance(30)) files.push_back(PathOf(static_cast<FileKind>(Pick(FILE_KINDS))));
+      step << "drop " << files[0] << (files.size() > 1 ? " and another" : "");
+      UserDroppedFiles(window, files);
+      break;
+    }
+    case 7: {
+      static const UINT KEYS[] = {VK_UP,   VK_DOWN, VK_LEFT, VK_RIGHT, VK_PRIOR,
+                                  VK_NEXT, VK_HOME, VK_END,  'X',      VK_ESCAPE};
+      UINT key = KEYS[Pick(10)];
+      step << "key " << key;
+      UserPressedKey(window, key, 0);
+      break;
+    }
+    case 8: {
+      int delta = (Pick(7) - 3) * 60;
+      bool sideways = Chance(30);
+      step << "wheel " << delta << (sideways ? " sideways" : "");
+      UserTurnedWheel(window, delta, Chance(20) ? UINT{MK_SHIFT} : 0u, sideways);
+      break;
+    }
+    case 9: {
+      int bar = Pick(2);
+      WPARAM code = static_cast<WPARAM>(Pick(9));
+      int thumb = Pick(1200);
+      step << "scroll bar " << bar << " code " << code << " thumb " << thumb;
+      UserScrolled(window, bar, code, thumb);
+      break;
+    }
+    case 10: {
+      int bar = Pick(2), thumb = Pick(1200);
+      step << "drag bar " << bar << " to " << thumb;
+      UserScrolled(window, bar, SB_THUMBTRACK, thumb / 2);
+      UserScrolled(window, bar, SB_THUMBTRACK, thumb);
+      UserScrolled(window, bar, SB_THUMBPOSITION, thumb);
+      UserScrolled(window, bar, SB_ENDSCROLL, 0);
+      break;
+    }
+    case 11: {
+      int width = 100 + Pick(1100), height = 60 + Pick(900);
+      step << "resize " << width << "x" << height;
+      // The window manager answers what it was asked first, and ends a maximised state.
+      headless::AnswerWindowManager();
+      headless::RestoreWindow(window);
+      UserResizedWindow(window, width, height);
+      resized_since_fit_ = true;
+      break;
+    }
+    case 12:
+      if (Chance(50)) {
+        bool minimise = !IsIconic(window);
+        step << (minimise ? "minimise" : "restore");
+        headless::AnswerWindowManager();
+        UserMinimised(window, minimise);
+      } else {
+        step << (IsZoomed(window) ? "restore from maximised" : "maximise");
+        if (IsZoomed(window))
+          headless::RestoreWindow(window);
+        else
+          headless::MaximiseWindow(window);
+      }
+      resized_since_fit_ = true;
+      break;
+    case 19:
+    case 20:
+      step << "window manager answers";
+      headless::AnswerWindowManager();
+      break;
+    case 13:
+      step << "close button";
+      UserAskedToClose(window);
+      break;
+    case 14:
+      step << "Exit";
+      UserChoseMenuItem(window, CMD_EXIT);
+      break;
+    case 15:
+    case 16: {
+      int press = Pick(3);
+      step << "About, " << (press == 0 ? "OK" : press == 1 ? "Cancel" : "left open");
+      headless::WhenDialogOpens([this, press](HWND dialog) {
+        if (press < 2)
+          UserPressedDialogButton(dialog, press == 0 ? IDOK : IDCANCEL);
+        else
+          dialogs_.push_back(dialog);
+      });
+      UserChoseMenuItem(window, CMD_ABOUT);
+      break;
+    }
+    case 17:
+      step << "focus";
+      UserFocusedWindow(window);
+      break;
+    case 18:
+      step << "move";
+      resized_since_fit_ = resized_since_fit_ || IsZoomed(window);
+      headless::RestoreWindow(window);
+      UserMovedWindow(window, Pick(300), Pick(300));
+      break;
+    default:
+      if (HWND dialog = InnermostDialog()) {
+        step << "About box closed";
+        UserPressedDialogButton(dialog, Chance(50) ? IDOK : IDCANCEL);
+      } else {
+        step << "nothing";
+      }
+      break;
+  }
+  Log(step.str());
+}
+
+// While a decode runs, the pump finds the queue empty now and then: sometimes the user acts.
+void RandomActionsTest::ActDuringDecode() {
+  Check("during a decode");
+  if (Chance(15)) {
+    int count = 1 + Pick(2);
+    for (int i = 0; i < count; ++i) Act("decoding");
+  }
+  headless::WhenPeeking([this] { ActDuringDecode(); });
+}
+
+// Exit, once nothing is in the way; the program must end at once.
+void RandomActionsTest::Finish(int tries_left) {
+  headless::WhenIdle([this, tries_left] {
+    Check("finishing");
+    ASSERT_FALSE(exit_expected_) << "the program went on after Exit";
+    ASSERT_GT(tries_left, 0) << "Exit never ended the program";
+    if (HWND dialog = InnermostDialog()) {
+      Log("finish: About box closed");
+      UserPressedDialogButton(dialog, IDOK);
+    } else if (shell.decodes_running == 0 && FindWindowRecord(Window())->enabled) {
+      Log("finish: Exit");
+      exit_expected_ = UserChoseMenuItem(Window(), CMD_EXIT);
+    }
+    Finish(tries_left - 1);
+  });
+}
+
+void RandomActionsTest::CheckPicture() {
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(display.image));
+  int width = header->biWidth, height = header->biHeight;
+  std::ostringstream size_text;
+  size_text << " " << width << "x" << height << " ";
+  std::string size = size_text.str();
+  EXPECT_NE(Caption().find(size), std::string::npos) << Caption() << " for a" << size << "picture";
+  auto expected = sizes_.find(shell.path);
+  if (expected != sizes_.end()) {
+    auto [full_width, full_height] = expected->second;
+    bool full = width == full_width && height == full_height;
+    bool half = width == (full_width + 1) / 2 && height == (full_height + 1) / 2;
+    EXPECT_TRUE(full || half) << "a " << width << "x" << height << " picture for " << shell.path;
+  } else {
+    ADD_FAILURE() << "a picture shown for " << shell.path << ", which has none";
+  }
+  // A sparse grid of client pixels: the picture at the scroll offset, the background beyond.
+  const auto* colours = reinterpret_cast<const RGBQUAD*>(header + 1);
+  auto stride = static_cast<int>((width + 3) & ~3u);
+  const uint8_t* rows = reinterpret_cast<const uint8_t*>(colours + 256);
+  RECT client = ClientRect();
+  for (int y = 0; y < client.bottom; y += 37) {
+    for (int x = 0; x < client.right; x += 41) {
+      int px = x + display.hscroll_pos, py = y + display.vscroll_pos;
+      uint32_t wanted = WHITE;
+      if (px < width && py < height) {
+        const RGBQUAD& c = colours[rows[static_cast<size_t>(height - 1 - py) * stride + px]];
+        wanted = 0xFF000000u | (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
+      }
+      uint32_t shown = headless::ClientPixel(Window(), x, y);
+      if (shown != wanted) {
+        ADD_FAILURE() << "client pixel (" << x << ", " << y << ") is " << std::hex << shown
+                      << ", not " << wanted;
+        GlobalUnlock(display.image);
+        return;
+      }
+    }
+  }
+  GlobalUnlock(display.image);
+}
+
+void RandomActionsTest::Check(const char* when) {
+  SCOPED_TRACE(when);
+  ASSERT_LE(shell.decodes_running, 1) << "a second decode inside the first";
+  HWND window = Window();
+  ASSERT_NE(window, nullptr) << "the main window is gone";
+  for (size_t i = message_boxes_seen_; i < headless::MessageBoxes().size(); ++i)
+    EXPECT_TRUE(messages_.count(headless::MessageBoxes()[i].text))
+        << "unexpected message: " << headless::MessageBoxes()[i].text;
+  message_boxes_seen_ = headless::MessageBoxes().size();
+
+  bool decoding = shell.decodes_running == 1;
+  EXPECT_EQ(EnabledByPosition(0), !decoding);
+  EXPECT_EQ(EnabledByPosition(1), !decoding);
+  EXPECT_TRUE(EnabledByPosition(2));
+  EXPECT_EQ(CloseEnabled(), !decoding);
+  EXPECT_EQ(Checked(CMD_GRAY_ONLY), shell.grey_option != 0);
+  EXPECT_EQ(Checked(CMD_AUTO_SIZE), shell.auto_option != 0);
+  EXPECT_EQ(Checked(CMD_HALF_SIZE), !shell.auto_option && shell.half_option);
+  EXPECT_EQ(Checked(CMD_FULL_SIZE), !shell.auto_option && !shell.half_option);
+  if (decoding) {
+    EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
+  }
+
+  // A picture decoded while the window is minimised or maximised is not fitted.
+  if (display.image != fitted_) {
+    fitted_ = display.image;
+    resized_since_fit_ = IsIconic(window) || IsZoomed(window);
+  }
+  if (IsIconic(window)) return;
+  if (IsZoomed(window)) {
+    RECT rect = WindowRect();
+    EXPECT_TRUE(rect.left == 0 && rect.top == 0 && rect.right == 1024 && rect.bottom == 768)
+        << "a maximised window keeps the whole screen";
+  }
+  RECT client = ClientRect();
+  // Right after its fit, a picture that fits the screen fills the client area (at least as wide
+  // as the smallest window's), with no scroll bar.
+  bool fits = display.shown_width + 8 <= 976 && display.shown_height + 48 <= 720;
+  if (display.image != nullptr && !decoding && fits && !resized_since_fit_ && !IsZoomed(window)) {
+    EXPECT_EQ(client.right, std::max<int>(display.shown_width, 160 - 8));
+    EXPECT_EQ(client.bottom, display.shown_height);
+    EXPECT_EQ(ScrollBar(SB_HORZ).max, 0);
+    EXPECT_EQ(ScrollBar(SB_VERT).max, 0);
+  }
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    int shown = bar == SB_HORZ ? display.shown_width : display.shown_height;
+    int size = bar == SB_HORZ ? client.right : client.bottom;
+    int max = bar == SB_HORZ ? display.hscroll_max : display.vscroll_max;
+    int pos = bar == SB_HORZ ? display.hscroll_pos : display.vscroll_pos;
+    EXPECT_EQ(max, std::max(shown - size, 0)) << "bar " << bar << " for a client of " << size;
+    EXPECT_EQ(ScrollBar(bar), (Bar{0, max, pos})) << "bar " << bar;
+  }
+  if (display.image != nullptr) {
+    CheckPicture();
+  } else if (FindWindowRecord(window)->enabled && client.right > 0 && client.bottom > 0) {
+    EXPECT_EQ(headless::ClientPixel(window, client.right / 2, client.bottom / 2), WHITE)
+        << "a window without a picture shows only its background";
+  }
+}
+
+void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
+  SetUp();
+  AddFiles();
+  random_.seed(seed);
+  steps_.str("");
+  print_steps_ = print_steps;
+  exit_expected_ = false;
+  dialogs_.clear();
+  fitted_ = nullptr;
+  resized_since_fit_ = false;
+  message_boxes_seen_ = 0;
+  if (print_steps) std::cout << "seed " << seed << std::endl;
+  if (Chance(50)) {
+    Log("a window manager that answers late");
+    headless::DeferWindowManagerAnswers();
+  }
+  std::string command_line = Chance(50) ? PathOf(static_cast<FileKind>(Pick(FILE_KINDS))) : "";
+  Log("start with \"" + command_line + "\"");
+  headless::WhenPeeking([this] { ActDuringDecode(); });
+  for (int batch = 0; batch < BATCHES; ++batch) {
+    headless::WhenIdle([this] {
+      Check("at idle");
+      ASSERT_FALSE(exit_expected_) << "the program went on after Exit";
+      int count = 1 + Pick(3);
+      bool decode_before = false;
+      for (int i = 0; i < count; ++i) {
+        size_t logged = steps_.str().size();
+        bool could_exit = shell.decodes_running == 0 && FindWindowRecord(Window()) &&
+                          FindWindowRecord(Window())->enabled;
+        Act("idle");
+        std::string step = steps_.str().substr(logged);
+        bool starts_decode =
+            step.find("Open") != std::string::npos || step.find("Redraw") != std::string::npos ||
+            step.find("drop") != std::string::npos || step.find("About") != std::string::npos;
+        bool ends = step.find("Exit") != std::string::npos ||
+                    step.find("close button") != std::string::npos;
+        // An Exit taken with nothing before it in the batch that starts a decode or a modal
+        // loop ends the program.
+        if (ends && could_exit && !decode_before) exit_expected_ = true;
+        decode_before = decode_before || starts_decode;
+        if (Window() == nullptr) break;
+      }
+    });
+  }
+  Finish(FINISH_TRIES);
+  int status = Run(command_line.c_str());
+
+  std::string trace = "seed " + std::to_string(seed) + ", steps:\n" + steps_.str();
+  SCOPED_TRACE(trace);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(headless::ScriptRanOut()) << "the program ended without Exit";
+  EXPECT_EQ(Window(), nullptr) << "the main window outlived the program";
+  EXPECT_EQ(shell.decodes_running, 0);
+  EXPECT_EQ(display.image, nullptr);
+  EXPECT_EQ(GlobalBlocksInUse(), 0) << "a picture leaked";
+  EXPECT_EQ(InputFilesOpen(), 0) << "an input file was left open";
+  EXPECT_EQ(DropsInUse(), 0) << "a drop was never released";
+  EXPECT_EQ(GdiObjectsInUse(), 0) << "a palette leaked";
+  if (HasFailure()) std::cout << "random actions: seed " << seed << " failed" << std::endl;
+  TearDown();
+}
+
+class RandomSeedBlockTest : public RandomActionsTest,
+                            public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RandomSeedBlockTest, EveryStateIsSoundAndExitEndsTheProgram) {
+  if (const char* only = std::getenv("KESTRIX_RANDOM_SEED")) {
+    RunSeed(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), true);
+    return;
+  }
+  uint32_t first = 1 + GetParam() * SEEDS_PER_BLOCK;
+  for (uint32_t seed = first; seed < first + SEEDS_PER_BLOCK && !HasFailure(); ++seed)
+    RunSeed(seed, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSeedBlockTest, ::testing::Range(0u, SEED_BLOCKS));
+
+TEST_F(RandomActionsTest, SeedsThatFoundFaultsStillPass) {
+  for (uint32_t seed : REGRESSION_SEEDS) RunSeed(seed, false);
+}
+
+}  // namespace
