@@ -26,6 +26,11 @@ void ToggleFullScreen(HWND window) {
 
 void LeaveFullScreen(HWND window) {
   if (!IsFullScreen(window)) return;
+  // The bars, unseen in full screen, go first: WM_SIZE then brings back those that the window
+  // needs. Starting from bars of the screen's ranges, a picture exactly the window's size would
+  // swap one bar for the other at each WM_SIZE.
+  SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
+  SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   SetFullScreen(window, FALSE);
   if (display.fit_after_full_screen && display.image != nullptr) {
     if (shell.fit_option) ChooseFirstScale(window);

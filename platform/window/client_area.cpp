@@ -47,7 +47,7 @@ uint32_t BackgroundPixel(const Window* record) {
 void InnerSizeOf(const Window* record, int frame_width, int frame_height, int* width, int* height) {
   *width = frame_width;
   *height = frame_height;
-  if (record->dialog != nullptr) return;
+  if (record->dialog != nullptr || record->full_screen) return;
   *width -= 2 * GetSystemMetrics(SM_CXFRAME);
   *height -= GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
 }

@@ -104,7 +104,8 @@ extern WindowSystem window_system;
 // The live window behind a handle, or null.
 Window* FindWindowRecord(HWND window);
 // The size inside the frame and caption that a window rectangle of this size gives (menu bar,
-// client area and scroll bars), by the frame metrics; for a dialog, the whole rectangle.
+// client area and scroll bars), by the frame metrics; for a dialog or a full-screen window,
+// which have no frame, the whole rectangle.
 void InnerSizeOf(const Window* window, int frame_width, int frame_height, int* width, int* height);
 // The window's rectangle on the screen, frame included, by the frame metrics of now.
 RECT WindowRectOf(const Window* window);

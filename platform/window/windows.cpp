@@ -212,6 +212,13 @@ BOOL SetFullScreen(HWND window, BOOL full_screen) {
     record->inner_width = GetSystemMetrics(SM_CXSCREEN);
     record->inner_height = GetSystemMetrics(SM_CYSCREEN);
     record->rect = {0, 0, record->inner_width, record->inner_height};
+  } else if (record->zoomed) {
+    // Maximised before or meanwhile: the whole screen, frame included, until the window
+    // manager says otherwise.
+    record->full_screen = false;
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    record->rect = {0, 0, width, height};
+    InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
   } else {
     record->rect = record->normal_rect;
     record->inner_width = record->normal_inner_width;

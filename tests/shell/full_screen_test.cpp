@@ -4,6 +4,7 @@
 // screen, and the window is fitted to the last of them on the way out.
 #include <filesystem>
 
+#include "platform/core/memory.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 #include "shell/display.h"
@@ -117,6 +118,29 @@ TEST_F(FullScreenTest, PicturesOpenedInFullScreenStayThereAndTheLastFitsTheWindo
   EXPECT_FALSE(IsFullScreen(Window()));
   EXPECT_TRUE(Equal(WindowRect(), RECT{10, 10, 10 + 300 + FRAME_WIDTH, 10 + 200 + FRAME_HEIGHT}));
   EXPECT_TRUE(ShowsPicture(picture, 0, 0));
+}
+
+TEST_F(FullScreenTest, AWindowMaximisedBeforeOrDuringFullScreenIsMaximisedAfterIt) {
+  std::string path = PhotoFile("maximised.jpg", 200, 80);
+  for (bool during : {false, true}) {
+    headless::Reset();
+    shell = ShellState{};
+    if (!during) headless::WhenIdle([] { headless::MaximiseWindow(Window()); });
+    headless::WhenIdle([] { Key(VK_F11); });
+    if (during) headless::WhenIdle([] { headless::MaximiseWindow(Window()); });
+    headless::WhenIdle([] {
+      EXPECT_EQ(ClientRect().right, SCREEN_WIDTH);
+      EXPECT_EQ(ClientRect().bottom, SCREEN_HEIGHT);
+      Key(VK_ESCAPE);
+    });
+    Run(path.c_str());
+    EXPECT_TRUE(IsZoomed(Window())) << during;
+    EXPECT_TRUE(Equal(WindowRect(), RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT})) << during;
+    EXPECT_EQ(ClientRect().right, SCREEN_WIDTH - FRAME_WIDTH) << during;
+    EXPECT_EQ(ClientRect().bottom, SCREEN_HEIGHT - FRAME_HEIGHT) << during;
+    if (display.image != nullptr) GlobalFree(display.image);
+    display = DisplayState{};
+  }
 }
 
 TEST_F(FullScreenTest, F11DuringADecodeShowsThePictureInFullScreen) {

@@ -391,7 +391,7 @@ bool BackendFullScreenChanged(HWND window) {
       QRect screen = top->screen()->geometry();
       if (top->window->full_screen && top->geometry() != screen) top->setGeometry(screen);
     });
-  } else if (top->maximised_before_full_screen) {
+  } else if (top->maximised_before_full_screen || window->zoomed) {
     top->showMaximized();
   } else {
     top->showNormal();
