@@ -33,6 +33,7 @@
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
+#include "tests/support/true_colour_pictures.h"
 
 namespace {
 
@@ -84,10 +85,16 @@ class RandomActionsTest : public ViewerTest {
   // The picture last fitted, and whether the window's size has changed by other means since.
   HGLOBAL fitted_ = nullptr;
   bool resized_since_fit_ = false;
-  std::set<std::string> messages_;  // every message a decode of these files may give
-  std::map<std::string, std::pair<int, int>> sizes_;  // the full size of each good file
+  // What decodes of these files give, found once for every sequence: every message, and the
+  // full size of each good file in either view.
+  static std::set<std::string> messages_;
+  static std::map<std::string, std::pair<int, int>> sizes_, true_colour_sizes_;
   size_t message_boxes_seen_ = 0;
 };
+
+std::set<std::string> RandomActionsTest::messages_;
+std::map<std::string, std::pair<int, int>> RandomActionsTest::sizes_,
+    RandomActionsTest::true_colour_sizes_;
 
 void RandomActionsTest::AddFiles() {
   std::filesystem::create_directories(TestFolder() + "/pics");
@@ -102,18 +109,21 @@ void RandomActionsTest::AddFiles() {
   AddFile(PathOf(DAMAGED), cut);
   AddFile(PathOf(NOT_JPEG), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
   // The messages each file gives, in every mode; an empty path is Redraw before any file.
-  messages_.clear();
+  if (!sizes_.empty()) return;
   std::vector<std::string> paths;
   for (int kind = 0; kind < FILE_KINDS; ++kind)
     paths.push_back(PathOf(static_cast<FileKind>(kind)));
   paths.push_back("");
-  sizes_.clear();
   for (const std::string& path : paths) {
     for (uint8_t grey : {0, 1}) {
       for (uint8_t size : {SIZE_FULL, SIZE_HALF, SIZE_AUTO}) {
         Image image = DecodeFile(path, grey, size);
         if (!image.ok()) messages_.insert(ErrorText);
         if (image.ok() && size == SIZE_FULL) sizes_[path] = {image.width(), image.height()};
+        TrueColourImage true_colour = DecodeTrueColourPath(path, grey, size);
+        if (!true_colour.ok()) messages_.insert(true_colour.picture().message);
+        if (true_colour.ok() && size == SIZE_FULL)
+          true_colour_sizes_[path] = {true_colour.width(), true_colour.height()};
       }
     }
   }
@@ -168,8 +178,10 @@ void RandomActionsTest::Act(const char* when) {
         UserChoseMenuItem(window, CMD_REDRAW);
       break;
     case 4: {
-      static const UINT OPTIONS[] = {CMD_GRAY_ONLY, CMD_HALF_SIZE, CMD_FULL_SIZE, CMD_AUTO_SIZE};
-      UINT option = OPTIONS[Pick(4)];
+      static const UINT OPTIONS[] = {CMD_GRAY_ONLY, CMD_HALF_SIZE,   CMD_FULL_SIZE,
+                                     CMD_AUTO_SIZE, CMD_TRUE_COLOUR, CMD_FIT_WINDOW};
+      // True colour and its fit in the browsing sequences only.
+      UINT option = OPTIONS[Pick(browsing_ ? 6 : 4)];
       step << "option " << option;
       UserChoseMenuItem(window, option);
       break;
@@ -364,8 +376,9 @@ void RandomActionsTest::CheckPicture() {
   size_text << " " << width << "x" << height << " ";
   std::string size = size_text.str();
   EXPECT_NE(Caption().find(size), std::string::npos) << Caption() << " for a" << size << "picture";
-  auto expected = sizes_.find(shell.path);
-  if (expected != sizes_.end()) {
+  const auto& sizes = display.scalable ? true_colour_sizes_ : sizes_;
+  auto expected = sizes.find(shell.path);
+  if (expected != sizes.end()) {
     auto [full_width, full_height] = expected->second;
     bool full = width == full_width && height == full_height;
     bool half = width == (full_width + 1) / 2 && height == (full_height + 1) / 2;
@@ -374,19 +387,26 @@ void RandomActionsTest::CheckPicture() {
     ADD_FAILURE() << "a picture shown for " << shell.path << ", which has none";
   }
   // A sparse grid of client pixels: the picture at the scroll offset (or centred in full
-  // screen), the background beyond.
+  // screen), the background beyond; a picture fitted or zoomed, resampled, is left alone.
+  if (display.scale != 1.0) {
+    GlobalUnlock(display.image);
+    return;
+  }
   POINT origin = PictureOrigin(Window());
   uint32_t background = IsFullScreen(Window()) ? 0xFF000000u : WHITE;
+  bool indexed = header->biBitCount == 8;
   const auto* colours = reinterpret_cast<const RGBQUAD*>(header + 1);
-  auto stride = static_cast<int>((width + 3) & ~3u);
-  const uint8_t* rows = reinterpret_cast<const uint8_t*>(colours + 256);
+  auto stride = static_cast<int>(DibRowBytes(width, header->biBitCount));
+  const uint8_t* rows = reinterpret_cast<const uint8_t*>(header) + DibPixelsOffset(*header);
   RECT client = ClientRect();
   for (int y = 0; y < client.bottom; y += 37) {
     for (int x = 0; x < client.right; x += 41) {
       int px = x - origin.x, py = y - origin.y;
       uint32_t wanted = background;
       if (px >= 0 && py >= 0 && px < width && py < height) {
-        const RGBQUAD& c = colours[rows[static_cast<size_t>(height - 1 - py) * stride + px]];
+        const uint8_t* row = rows + static_cast<size_t>(height - 1 - py) * stride;
+        RGBQUAD c =
+            indexed ? colours[row[px]] : RGBQUAD{row[3 * px], row[3 * px + 1], row[3 * px + 2], 0};
         wanted = 0xFF000000u | (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
       }
       uint32_t shown = headless::ClientPixel(Window(), x, y);
@@ -420,6 +440,10 @@ void RandomActionsTest::Check(const char* when) {
   EXPECT_EQ(Checked(CMD_AUTO_SIZE), shell.auto_option != 0);
   EXPECT_EQ(Checked(CMD_HALF_SIZE), !shell.auto_option && shell.half_option);
   EXPECT_EQ(Checked(CMD_FULL_SIZE), !shell.auto_option && !shell.half_option);
+  EXPECT_EQ(Checked(CMD_TRUE_COLOUR), shell.true_colour_option != 0);
+  EXPECT_EQ(Checked(CMD_FIT_WINDOW), shell.fit_option != 0);
+  EXPECT_EQ(GetMenuState(GetMenu(window), CMD_FIT_WINDOW, MF_BYCOMMAND) & MF_GRAYED,
+            shell.true_colour_option ? 0 : MF_GRAYED);
   if (decoding) {
     EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
   }
