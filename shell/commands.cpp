@@ -1,5 +1,6 @@
 // The menu commands: open, redraw (decode and show), exit, the options and the About box; and
-// files dropped on the window, which take the same road as the open dialog.
+// files dropped on the window or stepped to in its folder, which take the same road as the open
+// dialog.
 #include "shell/commands.h"
 
 #include <climits>
@@ -14,9 +15,11 @@
 #include "platform/window/window.h"
 #include "shell/captions.h"
 #include "shell/display.h"
+#include "shell/folder_pictures.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"
 #include "shell/true_colour_view.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ void DecodeAndShow(HWND window) {
   std::string message;
   display.image = shell.true_colour_option ? DecodeInTrueColourView(window, size_mode, &message)
                                            : DecodeInKestrixView(window, size_mode, &message);
+  display.scalable = shell.true_colour_option != 0;
   --shell.decodes_running;
   // Nothing closes the window during a decode, but should it be gone, so are its menus.
   if (!IsWindow(window)) {
@@ -72,7 +76,11 @@ void DecodeAndShow(HWND window) {
     return;
   }
   SetWindowText(window, shell.caption.c_str());
-  FitWindowToImage(window);
+  ChooseFirstScale(window);
+  if (IsFullScreen(window))
+    ShowInFullScreen(window);
+  else
+    FitWindowToImage(window);
 }
 
 // Toggles an option of the Display menu and its check mark.
@@ -114,10 +122,10 @@ void OpenCommand(HWND window) {
 
 void RedrawCommand(HWND window) {
   DecodeAndShow(window);
-  // Files dropped during the decode: the last one is opened now.
-  while (shell.dropped_during_decode && IsWindow(window)) {
-    shell.path = *shell.dropped_during_decode;
-    shell.dropped_during_decode.reset();
+  // Files dropped or stepped to during the decode: the last one is opened now.
+  while (shell.file_waiting && IsWindow(window)) {
+    shell.path = *shell.file_waiting;
+    shell.file_waiting.reset();
     SplitPath();
     DecodeAndShow(window);
   }
@@ -134,6 +142,12 @@ void GreyOnlyCommand() {
 
 void TrueColourCommand() {
   ToggleOption(&shell.true_colour_option, CMD_TRUE_COLOUR);
+  EnableFitItem();
+}
+
+void EnableFitItem() {
+  EnableMenuItem(shell.main_menu, CMD_FIT_WINDOW,
+                 shell.true_colour_option ? MF_ENABLED : MF_GRAYED);
 }
 
 void SizeCommand(UINT command) {
@@ -171,12 +185,24 @@ void FilesDropped(HWND window, HDROP drop) {
   UINT length = DragQueryFile(drop, 0, nullptr, 0);
   std::string dropped(length, '\0');
   DragQueryFile(drop, 0, dropped.data(), length + 1);
+  OpenFile(window, dropped);
+}
+
+void OpenFile(HWND window, const std::string& file) {
   // A decode is under way: starting another inside it would corrupt the decoder's state.
   if (shell.decodes_running > 0) {
-    shell.dropped_during_decode = dropped;
+    shell.file_waiting = file;
     return;
   }
-  shell.path = dropped;
+  shell.path = file;
   SplitPath();
   SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+}
+
+void StepThroughFolder(HWND window, int step) {
+  // From the file that waits for the decode under way, if a key or a drop chose one.
+  const std::string& from = shell.file_waiting ? *shell.file_waiting : shell.path;
+  if (from.empty()) return;
+  std::string next = NeighbourPicture(from, step);
+  if (!next.empty()) OpenFile(window, next);
 }

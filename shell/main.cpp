@@ -27,7 +27,11 @@ const char HELP[] =
     "\n"
     "Other files are opened from the File menu (Ctrl+O) or by dropping them on the window.\n"
     "The Display menu switches grey and the size; Redraw (F5) shows the file again with them.\n"
-    "The arrow keys, Page Up, Page Down, Home, End and the mouse wheel scroll a large picture.\n";
+    "The arrow keys, Page Up, Page Down, Home, End, the mouse wheel and dragging with the\n"
+    "mouse scroll a large picture. Space or N shows the next picture of the folder, Backspace\n"
+    "or P the previous one; F11 toggles full screen and Escape leaves it; Ctrl+Q or Ctrl+W\n"
+    "closes the window. In true colour, + and - (or Ctrl and the wheel) zoom, 0 fits the\n"
+    "picture into the window (Display, Fit to window) and 1 shows it at its actual size.\n";
 
 enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 

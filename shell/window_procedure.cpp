@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ void Command(HWND window, WPARAM command) {
       break;
     case CMD_TRUE_COLOUR:
       TrueColourCommand();
+      break;
+    case CMD_FIT_WINDOW:
+      FitCommand(window);
       break;
     case CMD_HALF_SIZE:
     case CMD_FULL_SIZE:
@@ -93,11 +97,20 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       FocusReceived(window);
       return 0;
     case WM_KEYDOWN:
-      KeyPressed(window, wParam);
+      KeyPressed(window, wParam, lParam);
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
-      WheelTurned(window, wParam, message == WM_MOUSEHWHEEL);
+      WheelTurned(window, wParam, lParam, message == WM_MOUSEHWHEEL);
+      return 0;
+    case WM_LBUTTONDOWN:
+      MousePressed(window, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMoved(window, wParam, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      MouseReleased(window);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);

@@ -17,6 +17,9 @@ bool BackendPlaceWindow(HWND window);
 void BackendGeometryChanged(HWND window);
 // True when a window manager, mapping the window, answers with its size later.
 bool BackendShowWindow(HWND window, int show_command);
+// The window entered or left full screen (Window::full_screen). True when, leaving it, the
+// window's own size is asked of a window manager, whose answer comes later.
+bool BackendFullScreenChanged(HWND window);
 void BackendTextChanged(HWND window);
 void BackendMenuChanged(HMENU menu);
 void BackendScrollBarChanged(HWND window, int bar);

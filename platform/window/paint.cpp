@@ -6,6 +6,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/paint.h"
 #include "platform/window/paint_records.h"
+#include "platform/window/resample.h"
 #include "platform/window/window_records.h"
 
 namespace {
@@ -130,9 +131,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   record->update = {};
   record->update_erase = false;
   HDC dc = NewDeviceContext(window, paint->rcPaint);
-  if (paint->fErase && record->background != 0 && !IsEmpty(paint->rcPaint)) {
-    FillSurface(record, paint->rcPaint,
-                0xFF000000u | GetSysColor(static_cast<int>(record->background - 1)));
+  if (paint->fErase && (record->background != 0 || record->full_screen) &&
+      !IsEmpty(paint->rcPaint)) {
+    FillSurface(record, paint->rcPaint, BackgroundPixel(record));
     dc->drawn = paint->rcPaint;
   }
   paint->hdc = dc;
@@ -224,4 +225,52 @@ BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* cli
   if (dy != 0) InvalidateRect(window, &rows, TRUE);
   BackendSurfaceChanged(window, ClientBounds(record));
   return TRUE;
+}
+
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int y_source,
+                  int source_width, int source_height, const void* bits, const BITMAPINFO* info,
+                  UINT usage, DWORD rop) {
+  if (!IsLiveDeviceContext(dc) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+      rop != SRCCOPY || width <= 0 || height <= 0)
+    return 0;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  bool indexed = header.biBitCount == 8;
+  if ((!indexed && header.biBitCount != 24) || header.biCompression != 0 || header.biWidth <= 0 ||
+      header.biHeight <= 0 || x_source < 0 || y_source < 0 || source_width <= 0 ||
+      source_height <= 0 || int64_t{x_source} + source_width > header.biWidth ||
+      int64_t{y_source} + source_height > header.biHeight)
+    return 0;
+  Window* record = FindWindowRecord(dc->window);
+  if (record == nullptr) return 0;
+  RECT target = {x, y, static_cast<int32_t>(int64_t{x} + width),
+                 static_cast<int32_t>(int64_t{y} + height)};
+  RECT area = Intersect(target, Intersect(dc->clip, ClientBounds(record)));
+  if (IsEmpty(area)) return source_height;
+
+  uint32_t colours[256];
+  if (indexed) ColourTablePixels(info, colours);
+  int64_t stride = ((int64_t{header.biWidth} * header.biBitCount + 31) / 32) * 4;
+  const auto* rows = static_cast<const uint8_t*>(bits);
+  // Source rows count from the top of the source rectangle here, bitmap rows from the bottom.
+  auto read = [&](int row, int first, int count, uint32_t* pixels) {
+    const uint8_t* source = rows + (int64_t{y_source} + source_height - 1 - row) * stride;
+    int column = x_source + first;
+    for (int i = 0; i < count; ++i, ++column) {
+      if (indexed) {
+        pixels[i] = colours[source[column]];
+      } else {
+        const uint8_t* bgr = source + 3 * int64_t{column};
+        pixels[i] =
+            0xFF000000u | (uint32_t{bgr[2]} << 16) | (uint32_t{bgr[1]} << 8) | uint32_t{bgr[0]};
+      }
+    }
+  };
+  AxisWeights columns = SmoothAxis(source_width, width, area.left - x, area.right - area.left);
+  AxisWeights lines = SmoothAxis(source_height, height, area.top - y, area.bottom - area.top);
+  Surface& surface = record->surface;
+  ResampleSmoothly(columns, lines, read,
+                   &surface.pixels[static_cast<size_t>(area.top) * surface.width + area.left],
+                   static_cast<size_t>(surface.width));
+  dc->drawn = Union(dc->drawn, area);
+  return source_height;
 }

@@ -57,6 +57,10 @@ struct Window {
   bool visible = false;
   bool iconic = false;
   bool zoomed = false;
+  bool full_screen = false;
+  // While full screen: the rectangle and the inner size to take back.
+  RECT normal_rect{};
+  int normal_inner_width = 0, normal_inner_height = 0;
   bool enabled = true;  // false while a modal dialog of it runs
   bool accepts_files = false;
   RECT update{};  // empty when nothing is to be painted
@@ -100,7 +104,8 @@ extern WindowSystem window_system;
 // The live window behind a handle, or null.
 Window* FindWindowRecord(HWND window);
 // The size inside the frame and caption that a window rectangle of this size gives (menu bar,
-// client area and scroll bars), by the frame metrics; for a dialog, the whole rectangle.
+// client area and scroll bars), by the frame metrics; for a dialog or a full-screen window,
+// which have no frame, the whole rectangle.
 void InnerSizeOf(const Window* window, int frame_width, int frame_height, int* width, int* height);
 // The window's rectangle on the screen, frame included, by the frame metrics of now.
 RECT WindowRectOf(const Window* window);
@@ -112,6 +117,9 @@ void ComputeClientSize(const Window* window, int* width, int* height);
 // Remembers the inner size asked of a window manager, whose answers WindowManagerResized sorts
 // out.
 void AskedWindowManager(Window* window);
+// What the client area is erased to (0xFFRRGGBB): black in full screen, else the class
+// background, or black when the class has none.
+uint32_t BackgroundPixel(const Window* window);
 // Brings the client size and its surface up to date and sends WM_SIZE when the size differs from
 // the one last reported, or always when `always_report` is set. A change made while WM_SIZE is
 // being handled (a scroll bar shown or hidden) is reported when that message returns, so the

@@ -180,15 +180,62 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
       width = std::max(width, GetSystemMetrics(SM_CXMIN));
       height = std::max(height, GetSystemMetrics(SM_CYMIN));
     }
-    record->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-    InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
-    record->inner_width = std::max(record->inner_width, 0);
-    record->inner_height = std::max(record->inner_height, 0);
-    if (BackendPlaceWindow(window)) AskedWindowManager(record);
+    RECT rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    int inner_width, inner_height;
+    InnerSizeOf(record, width, height, &inner_width, &inner_height);
+    inner_width = std::max(inner_width, 0);
+    inner_height = std::max(inner_height, 0);
+    if (record->full_screen) {
+      record->normal_rect = rect;
+      record->normal_inner_width = inner_width;
+      record->normal_inner_height = inner_height;
+    } else {
+      record->rect = rect;
+      record->inner_width = inner_width;
+      record->inner_height = inner_height;
+      if (BackendPlaceWindow(window)) AskedWindowManager(record);
+    }
   }
   RefreshClientSize(window, true);
   if (repaint) InvalidateRect(window, nullptr, TRUE);
   return TRUE;
+}
+
+BOOL SetFullScreen(HWND window, BOOL full_screen) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->dialog != nullptr) return FALSE;
+  if (record->full_screen == (full_screen != FALSE)) return TRUE;
+  if (full_screen) {
+    record->normal_rect = record->rect;
+    record->normal_inner_width = record->inner_width;
+    record->normal_inner_height = record->inner_height;
+    record->inner_width = GetSystemMetrics(SM_CXSCREEN);
+    record->inner_height = GetSystemMetrics(SM_CYSCREEN);
+    record->rect = {0, 0, record->inner_width, record->inner_height};
+  } else if (record->zoomed) {
+    // Maximised before or meanwhile: the whole screen, frame included, until the window
+    // manager says otherwise.
+    record->full_screen = false;
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    record->rect = {0, 0, width, height};
+    InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
+  } else {
+    record->rect = record->normal_rect;
+    record->inner_width = record->normal_inner_width;
+    record->inner_height = record->normal_inner_height;
+  }
+  record->full_screen = full_screen != FALSE;
+  // Sizes asked before belong to the other state.
+  record->asked_sizes.clear();
+  if (BackendFullScreenChanged(window)) AskedWindowManager(record);
+  RefreshClientSize(window, true);
+  InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+BOOL IsFullScreen(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->full_screen;
 }
 
 int GetSystemMetrics(int index) {

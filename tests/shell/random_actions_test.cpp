@@ -1,14 +1,17 @@
 // The viewer driven by seeded random sequences of user actions: menu commands, accelerators,
 // keys, the wheel, scroll-bar clicks and drags, resizes, moves, minimising, maximising, drops,
 // close requests, the About box and open dialogs answered with good, damaged, missing and slow
-// files, with a window manager that answers at once or late. Actions come in batches, as a real
-// backend hands them over, and also while a decode runs. After every step the window must be in
-// one of the main window's states (no picture, decoding, showing a picture) with consistent
-// menus, caption, picture and scroll bars, a picture that fits shown whole right after its fit;
-// at the end Exit must end the program with nothing left allocated. A failing seed is printed with
-// the steps it took; keep it in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs seed N alone (with its
-// steps printed).
+// files, with a window manager that answers at once or late; and, in sequences of their own, the
+// keys of browsing, full screen, zoom and quitting, drags of the picture and Ctrl+wheel. Actions
+// come in batches, as a real backend hands them over, and also while a decode runs. After every
+// step the window must be in one of the main window's states (no picture, decoding, showing a
+// picture) with consistent menus, caption, picture and scroll bars, a picture that fits shown whole
+// right after its fit; at the end Exit must end the program with nothing left allocated. A failing
+// seed is printed with the steps it took; keep it in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs
+// seed N alone (with its steps printed).
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -29,6 +32,8 @@
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
+#include "tests/support/pictures.h"
+#include "tests/support/true_colour_pictures.h"
 
 namespace {
 
@@ -46,16 +51,16 @@ constexpr uint32_t REGRESSION_SEEDS[] = {1, 2, 10, 27, 30, 49, 61};
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
-// The files the actions choose from.
+// The files the actions choose from, in a folder of the test folder: their bytes in memory, and
+// empty files of their names on disk for the browsing keys to find (none for the missing one).
 enum FileKind { GOOD_GREY, GOOD_COLOUR, LARGE, SLOW, DAMAGED, NOT_JPEG, MISSING, FILE_KINDS };
-const char* const FILE_PATHS[FILE_KINDS] = {
-    "/pics/grey.jpg", "/pics/colour.jpg", "/pics/large.jpg",  "/pics/slow one.jpg",
-    "/pics/cut.jpg",  "/pics/text.jpg",   "/pics/missing.jpg"};
+const char* const FILE_NAMES[FILE_KINDS] = {"grey.jpg", "colour.jpg", "large.jpg",  "slow one.jpg",
+                                            "cut.jpg",  "text.jpg",   "missing.jpg"};
 
 class RandomActionsTest : public ViewerTest {
- protected:
+ public:
   // Runs one sequence; every failure names the seed and lists the steps.
-  void RunSeed(uint32_t seed, bool print_steps);
+  void RunSeed(uint32_t seed, bool print_steps, bool browsing = false);
 
  private:
   void AddFiles();
@@ -66,43 +71,59 @@ class RandomActionsTest : public ViewerTest {
   void CheckPicture();
   void Log(const std::string& step);
   HWND InnermostDialog();
-  std::string PathOf(FileKind kind) const { return FILE_PATHS[kind]; }
+  static std::string PathOf(FileKind kind) { return TestFolder() + "/pics/" + FILE_NAMES[kind]; }
+  void ActBrowsing(std::ostringstream* step, int action);
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
   bool Chance(int percent) { return Pick(100) < percent; }
 
   std::mt19937 random_;
   std::ostringstream steps_;
   bool print_steps_ = false;
+  bool browsing_ = false;  // the browsing, full-screen and zoom actions too
   bool exit_expected_ = false;
   std::vector<HWND> dialogs_;  // About boxes left open, the innermost last
   // The picture last fitted, and whether the window's size has changed by other means since.
   HGLOBAL fitted_ = nullptr;
   bool resized_since_fit_ = false;
-  std::set<std::string> messages_;  // every message a decode of these files may give
-  std::map<std::string, std::pair<int, int>> sizes_;  // the full size of each good file
+  // What decodes of these files give, found once for every sequence: every message, and the
+  // full size of each good file in either view.
+  static std::set<std::string> messages_;
+  static std::map<std::string, std::pair<int, int>> sizes_, true_colour_sizes_;
   size_t message_boxes_seen_ = 0;
 };
 
+std::set<std::string> RandomActionsTest::messages_;
+std::map<std::string, std::pair<int, int>> RandomActionsTest::sizes_,
+    RandomActionsTest::true_colour_sizes_;
+
 void RandomActionsTest::AddFiles() {
-  AddGreyPicture(FILE_PATHS[GOOD_GREY], 40, 30);
-  AddColourPicture(FILE_PATHS[GOOD_COLOUR], 300, 200);
-  AddGreyPicture(FILE_PATHS[LARGE], 1200, 1000);
-  AddGreyPicture(FILE_PATHS[SLOW], 64, 960);
+  std::filesystem::create_directories(TestFolder() + "/pics");
+  for (int kind = 0; kind < MISSING; ++kind)
+    std::ofstream(PathOf(static_cast<FileKind>(kind))) << "";
+  AddGreyPicture(PathOf(GOOD_GREY), 40, 30);
+  AddColourPicture(PathOf(GOOD_COLOUR), 300, 200);
+  AddGreyPicture(PathOf(LARGE), 1200, 1000);
+  AddGreyPicture(PathOf(SLOW), 64, 960);
   Bytes cut = FlatPicture(64, 48, {{1, 1, 1, 0}}, 40);
   cut.resize(cut.size() / 2);
-  AddFile(FILE_PATHS[DAMAGED], cut);
-  AddFile(FILE_PATHS[NOT_JPEG], Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
+  AddFile(PathOf(DAMAGED), cut);
+  AddFile(PathOf(NOT_JPEG), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
   // The messages each file gives, in every mode; an empty path is Redraw before any file.
-  messages_.clear();
-  std::vector<std::string> paths(std::begin(FILE_PATHS), std::end(FILE_PATHS));
+  if (!sizes_.empty()) return;
+  std::vector<std::string> paths;
+  for (int kind = 0; kind < FILE_KINDS; ++kind)
+    paths.push_back(PathOf(static_cast<FileKind>(kind)));
   paths.push_back("");
-  sizes_.clear();
   for (const std::string& path : paths) {
     for (uint8_t grey : {0, 1}) {
       for (uint8_t size : {SIZE_FULL, SIZE_HALF, SIZE_AUTO}) {
         Image image = DecodeFile(path, grey, size);
         if (!image.ok()) messages_.insert(ErrorText);
         if (image.ok() && size == SIZE_FULL) sizes_[path] = {image.width(), image.height()};
+        TrueColourImage true_colour = DecodeTrueColourPath(path, grey, size);
+        if (!true_colour.ok()) messages_.insert(true_colour.picture().message);
+        if (true_colour.ok() && size == SIZE_FULL)
+          true_colour_sizes_[path] = {true_colour.width(), true_colour.height()};
       }
     }
   }
@@ -125,7 +146,13 @@ void RandomActionsTest::Act(const char* when) {
   if (window == nullptr) return;
   std::ostringstream step;
   step << when << ": ";
-  switch (Pick(22)) {
+  int action = Pick(browsing_ ? 26 : 22);
+  if (action >= 22) {
+    ActBrowsing(&step, action);
+    Log(step.str());
+    return;
+  }
+  switch (action) {
     case 0:
     case 1: {
       int answer = Pick(FILE_KINDS + 1);
@@ -151,8 +178,10 @@ void RandomActionsTest::Act(const char* when) {
         UserChoseMenuItem(window, CMD_REDRAW);
       break;
     case 4: {
-      static const UINT OPTIONS[] = {CMD_GRAY_ONLY, CMD_HALF_SIZE, CMD_FULL_SIZE, CMD_AUTO_SIZE};
-      UINT option = OPTIONS[Pick(4)];
+      static const UINT OPTIONS[] = {CMD_GRAY_ONLY, CMD_HALF_SIZE,   CMD_FULL_SIZE,
+                                     CMD_AUTO_SIZE, CMD_TRUE_COLOUR, CMD_FIT_WINDOW};
+      // True colour and its fit in the browsing sequences only.
+      UINT option = OPTIONS[Pick(browsing_ ? 6 : 4)];
       step << "option " << option;
       UserChoseMenuItem(window, option);
       break;
@@ -271,6 +300,48 @@ void RandomActionsTest::Act(const char* when) {
   Log(step.str());
 }
 
+// The browsing sequences' own actions.
+void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
+  HWND window = Window();
+  switch (action) {
+    case 22: {
+      static const UINT KEYS[] = {VK_SPACE, VK_BACK,   'N',         'P', VK_F11,
+                                  VK_F11,   VK_ESCAPE, VK_OEM_PLUS, '0', '1'};
+      UINT key = KEYS[Pick(10)];
+      *step << "browsing key " << key;
+      // These open a picture of the folder, and so start a decode.
+      if (key == VK_SPACE || key == VK_BACK || key == 'N' || key == 'P')
+        *step << ", next or previous";
+      // Full screen changes the window's size by other means than a fit.
+      if (key == VK_F11 || key == VK_ESCAPE) resized_since_fit_ = true;
+      UserPressedKey(window, key, 0);
+      break;
+    }
+    case 23: {
+      int x = Pick(1000), y = Pick(700);
+      *step << "drag from " << x << "," << y;
+      UserPressedMouse(window, x, y, MK_LBUTTON);
+      for (int moves = Pick(3); moves > 0; --moves)
+        UserMovedMouse(window, x - 500 + Pick(1000), y - 350 + Pick(700), MK_LBUTTON);
+      if (Chance(70)) UserReleasedMouse(window, x, y, 0);
+      break;
+    }
+    case 24: {
+      int delta = (Pick(5) - 2) * 60;
+      *step << "Ctrl+wheel " << delta;
+      UserTurnedWheelAt(window, delta, MK_CONTROL, false, Pick(1000), Pick(700));
+      break;
+    }
+    default: {
+      // Ctrl+Q or Ctrl+W: as Exit (and so named, for the batch's end of the program).
+      UINT key = Chance(50) ? 'Q' : 'W';
+      *step << "Exit by Ctrl+" << static_cast<char>(key);
+      UserPressedKey(window, key, MK_CONTROL);
+      break;
+    }
+  }
+}
+
 // While a decode runs, the pump finds the queue empty now and then: sometimes the user acts.
 void RandomActionsTest::ActDuringDecode() {
   Check("during a decode");
@@ -305,8 +376,9 @@ void RandomActionsTest::CheckPicture() {
   size_text << " " << width << "x" << height << " ";
   std::string size = size_text.str();
   EXPECT_NE(Caption().find(size), std::string::npos) << Caption() << " for a" << size << "picture";
-  auto expected = sizes_.find(shell.path);
-  if (expected != sizes_.end()) {
+  const auto& sizes = display.scalable ? true_colour_sizes_ : sizes_;
+  auto expected = sizes.find(shell.path);
+  if (expected != sizes.end()) {
     auto [full_width, full_height] = expected->second;
     bool full = width == full_width && height == full_height;
     bool half = width == (full_width + 1) / 2 && height == (full_height + 1) / 2;
@@ -314,17 +386,27 @@ void RandomActionsTest::CheckPicture() {
   } else {
     ADD_FAILURE() << "a picture shown for " << shell.path << ", which has none";
   }
-  // A sparse grid of client pixels: the picture at the scroll offset, the background beyond.
+  // A sparse grid of client pixels: the picture at the scroll offset (or centred in full
+  // screen), the background beyond; a picture fitted or zoomed, resampled, is left alone.
+  if (display.scale != 1.0) {
+    GlobalUnlock(display.image);
+    return;
+  }
+  POINT origin = PictureOrigin(Window());
+  uint32_t background = IsFullScreen(Window()) ? 0xFF000000u : WHITE;
+  bool indexed = header->biBitCount == 8;
   const auto* colours = reinterpret_cast<const RGBQUAD*>(header + 1);
-  auto stride = static_cast<int>((width + 3) & ~3u);
-  const uint8_t* rows = reinterpret_cast<const uint8_t*>(colours + 256);
+  auto stride = static_cast<int>(DibRowBytes(width, header->biBitCount));
+  const uint8_t* rows = reinterpret_cast<const uint8_t*>(header) + DibPixelsOffset(*header);
   RECT client = ClientRect();
   for (int y = 0; y < client.bottom; y += 37) {
     for (int x = 0; x < client.right; x += 41) {
-      int px = x + display.hscroll_pos, py = y + display.vscroll_pos;
-      uint32_t wanted = WHITE;
-      if (px < width && py < height) {
-        const RGBQUAD& c = colours[rows[static_cast<size_t>(height - 1 - py) * stride + px]];
+      int px = x - origin.x, py = y - origin.y;
+      uint32_t wanted = background;
+      if (px >= 0 && py >= 0 && px < width && py < height) {
+        const uint8_t* row = rows + static_cast<size_t>(height - 1 - py) * stride;
+        RGBQUAD c =
+            indexed ? colours[row[px]] : RGBQUAD{row[3 * px], row[3 * px + 1], row[3 * px + 2], 0};
         wanted = 0xFF000000u | (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
       }
       uint32_t shown = headless::ClientPixel(Window(), x, y);
@@ -358,6 +440,10 @@ void RandomActionsTest::Check(const char* when) {
   EXPECT_EQ(Checked(CMD_AUTO_SIZE), shell.auto_option != 0);
   EXPECT_EQ(Checked(CMD_HALF_SIZE), !shell.auto_option && shell.half_option);
   EXPECT_EQ(Checked(CMD_FULL_SIZE), !shell.auto_option && !shell.half_option);
+  EXPECT_EQ(Checked(CMD_TRUE_COLOUR), shell.true_colour_option != 0);
+  EXPECT_EQ(Checked(CMD_FIT_WINDOW), shell.fit_option != 0);
+  EXPECT_EQ(GetMenuState(GetMenu(window), CMD_FIT_WINDOW, MF_BYCOMMAND) & MF_GRAYED,
+            shell.true_colour_option ? 0 : MF_GRAYED);
   if (decoding) {
     EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
   }
@@ -377,7 +463,8 @@ void RandomActionsTest::Check(const char* when) {
   // Right after its fit, a picture that fits the screen fills the client area (at least as wide
   // as the smallest window's), with no scroll bar.
   bool fits = display.shown_width + 8 <= 976 && display.shown_height + 48 <= 720;
-  if (display.image != nullptr && !decoding && fits && !resized_since_fit_ && !IsZoomed(window)) {
+  if (display.image != nullptr && !decoding && fits && !resized_since_fit_ && !IsZoomed(window) &&
+      !IsFullScreen(window)) {
     EXPECT_EQ(client.right, std::max<int>(display.shown_width, 160 - 8));
     EXPECT_EQ(client.bottom, display.shown_height);
     EXPECT_EQ(ScrollBar(SB_HORZ).max, 0);
@@ -394,17 +481,19 @@ void RandomActionsTest::Check(const char* when) {
   if (display.image != nullptr) {
     CheckPicture();
   } else if (FindWindowRecord(window)->enabled && client.right > 0 && client.bottom > 0) {
-    EXPECT_EQ(headless::ClientPixel(window, client.right / 2, client.bottom / 2), WHITE)
+    EXPECT_EQ(headless::ClientPixel(window, client.right / 2, client.bottom / 2),
+              IsFullScreen(window) ? 0xFF000000u : WHITE)
         << "a window without a picture shows only its background";
   }
 }
 
-void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
+void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing) {
   SetUp();
   AddFiles();
   random_.seed(seed);
   steps_.str("");
   print_steps_ = print_steps;
+  browsing_ = browsing;
   exit_expected_ = false;
   dialogs_.clear();
   fitted_ = nullptr;
@@ -432,7 +521,8 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
         std::string step = steps_.str().substr(logged);
         bool starts_decode =
             step.find("Open") != std::string::npos || step.find("Redraw") != std::string::npos ||
-            step.find("drop") != std::string::npos || step.find("About") != std::string::npos;
+            step.find("drop") != std::string::npos || step.find("About") != std::string::npos ||
+            step.find("next or previous") != std::string::npos;
         bool ends = step.find("Exit") != std::string::npos ||
                     step.find("close button") != std::string::npos;
         // An Exit taken with nothing before it in the batch that starts a decode or a modal
@@ -446,7 +536,8 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
   Finish(FINISH_TRIES);
   int status = Run(command_line.c_str());
 
-  std::string trace = "seed " + std::to_string(seed) + ", steps:\n" + steps_.str();
+  std::string trace = "seed " + std::to_string(seed) + (browsing ? " (browsing)" : "") +
+                      ", steps:\n" + steps_.str();
   SCOPED_TRACE(trace);
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(headless::ScriptRanOut()) << "the program ended without Exit";
@@ -457,24 +548,41 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps) {
   EXPECT_EQ(InputFilesOpen(), 0) << "an input file was left open";
   EXPECT_EQ(DropsInUse(), 0) << "a drop was never released";
   EXPECT_EQ(GdiObjectsInUse(), 0) << "a palette leaked";
-  if (HasFailure()) std::cout << "random actions: seed " << seed << " failed" << std::endl;
+  if (HasFailure())
+    std::cout << "random actions: seed " << seed << (browsing ? " (browsing)" : "") << " failed"
+              << std::endl;
   TearDown();
 }
 
 class RandomSeedBlockTest : public RandomActionsTest,
                             public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(RandomSeedBlockTest, EveryStateIsSoundAndExitEndsTheProgram) {
+// KESTRIX_RANDOM_BROWSING=1 with KESTRIX_RANDOM_SEED runs a browsing sequence.
+void RunSeedBlock(RandomActionsTest* test, uint32_t block, bool browsing) {
   if (const char* only = std::getenv("KESTRIX_RANDOM_SEED")) {
-    RunSeed(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), true);
+    if ((std::getenv("KESTRIX_RANDOM_BROWSING") != nullptr) == browsing)
+      test->RunSeed(static_cast<uint32_t>(std::strtoul(only, nullptr, 10)), true, browsing);
     return;
   }
-  uint32_t first = 1 + GetParam() * SEEDS_PER_BLOCK;
-  for (uint32_t seed = first; seed < first + SEEDS_PER_BLOCK && !HasFailure(); ++seed)
-    RunSeed(seed, false);
+  uint32_t first = 1 + block * SEEDS_PER_BLOCK;
+  for (uint32_t seed = first; seed < first + SEEDS_PER_BLOCK && !test->HasFailure(); ++seed)
+    test->RunSeed(seed, false, browsing);
+}
+
+TEST_P(RandomSeedBlockTest, EveryStateIsSoundAndExitEndsTheProgram) {
+  RunSeedBlock(this, GetParam(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSeedBlockTest, ::testing::Range(0u, SEED_BLOCKS));
+
+// The same, with the keys of browsing, full screen, zoom and quitting, drags and Ctrl+wheel.
+using RandomBrowsingBlockTest = RandomSeedBlockTest;
+
+TEST_P(RandomBrowsingBlockTest, EveryStateIsSoundAndExitEndsTheProgram) {
+  RunSeedBlock(this, GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowsingSeeds, RandomBrowsingBlockTest, ::testing::Range(0u, SEED_BLOCKS));
 
 TEST_F(RandomActionsTest, SeedsThatFoundFaultsStillPass) {
   for (uint32_t seed : REGRESSION_SEEDS) RunSeed(seed, false);

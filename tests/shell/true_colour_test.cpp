@@ -55,7 +55,7 @@ TEST_F(TrueColourViewTest, TheItemStandsBelowASeparatorAfterTheSizesAndStartsUnc
   headless::WhenIdle([&] {
     checked.push_back(Checked(CMD_TRUE_COLOUR));
     const std::vector<MenuItem>& display_items = GetMenu(Window())->items.at(1).popup->items;
-    ASSERT_EQ(display_items.size(), 7u);
+    ASSERT_EQ(display_items.size(), 8u);
     EXPECT_EQ(display_items[4].text, "&Auto");
     EXPECT_TRUE(display_items[5].flags & MF_SEPARATOR);
     EXPECT_EQ(display_items[6].text, "&True colour");

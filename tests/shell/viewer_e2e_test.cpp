@@ -4,7 +4,9 @@
 // with the caption as its title; a picture that fits is shown whole with no scroll bar and the
 // client area equal to it; the frame lies on the screen; a picture larger than the screen gets
 // scroll bars at the window's edges, maximised, restored and resized by the window manager too;
-// a tiny picture's window shows its whole menu bar; and the close button ends the program.
+// a tiny picture's window shows its whole menu bar; F11 shows the picture alone on the black
+// screen and Escape gives the window back; a fitted true-colour picture follows the window's
+// size; and the close button ends the program.
 // Screenshots of the windows are left in the build folder.
 #include <gtest/gtest.h>
 
@@ -63,6 +65,46 @@ std::optional<int> PictureFillsClient(const QImage& shot, const QImage& picture,
     return top;
   }
   return std::nullopt;
+}
+
+// Whether the screenshot shows the picture exactly with its top-left corner at (left, top), and
+// `background` all around it.
+bool ShowsPictureAt(const QImage& shot, const QImage& picture, int left, int top, QRgb background) {
+  if (left < 0 || top < 0 || left + picture.width() > shot.width() ||
+      top + picture.height() > shot.height())
+    return false;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      bool inside =
+          x >= left && y >= top && x < left + picture.width() && y < top + picture.height();
+      if (shot.pixel(x, y) != (inside ? picture.pixel(x - left, y - top) : background))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Whether the client area below the menu bar shows the picture scaled into `place`, close to Qt's
+// own smooth scaling (on average within `tolerance` levels), and one background colour beside it.
+bool ShowsScaledPicture(const QImage& shot, int menu, const QImage& picture, const QRect& place,
+                        double tolerance) {
+  QImage scaled = picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QRgb background = shot.pixel(0, shot.height() - 1);
+  long difference = 0;
+  for (int y = menu; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      QRgb shown = shot.pixel(x, y);
+      if (!place.contains(x, y)) {
+        if (shown != background) return false;
+        continue;
+      }
+      QRgb expected = scaled.pixel(x - place.left(), y - place.top());
+      difference += std::abs(qRed(shown) - qRed(expected)) +
+                    std::abs(qGreen(shown) - qGreen(expected)) +
+                    std::abs(qBlue(shown) - qBlue(expected));
+    }
+  }
+  return difference <= tolerance * 3 * place.width() * place.height();
 }
 
 // The window with its frame, as a user sees it.
@@ -275,6 +317,102 @@ TEST_P(ViewerE2ETest, ATinyPictureGetsAWindowWithItsWholeMenuBar) {
       << Describe(*window);
   Close(window->id);
 }
+
+TEST_P(ViewerE2ETest, F11ShowsThePictureAloneOnTheBlackScreenAndEscapeGivesTheWindowBack) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample");
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption));
+  TopWindow before{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, 0, false, &before));
+
+  // The whole screen: the picture in the middle, black all around it, no menu bar or frame.
+  x.PressKey(before.id, "F11");
+  const ScreenRect screen = {0, 0, XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT};
+  int left = (screen.width - picture.width()) / 2, top = (screen.height - picture.height()) / 2;
+  std::optional<TopWindow> full = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        return now.client == screen &&
+               ShowsPictureAt(x.Grab(screen), picture, left, top, qRgb(0, 0, 0));
+      },
+      SETTLE_TIMEOUT);
+  std::optional<TopWindow> seen = x.FindWindow(caption);
+  ASSERT_TRUE(full) << "the picture never stood alone on the screen"
+                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  if (GetParam() != WindowManager::NONE) {
+    EXPECT_TRUE(x.IsFullScreen(full->id));
+  }
+  x.Grab(screen).save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" +
+                                             Name("full-screen") + ".png"));
+
+  // Escape: the window as it was, with its menu bar and frame in the same place.
+  x.PressKey(full->id, "Escape");
+  TopWindow after{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, 0, false, &after)) << "back in the window";
+  EXPECT_EQ(after.client, before.client) << Describe(after);
+  EXPECT_EQ(after.frame, before.frame) << Describe(after);
+  EXPECT_FALSE(x.IsFullScreen(after.id));
+  Close(after.id);
+}
+
+// Fit and zoom ask the window manager to resize the window, so they run under one.
+using FitE2ETest = ViewerE2ETest;
+
+TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-fit", "--true-colour");
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
+  TopWindow before{};
+  std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &before);
+  ASSERT_TRUE(menu);
+
+  // Fitted, then 900 x 400 by the window manager: the picture follows, smaller and centred.
+  x.PressKey(before.id, "0");
+  x.Resize(before.id, 900, 400);
+  int client_height = 400 - *menu;
+  double scale = std::min(900.0 / picture.width(), double(client_height) / picture.height());
+  QSize size(static_cast<int>(std::lround(picture.width() * scale)),
+             static_cast<int>(std::lround(picture.height() * scale)));
+  QRect place(QPoint((900 - size.width()) / 2, *menu + (client_height - size.height()) / 2), size);
+  std::optional<TopWindow> fitted = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        return now.client.width == 900 && now.client.height == 400 &&
+               ShowsScaledPicture(x.Grab(now.client), *menu, picture, place, 2.0);
+      },
+      SETTLE_TIMEOUT);
+  std::optional<TopWindow> seen = x.FindWindow(caption);
+  ASSERT_TRUE(fitted) << "the fitted picture never followed the window"
+                      << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  SaveScreenshot(x, *fitted, Name("fit"));
+
+  // Actual size: the decoded pixels themselves again, from the left edge, scrolled down to keep
+  // the middle of the picture about the middle of the window.
+  x.PressKey(fitted->id, "1");
+  int rows = std::min(client_height, picture.height());
+  auto shows_rows_from = [&](const QImage& shot, int first) {
+    for (int y = 0; y < rows; ++y)
+      if (!RowsEqual(shot, *menu + y, picture, first + y, picture.width())) return false;
+    return true;
+  };
+  std::optional<TopWindow> actual = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        QImage shot = x.Grab(now.client);
+        for (int first = 1; first + rows <= picture.height(); ++first)
+          if (shows_rows_from(shot, first)) return true;
+        return false;
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(actual) << "the picture never came back to its actual size";
+  Close(actual->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FitE2ETest,
+                         ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerE2ETest,
                          ::testing::Values(WindowManager::NONE, WindowManager::OPENBOX,

@@ -386,13 +386,35 @@ void XSession::Resize(XWindowId window, int width, int height) {
   XFlush(display_);
 }
 
-bool XSession::IsMaximised(XWindowId window) {
+bool XSession::HasState(XWindowId window, const char* state) {
   std::vector<unsigned long> states = Property(window, "_NET_WM_STATE", XA_ATOM).values;
-  auto has = [&](const char* name) {
-    return std::find(states.begin(), states.end(), XInternAtom(display_, name, False)) !=
-           states.end();
-  };
-  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+  return std::find(states.begin(), states.end(), XInternAtom(display_, state, False)) !=
+         states.end();
+}
+
+bool XSession::IsMaximised(XWindowId window) {
+  return HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+         HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool XSession::IsFullScreen(XWindowId window) {
+  return HasState(window, "_NET_WM_STATE_FULLSCREEN");
+}
+
+void XSession::PressKey(XWindowId window, const char* key, bool control) {
+  XEvent event{};
+  event.xkey.display = display_;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display_);
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.state = control ? ControlMask : 0;
+  event.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(key));
+  event.xkey.type = KeyPress;
+  XSendEvent(display_, window, True, KeyPressMask, &event);
+  event.xkey.type = KeyRelease;
+  XSendEvent(display_, window, True, KeyReleaseMask, &event);
+  XFlush(display_);
 }
 
 std::pair<int, int> XSession::MinimumSize(XWindowId window) {

@@ -75,6 +75,11 @@ class XSession {
   // title bar's button does.
   void SetMaximised(XWindowId window, bool maximised);
   bool IsMaximised(XWindowId window);
+  // Whether the window manager holds the window in full screen (_NET_WM_STATE).
+  bool IsFullScreen(XWindowId window);
+  // Sends the window a key's press and release, with Control held if asked; `key` is an X
+  // keysym's name ("F11", "space", "0").
+  void PressKey(XWindowId window, const char* key, bool control = false);
   // Asks the window manager to size the client window (_NET_MOVERESIZE_WINDOW), as a user's
   // drag of the frame's corner does.
   void Resize(XWindowId window, int width, int height);
@@ -88,6 +93,7 @@ class XSession {
     std::vector<unsigned long> values;
   };
   PropertyValue Property(XWindowId window, const char* name, unsigned long type);
+  bool HasState(XWindowId window, const char* state);
   std::string TitleOf(XWindowId window);
   std::optional<TopWindow> Describe(XWindowId window);
   bool WindowManagerRunning();

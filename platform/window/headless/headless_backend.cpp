@@ -167,6 +167,9 @@ bool BackendShowWindow(HWND window, int show_command) {
   state.answers.emplace_back(window, rect);
   return true;
 }
+bool BackendFullScreenChanged(HWND) {
+  return false;
+}
 void BackendTextChanged(HWND window) {
   if (IsTopLevel(window)) state.captions.push_back(window->text);
 }

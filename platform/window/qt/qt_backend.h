@@ -1,6 +1,7 @@
 // The Qt backend's own parts: the widgets that show a window, and the helpers they share.
 #pragma once
 
+#include <QCursor>
 #include <QDialog>
 #include <QIcon>
 #include <QMenuBar>
@@ -19,6 +20,12 @@ class ClientWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QCursor dragging_cursor_;
 };
 
 // A scroll bar whose wheel turns go to its window, as the client area's do.
@@ -54,6 +61,8 @@ class TopLevelWidget : public QWidget {
   ClientWidget* client;
   ScrollBarWidget* bars[2];
   std::vector<MenuBinding> menu_bindings;
+  // Full screen came from the maximised state, which leaving it gives back.
+  bool maximised_before_full_screen = false;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -32,6 +34,8 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
 
 // How long a first showing waits for the window manager to map the window.
 constexpr int MAP_TIMEOUT_MS = 2000;
+// How long full screen waits for a window manager to cover the screen with the window.
+constexpr int FULL_SCREEN_TIMEOUT_MS = 500;
 
 // Ends a local event loop when its window is exposed.
 class ExposeWatcher : public QObject {
@@ -86,8 +90,32 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(drawn.topLeft(), image, drawn);
     uncovered -= image.rect();
   }
-  QColor background = QColor::fromRgb(GetSysColor(COLOR_WINDOW));
+  QColor background =
+      QColor::fromRgb(record != nullptr ? BackgroundPixel(record) : GetSysColor(COLOR_WINDOW));
   for (const QRect& rect : uncovered) painter.fillRect(rect, background);
+}
+
+// The left button drags; the cursor closes its hand meanwhile.
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_cursor_ = cursor();
+  setCursor(Qt::ClosedHandCursor);
+  QPoint at = event->position().toPoint();
+  UserPressedMouse(window, at.x(), at.y(), MK_LBUTTON | ModifiersOf(event->modifiers()));
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  UINT keys = ModifiersOf(event->modifiers());
+  if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  QPoint at = event->position().toPoint();
+  UserMovedMouse(window, at.x(), at.y(), keys);
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setCursor(dragging_cursor_);
+  QPoint at = event->position().toPoint();
+  UserReleasedMouse(window, at.x(), at.y(), ModifiersOf(event->modifiers()));
 }
 
 ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, QWidget* parent)
@@ -117,7 +145,8 @@ TopLevelWidget::TopLevelWidget(HWND window) : window(window) {
 
 bool TopLevelWidget::Place() {
   const Window* record = FindWindowRecord(window);
-  if (record == nullptr || isMinimized()) return false;
+  // In full screen the window manager places the window.
+  if (record == nullptr || isMinimized() || record->full_screen) return false;
   QSize inner(std::max(record->inner_width, 1), std::max(record->inner_height, 1));
   QPoint frame_position(record->rect.left, record->rect.top);
   bool resized = size() != inner;
@@ -135,18 +164,21 @@ void TopLevelWidget::Layout() {
   if (record == nullptr) return;
   int top = 0;
   if (menu_bar != nullptr) {
-    top = MenuBarHeight();
+    if (!record->full_screen) top = MenuBarHeight();
     menu_bar->setGeometry(0, 0, std::max(record->inner_width, width()), top);
+    menu_bar->setVisible(!record->full_screen);
   }
   int client_width = record->client_width, client_height = record->client_height;
   client->setGeometry(0, top, client_width, client_height);
-  if (record->bars[SB_VERT].visible)
+  bool vertical = record->bars[SB_VERT].visible && !record->full_screen;
+  bool horizontal = record->bars[SB_HORZ].visible && !record->full_screen;
+  if (vertical)
     bars[SB_VERT]->setGeometry(client_width, top, GetSystemMetrics(SM_CXVSCROLL), client_height);
-  if (record->bars[SB_HORZ].visible)
+  if (horizontal)
     bars[SB_HORZ]->setGeometry(0, top + client_height, client_width,
                                GetSystemMetrics(SM_CYHSCROLL));
-  bars[SB_VERT]->setVisible(record->bars[SB_VERT].visible);
-  bars[SB_HORZ]->setVisible(record->bars[SB_HORZ].visible);
+  bars[SB_VERT]->setVisible(vertical);
+  bars[SB_HORZ]->setVisible(horizontal);
 }
 
 void TopLevelWidget::SyncScrollBar(int bar) {
@@ -239,9 +271,10 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
 void TopLevelWidget::wheelEvent(QWheelEvent* event) {
   QPoint delta = event->angleDelta();
   UINT modifiers = ModifiersOf(event->modifiers());
-  if (delta.y() != 0) UserTurnedWheel(window, delta.y(), modifiers, false);
+  QPoint at = client->mapFromGlobal(event->globalPosition().toPoint());
+  if (delta.y() != 0) UserTurnedWheelAt(window, delta.y(), modifiers, false, at.x(), at.y());
   // Qt counts a sideways turn to the left as positive; the window layer counts right.
-  if (delta.x() != 0) UserTurnedWheel(window, -delta.x(), modifiers, true);
+  if (delta.x() != 0) UserTurnedWheelAt(window, -delta.x(), modifiers, true, at.x(), at.y());
   event->accept();
 }
 
@@ -344,6 +377,29 @@ bool BackendShowWindow(HWND window, int show_command) {
   }
   if (mapped) WaitUntilExposed(top->windowHandle());
   return mapped;
+}
+
+bool BackendFullScreenChanged(HWND window) {
+  TopLevelWidget* top = TopLevelOf(window);
+  if (top == nullptr) return false;
+  bool asked = false;
+  if (window->full_screen) {
+    top->maximised_before_full_screen = top->isMaximized();
+    top->showFullScreen();
+    // Without a window manager to honour the request, the window covers the screen itself.
+    QTimer::singleShot(FULL_SCREEN_TIMEOUT_MS, top, [top] {
+      QRect screen = top->screen()->geometry();
+      if (top->window->full_screen && top->geometry() != screen) top->setGeometry(screen);
+    });
+  } else if (top->maximised_before_full_screen || window->zoomed) {
+    top->showMaximized();
+  } else {
+    top->showNormal();
+    asked = top->Place();
+  }
+  top->Layout();
+  top->client->setFocus();
+  return asked;
 }
 
 void BackendTextChanged(HWND window) {
