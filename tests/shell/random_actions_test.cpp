@@ -443,7 +443,7 @@ void RandomActionsTest::Check(const char* when) {
   EXPECT_EQ(Checked(CMD_TRUE_COLOUR), shell.true_colour_option != 0);
   EXPECT_EQ(Checked(CMD_FIT_WINDOW), shell.fit_option != 0);
   EXPECT_EQ(GetMenuState(GetMenu(window), CMD_FIT_WINDOW, MF_BYCOMMAND) & MF_GRAYED,
-            shell.true_colour_option ? 0 : MF_GRAYED);
+            shell.true_colour_option ? UINT{0} : UINT{MF_GRAYED});
   if (decoding) {
     EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
   }
