@@ -1,6 +1,8 @@
 // How long the display takes to paint and scroll a 12-megapixel picture (4000 x 3000) in a
-// window fitted to a 1024 x 768 screen, on the headless backend. Prints microseconds per
-// operation; each one converts only the window's pixels, never the whole picture.
+// window fitted to a 1024 x 768 screen, on the headless backend; then the same picture as the
+// true-colour view shows it fitted into that window and zoomed to twice its size, resampled.
+// Prints microseconds per operation; each one computes only the window's pixels, never the
+// whole picture.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,8 @@
 #include "shell/display.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -63,6 +67,26 @@ void Measure() {
   });
   Time("sideways line scroll", 2000, [&] {
     SendMessage(window, WM_HSCROLL, (step++ & 1) ? SB_LINELEFT : SB_LINERIGHT, 0);
+    UpdateWindow(window);
+  });
+
+  // Resampled, as a picture that may be (one of the true-colour view): fitted, then at 2x.
+  display.scalable = true;
+  shell.fit_option = 1;
+  UpdateScrollRanges(window);
+  std::printf("fitted: %dx%d shown\n", display.shown_width, display.shown_height);
+  Time("repaint, fitted (shrunk)", 20, [&] {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+  });
+  for (int i = 0; i < 7; ++i) SendMessage(window, WM_KEYDOWN, VK_OEM_PLUS, 0);
+  std::printf("zoomed: %dx%d shown\n", display.shown_width, display.shown_height);
+  Time("repaint, zoomed (enlarged)", 20, [&] {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+  });
+  Time("line scroll, zoomed", 500, [&] {
+    SendMessage(window, WM_VSCROLL, (step++ & 1) ? SB_LINEUP : SB_LINEDOWN, 0);
     UpdateWindow(window);
   });
   GlobalFree(display.image);

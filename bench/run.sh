@@ -70,19 +70,31 @@ peak_memory() {
   fi
 }
 
-# Whole processes, each writing to /dev/null, in one hyperfine run: kestrix on 1 and on 8
-# threads, djpeg and stb_image (an empty stb command when stb_image has no such mode). Then the
-# targets of the two kestrix commands and the peak memory of each command.
-run_case() {
-  name=$1 target1=$2 target8=$3 kestrix=$4 djpeg=$5 stb=$6
-  one="$KESTRIX --threads 1 $kestrix" eight="$KESTRIX --threads 8 $kestrix"
-  set -- "$one" "$eight" "$djpeg"
-  [ -n "$stb" ] && set -- "$@" "$stb"
+# Whole processes, each writing to /dev/null, in one hyperfine run: the kestrix commands, djpeg
+# and stb_image (an empty stb command when stb_image has no such mode). The .extra file holds the
+# targets, then the peak memory of each command.
+time_commands() {
+  name=$1 targets=$2
+  shift 2
   hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$TIMINGS/$name.json" "$@" >/dev/null
   {
-    echo "$target1 $target8"
-    for command in "$one" "$eight" "$djpeg" "$stb"; do peak_memory "$command"; done
+    echo "$targets"
+    for command in "$@"; do peak_memory "$command"; done
   } > "$TIMINGS/$name.extra"
+}
+# The 1.1 decoder on 1 and on 8 threads, with a target for each, against djpeg and stb_image.
+run_case() {
+  name=$1 target1=$2 target8=$3 kestrix=$4 djpeg=$5 stb=$6
+  set -- "$KESTRIX --threads 1 $kestrix" "$KESTRIX --threads 8 $kestrix" "$djpeg"
+  [ -n "$stb" ] && set -- "$@" "$stb"
+  time_commands "$name" "$target1 $target8" "$@"
+  [ -n "$stb" ] || echo - >> "$TIMINGS/$name.extra"
+}
+# One kestrix command with one target against djpeg.
+run_single_case() {
+  name=$1 target=$2 kestrix=$3 djpeg=$4
+  time_commands "$name" "$target" "$kestrix" "$djpeg"
+  echo - >> "$TIMINGS/$name.extra"
 }
 P=$PICTURES
 for file in grey 444 422 420 420-restarts big-420; do
@@ -111,6 +123,28 @@ for file in 420 big-420; do
   hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$TIMINGS/speedup-$file.jpg.json" \
     "$@" >/dev/null
 done
+
+# True colour against djpeg -bmp with the same options: no slower (target ratio 1.0).
+for file in grey 444 422 420 420-progressive; do
+  run_single_case "$file.jpg-tc-full" 1.0 \
+    "$KESTRIX --true-colour --size full $P/$file.jpg /dev/null" \
+    "djpeg -bmp -outfile /dev/null $P/$file.jpg"
+done
+run_single_case "420.jpg-tc-half" 1.0 "$KESTRIX --true-colour --size half $P/420.jpg /dev/null" \
+  "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg"
+run_single_case "420.jpg-tc-grey" 1.0 \
+  "$KESTRIX --true-colour --gray --size full $P/420.jpg /dev/null" \
+  "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg"
+
+# From launch to the picture shown in the viewer, under Xvfb, on the 12-megapixel picture at the
+# automatic (half) size, in each view.
+LAUNCH=$BUILD/bench/kestrix-launch-bench
+LAUNCH_RUNS=${KESTRIX_BENCH_LAUNCH_RUNS:-9}
+if [ -x "$LAUNCH" ]; then
+  "$LAUNCH" "$BUILD/kestrix" "$KESTRIX" "$P/420.jpg" "$LAUNCH_RUNS" > "$TIMINGS/launch-1.1.txt"
+  "$LAUNCH" "$BUILD/kestrix" "$KESTRIX" "$P/420.jpg" "$LAUNCH_RUNS" --true-colour \
+    > "$TIMINGS/launch-true-colour.txt"
+fi
 
 CORES="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ALL online"
 python3 bench/table.py "$TIMINGS" "$PICTURES" "$CORES"

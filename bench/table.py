@@ -8,11 +8,15 @@ import sys
 timings, pictures, cores = sys.argv[1], sys.argv[2], sys.argv[3]
 ORDER = ["grey.jpg-full", "444.jpg-full", "422.jpg-full", "420.jpg-full",
          "420-restarts.jpg-full", "big-420.jpg-full", "420.jpg-half", "420.jpg-grey"]
-MODES = {"full": "full", "half": "half", "grey": "grey only"}
+TRUE_COLOUR_ORDER = ["grey.jpg-tc-full", "444.jpg-tc-full", "422.jpg-tc-full",
+                     "420.jpg-tc-full", "420-progressive.jpg-tc-full", "420.jpg-tc-half",
+                     "420.jpg-tc-grey"]
+MODES = {"full": "full", "half": "half", "grey": "grey only", "tc-full": "true colour",
+         "tc-half": "true colour half", "tc-grey": "true colour grey"}
 
 
-def jpeg_size(path):
-    """Width and height from the frame header."""
+def frame_header(path):
+    """Width, height, the components' sampling factors and whether the file is progressive."""
     data = open(path, "rb").read()
     i = 2
     while i < len(data):
@@ -24,9 +28,12 @@ def jpeg_size(path):
             i += 1
             continue
         length = struct.unpack(">H", data[i + 2:i + 4])[0]
-        if code == 0xC0:
+        if code in (0xC0, 0xC2):
             height, width = struct.unpack(">HH", data[i + 5:i + 9])
-            return width, height
+            count = data[i + 9]
+            factors = [(data[i + 11 + 3 * c] >> 4, data[i + 11 + 3 * c] & 15)
+                       for c in range(count)]
+            return width, height, factors, code == 0xC2
         i += 2 + length
     raise ValueError("no frame header in " + path)
 
@@ -36,9 +43,38 @@ def picture_bytes(width, height):
     return 1064 + ((width + 3) // 4 * 4) * height
 
 
+def true_colour_bytes(width, height, grey):
+    """Size of a true-colour picture's block: 8-bit grey with its table, or 24-bit."""
+    if grey:
+        return 1064 + ((width + 3) // 4 * 4) * height
+    return 40 + ((width * 3 + 3) // 4 * 4) * height
+
+
+def coefficient_bytes(width, height, factors):
+    """The library's whole-picture coefficient store: every block of every component, in whole
+    MCUs, 128 bytes each."""
+    h_max = max(h for h, _ in factors)
+    v_max = max(v for _, v in factors)
+    total = 0
+    for h, v in factors:
+        across = -(-width * h // (8 * h_max))
+        down = -(-height * v // (8 * v_max))
+        total += (-(-across // h) * h) * (-(-down // v) * v) * 128
+    return total
+
+
+
 def medians(name):
     results = json.load(open(os.path.join(timings, name + ".json")))["results"]
     return [r["median"] * 1000 for r in results]
+
+
+def extras(name):
+    """The targets line and the peak memory figures (MiB, None for none) of a case."""
+    lines = open(os.path.join(timings, name + ".extra")).read().split("\n")
+    targets = [float(t) for t in lines[0].split()]
+    memory = [None if m == "-" else int(m) / 1024 for m in lines[1:] if m]
+    return targets, memory
 
 
 def row(cells):
@@ -50,6 +86,12 @@ def header(cells):
     print("|" + "|".join("---" for _ in cells) + "|")
 
 
+def case_picture(case):
+    file, mode = re.match(r"(.*?)-((?:tc-)?\w+)$", case).groups()
+    width, height, factors, progressive = frame_header(os.path.join(pictures, file))
+    return file, mode, width, height, factors, progressive
+
+
 print("Targets (kestrix time / djpeg time), on " + cores + ":")
 print()
 header(["file", "mode", "djpeg ms", "stb ms", "1 thread ms", "ratio", "target", "met",
@@ -59,11 +101,8 @@ for case in ORDER:
     if not os.path.exists(os.path.join(timings, case + ".json")):
         continue
     times = medians(case)
-    extra = open(os.path.join(timings, case + ".extra")).read().split()
-    target1, target8 = float(extra[0]), float(extra[1])
-    memory = [None if m == "-" else int(m) / 1024 for m in extra[2:6]]
-    file, mode = re.match(r"(.*)-(\w+)$", case).groups()
-    width, height = jpeg_size(os.path.join(pictures, file))
+    (target1, target8), memory = extras(case)
+    file, mode, width, height, _, _ = case_picture(case)
     if mode == "half":
         width, height = (width + 1) // 2, (height + 1) // 2
     # The picture, 8 MiB, and 1 MiB for each worker thread.
@@ -89,10 +128,53 @@ for file in ["420.jpg", "big-420.jpg"]:
     results = json.load(open(os.path.join(timings, name + ".json")))["results"]
     counts = [re.search(r"--threads (\d+)", r["command"]).group(1) for r in results]
     times = [r["median"] * 1000 for r in results]
-    width, height = jpeg_size(os.path.join(pictures, file))
+    width, height, _, _ = frame_header(os.path.join(pictures, file))
     if file == "420.jpg":
         header(["picture"] + ["%s thread%s" % (c, "" if c == "1" else "s") for c in counts])
     row(["%s (%.0f MP) ms" % (file, width * height / 1e6)] + ["%.1f" % t for t in times])
     row(["speed-up"] + ["%.2f" % (times[0] / t) for t in times])
+
+true_colour = []
+for case in TRUE_COLOUR_ORDER:
+    if not os.path.exists(os.path.join(timings, case + ".json")):
+        continue
+    times = medians(case)
+    (target,), memory = extras(case)
+    file, mode, width, height, factors, progressive = case_picture(case)
+    frame_width, frame_height = width, height
+    if mode.endswith("half"):
+        width, height = (width + 1) // 2, (height + 1) // 2
+    grey = mode == "tc-grey" or len(factors) == 1
+    budget = true_colour_bytes(width, height, grey) / 2**20 + 8
+    if progressive:
+        budget += coefficient_bytes(frame_width, frame_height, factors) / 2**20
+    kestrix, djpeg = times[0], times[1]
+    ratio = kestrix / djpeg
+    true_colour.append([
+        file, MODES[mode], "%.1f" % kestrix, "%.1f" % djpeg, "%.2f" % ratio, "%.1f" % target,
+        "yes" if ratio <= target else "NO", "%.1f" % memory[0], "%.1f" % budget,
+        "yes" if memory[0] <= budget else "NO", "%.1f" % memory[1]])
+if true_colour:
+    print()
+    header(["file", "mode", "kestrix ms", "djpeg ms", "kestrix/djpeg", "target", "met",
+            "kestrix MiB", "budget MiB", "met", "djpeg MiB"])
+    for cells in true_colour:
+        row(cells)
 print()
 print("Times are medians of whole processes writing to /dev/null; memory is peak resident size.")
+
+launches = []
+for view, name in (("1.1", "launch-1.1.txt"), ("true colour", "launch-true-colour.txt")):
+    path = os.path.join(timings, name)
+    if os.path.exists(path):
+        median, fastest = open(path).read().split()
+        launches.append([view, median, fastest])
+if launches:
+    print()
+    print("| view | launch to picture ms (median) | fastest ms |")
+    print("|---|---|---|")
+    for row in launches:
+        print("| " + " | ".join(row) + " |")
+    print()
+    print("kestrix on 420.jpg at the automatic size (half), under Xvfb, from the launch until the "
+          "window shows the picture.")

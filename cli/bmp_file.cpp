@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "output/output_image.h"
+#include "platform/core/bitmap.h"
 #include "platform/core/memory.h"
 
 namespace {
@@ -20,13 +20,13 @@ void PutLittleEndian(uint8_t* p, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// The file header for an image block of `block_size` bytes.
-std::vector<uint8_t> FileHeader(size_t block_size) {
+// The file header for an image block of `block_size` bytes whose rows start at `pixels`.
+std::vector<uint8_t> FileHeader(size_t block_size, uint32_t pixels) {
   std::vector<uint8_t> header(FILE_HEADER_SIZE, 0);
   header[0] = 'B';
   header[1] = 'M';
   PutLittleEndian(&header[2], static_cast<uint32_t>(FILE_HEADER_SIZE + block_size), 4);
-  PutLittleEndian(&header[10], static_cast<uint32_t>(FILE_HEADER_SIZE + DIB_PIXELS_OFFSET), 4);
+  PutLittleEndian(&header[10], static_cast<uint32_t>(FILE_HEADER_SIZE + pixels), 4);
   return header;
 }
 
@@ -44,8 +44,9 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
 bool WriteImage(int fd, HGLOBAL image) {
   const auto* block = static_cast<const uint8_t*>(GlobalLock(image));
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(block);
-  size_t block_size = DIB_PIXELS_OFFSET + size_t{header->biSizeImage};
-  std::vector<uint8_t> file_header = FileHeader(block_size);
+  uint32_t pixels = DibPixelsOffset(*header);
+  size_t block_size = pixels + size_t{header->biSizeImage};
+  std::vector<uint8_t> file_header = FileHeader(block_size, pixels);
   bool ok = WriteAll(fd, file_header.data(), file_header.size()) && WriteAll(fd, block, block_size);
   GlobalUnlock(image);
   return ok;

@@ -1,5 +1,5 @@
-// Writing an OutputImage as a Windows BMP file: the 14-byte file header, then the image block
-// exactly as it lies in memory.
+// Writing a picture's block (the 1.1 OutputImage, or a true-colour picture) as a Windows BMP
+// file: the 14-byte file header, then the block exactly as it lies in memory.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// kestrix-decode: decodes a baseline JPEG file with Kestrix's decoder and writes the picture as
-// a Windows BMP file, or prints what it is.
+// kestrix-decode: decodes a baseline JPEG file with Kestrix's decoder, or any JPEG file in true
+// colour through libjpeg-turbo, and writes the picture as a Windows BMP file, or prints what it
+// is.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,30 +10,43 @@
 #include "cli/progress.h"
 #include "decoder/decoder.h"
 #include "platform/core/memory.h"
+#include "truecolour/true_colour.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: kestrix-decode [--gray] [--size full|half|auto] [--threads N] INPUT [OUTPUT]\n";
+    "usage: kestrix-decode [--gray] [--size full|half|auto] [--threads N] INPUT [OUTPUT]\n"
+    "       kestrix-decode --true-colour [--gray] [--size full|half|auto] INPUT [OUTPUT]\n";
 
 const char HELP[] =
     "Decodes a baseline JPEG file as Kestrix 1.1 shows it: 8 bits per pixel, a 128-level grey\n"
     "ramp or a dithered 240-colour cube, at full or half size.\n"
     "\n"
+    "  --true-colour, --true-color\n"
+    "                       decode any JPEG file (progressive, arithmetic-coded, CMYK...)\n"
+    "                       through libjpeg-turbo, with the pixels of djpeg -bmp: a 24-bit\n"
+    "                       BMP, or 8-bit grey; half size is the library's 1/2 scaling\n"
     "  --gray, --grey       grey output, also from a colour picture\n"
     "  --size full|half|auto\n"
     "                       output size; auto (the default) halves pictures wider than 1100\n"
     "                       or higher than 900 pixels\n"
-    "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder); the\n"
-    "                       default is KESTRIX_THREADS, or else the online cores, at most 16\n"
+    "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder; not in\n"
+    "                       true colour); the default is KESTRIX_THREADS, or else the online\n"
+    "                       cores, at most 16\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
     "With OUTPUT, writes the picture there as a BMP file (- for standard output). Without it,\n"
     "prints the file name, the output size and the layout, as the viewer's caption shows them.\n"
-    "On failure prints the decoder's message and exits with status 1.\n";
+    "On failure prints the decoder's message and exits with status 1. In true colour, a damaged\n"
+    "file that still gives a picture has its first warning printed, the picture written as the\n"
+    "library decoded it, and exit status 3.\n";
+
+// The exit status of a true-colour decode that gave a picture with a warning.
+constexpr int WARNING_STATUS = 3;
 
 struct Arguments {
+  bool true_colour = false;
   uint8_t grey_only = 0;
   uint8_t size_mode = SIZE_AUTO;
   int threads = 0;  // 0: the decoder's default
@@ -68,6 +82,8 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
       } else if (argument == "--version") {
         std::puts("kestrix-decode (Kestrix) " KESTRIX_VERSION);
         return 0;
+      } else if (argument == "--true-colour" || argument == "--true-color") {
+        arguments->true_colour = true;
       } else if (argument == "--gray" || argument == "--grey") {
         arguments->grey_only = 1;
       } else if (argument == "--size" && i + 1 < argc &&
@@ -105,21 +121,32 @@ std::string FileName(const std::string& path) {
 }
 
 // The file name, output size, layout and half-size suffix, as the viewer's caption has them.
-std::string Summary(const std::string& input, const DecodedPicture& picture) {
+std::string Summary(const std::string& input, unsigned width, unsigned height,
+                    const std::string& layout, bool half_size) {
   char size[32];
-  std::snprintf(size, sizeof size, " %ux%u ", unsigned{picture.width}, unsigned{picture.height});
-  std::string line = FileName(input) + size + LAYOUT_NAMES[picture.layout & 3];
-  if (picture.half_size != 0) line += " shrinked 2x";
+  std::snprintf(size, sizeof size, " %ux%u ", width, height);
+  std::string line = FileName(input) + size + layout;
+  if (half_size) line += " shrinked 2x";
   return line;
 }
 
-}  // namespace
+// Writes the picture to OUTPUT, or the summary line to standard output; the exit status.
+int PutPicture(const Arguments& arguments, HGLOBAL image, const std::string& summary) {
+  if (arguments.has_output) {
+    std::string error;
+    if (WriteBmpFile(image, arguments.output, &error)) return 0;
+    std::fputs(error.c_str(), stderr);
+    return 1;
+  }
+  if (std::puts(summary.c_str()) < 0 || std::fflush(stdout) != 0) {
+    // A line that never arrives is a failure too (standard output on a full disk, say).
+    std::fprintf(stderr, "Can't write standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  Arguments arguments;
-  int status = ParseArguments(argc, argv, &arguments);
-  if (status >= 0) return status;
-
+int DecodeWithKestrix(const Arguments& arguments) {
   SetDecodeThreads(arguments.threads);
   StartProgress(FileName(arguments.input));
   DecodedPicture picture{};
@@ -130,19 +157,36 @@ int main(int argc, char** argv) {
     std::fputs(ErrorText.c_str(), stderr);
     return 1;
   }
-
-  status = 0;
-  if (arguments.has_output) {
-    std::string error;
-    if (!WriteBmpFile(image, arguments.output, &error)) {
-      std::fputs(error.c_str(), stderr);
-      status = 1;
-    }
-  } else if (std::puts(Summary(arguments.input, picture).c_str()) < 0 || std::fflush(stdout) != 0) {
-    // A line that never arrives is a failure too (standard output on a full disk, say).
-    std::fprintf(stderr, "Can't write standard output: %s\n", std::strerror(errno));
-    status = 1;
-  }
+  int status = PutPicture(arguments, image,
+                          Summary(arguments.input, picture.width, picture.height,
+                                  LAYOUT_NAMES[picture.layout & 3], picture.half_size != 0));
   GlobalFree(image);
   return status;
+}
+
+int DecodeInTrueColour(const Arguments& arguments) {
+  StartProgress(FileName(arguments.input));
+  TrueColourPicture picture = DecodeTrueColourFile(nullptr, arguments.input.c_str(),
+                                                   arguments.grey_only, arguments.size_mode);
+  EndProgress();
+  if (picture.image == nullptr) {
+    std::fputs(picture.message.c_str(), stderr);
+    return 1;
+  }
+  if (!picture.warning.empty())
+    std::fprintf(stderr, "%s: %s\n", arguments.input.c_str(), picture.warning.c_str());
+  int status = PutPicture(
+      arguments, picture.image,
+      Summary(arguments.input, picture.width, picture.height, picture.kind, picture.half_size));
+  GlobalFree(picture.image);
+  return status == 0 && !picture.warning.empty() ? WARNING_STATUS : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  int status = ParseArguments(argc, argv, &arguments);
+  if (status >= 0) return status;
+  return arguments.true_colour ? DecodeInTrueColour(arguments) : DecodeWithKestrix(arguments);
 }

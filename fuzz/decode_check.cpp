@@ -1,6 +1,7 @@
 #include "fuzz/decode_check.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "decoder/decode_threads.h"
@@ -10,6 +11,9 @@
 #include "output/output_image.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
+#include "truecolour/exif.h"
+#include "truecolour/orientation.h"
+#include "truecolour/true_colour.h"
 
 const char CHECKED_PATH[] = "input.jpg";
 
@@ -73,7 +77,89 @@ uint64_t HashOfBlock(HGLOBAL image) {
   return hash;
 }
 
+// Small enough limits that no input keeps the fuzzer long; the rule that applies them is the one
+// of every decode.
+TrueColourLimits FuzzLimits() {
+  TrueColourLimits limits;
+  limits.picture_bytes = size_t{64} << 20;
+  limits.library_bytes = size_t{64} << 20;
+  return limits;
+}
+
+// What is wrong with a true-colour picture's block, or an empty text.
+std::string TrueColourFault(HGLOBAL image, uint32_t width, uint32_t height, bool grey) {
+  const auto& header = *static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
+  GlobalUnlock(image);
+  uint16_t bits = grey ? 8 : 24;
+  if (header.biSize != 40 || header.biPlanes != 1 || header.biBitCount != bits ||
+      header.biCompression != 0 || header.biClrUsed != (grey ? 256u : 0u))
+    return "the true-colour picture's header has wrong fixed fields";
+  if (header.biWidth <= 0 || header.biHeight <= 0 ||
+      static_cast<uint32_t>(header.biWidth) != width ||
+      static_cast<uint32_t>(header.biHeight) != height ||
+      header.biSizeImage != DibRowBytes(header.biWidth, bits) * height)
+    return "the true-colour picture's header has a wrong size";
+  if (GlobalSize(image) != DibPixelsOffset(header) + size_t{header.biSizeImage})
+    return "the true-colour picture's block does not match its header";
+  return "";
+}
+
+// Turns the picture as its file says and checks the turned one.
+std::string OrientationFault(const TrueColourPicture& picture, bool grey) {
+  if (picture.orientation < 1 || picture.orientation > 8) return "an orientation beyond 1 to 8";
+  HGLOBAL turned = OrientPicture(picture.image, picture.orientation);
+  if (turned == nullptr) return "";  // no memory for the copy
+  bool exchanged = picture.orientation >= 5;
+  std::string fault = TrueColourFault(turned, exchanged ? picture.height : picture.width,
+                                      exchanged ? picture.width : picture.height, grey);
+  GlobalFree(turned);
+  return fault;
+}
+
+std::string CheckedTrueColourDecode(const uint8_t* data, size_t size, uint8_t grey_only,
+                                    uint8_t size_mode) {
+  RegisterMemoryFile(CHECKED_PATH, data, size);
+  TrueColourPicture picture =
+      DecodeTrueColourFile(nullptr, CHECKED_PATH, grey_only, size_mode, FuzzLimits());
+  ForgetMemoryFile(CHECKED_PATH);
+  std::string fault;
+  if (picture.image == nullptr) {
+    if (picture.message.empty()) fault = "no true-colour picture and no message";
+  } else {
+    // A grey decode is always grey; a colour one only for a grey file.
+    const auto& header = *static_cast<const BITMAPINFOHEADER*>(GlobalLock(picture.image));
+    GlobalUnlock(picture.image);
+    bool grey = header.biBitCount == 8;
+    if (grey_only && !grey) fault = "a grey decode gave colour";
+    if (fault.empty()) fault = TrueColourFault(picture.image, picture.width, picture.height, grey);
+    if (fault.empty() && picture.half_size != (size_mode == SIZE_HALF))
+      fault = "the true-colour picture is not at the size asked for";
+    if (fault.empty()) fault = OrientationFault(picture, grey);
+    GlobalFree(picture.image);
+  }
+  return fault.empty() ? fault : fault + " in true colour" + Options(grey_only, size_mode);
+}
+
 }  // namespace
+
+std::string CheckTrueColour(const uint8_t* data, size_t size) {
+  for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
+    for (uint8_t grey_only : {uint8_t{0}, uint8_t{1}}) {
+      std::string fault = CheckedTrueColourDecode(data, size, grey_only, size_mode);
+      if (!fault.empty()) return fault;
+    }
+  }
+  // The bytes as the contents of an APP1 segment, with and without the EXIF mark of their own.
+  std::string exif = std::string("Exif", 4) + std::string(2, '\0');
+  exif.append(reinterpret_cast<const char*>(data), size);
+  for (std::string_view segment :
+       {std::string_view(reinterpret_cast<const char*>(data), size), std::string_view(exif)}) {
+    uint8_t orientation =
+        ExifOrientation(reinterpret_cast<const uint8_t*>(segment.data()), segment.size());
+    if (orientation > 8) return "an EXIF orientation beyond 8";
+  }
+  return "";
+}
 
 CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
                              uint8_t size_mode) {
@@ -134,7 +220,7 @@ std::string CheckEveryPath(const uint8_t* data, size_t size) {
       return "the parallel and the sequential decode end differently" + Options(0, size_mode);
     }
   }
-  return "";
+  return CheckTrueColour(data, size);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // libFuzzer target: each input is decoded as a file through the platform's memory files, in
-// colour and in grey, at full and at half size, and every decode must give either a picture with
-// the header that its frame asks for, or a message.
+// colour and in grey, at full and at half size, with Kestrix's decoder and in true colour through
+// libjpeg-turbo, and every decode must give either a picture with the header that its frame asks
+// for, or a message. The input is also read as an APP1 segment's EXIF data.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

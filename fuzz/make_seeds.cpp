@@ -116,6 +116,18 @@ Bytes SmallestTables() {
   return jpeg.FlushBits().Eoi().bytes();
 }
 
+// A 4:2:2 picture whose APP1 segment holds EXIF data with an orientation (a quarter clockwise),
+// big-endian as cameras of one kind write it.
+Bytes ExifOrientation() {
+  const Bytes exif = {'E',  'x',  'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
+                      0x01, 0x12, 0,   3,   0, 0, 0,   1,   0, 6,  0, 0, 0, 0, 0, 0};
+  JpegWriter jpeg;
+  jpeg.Soi().Segment(0xE1, exif).DqtFlat(0, 4).DqtFlat(1, 5).StandardDht();
+  jpeg.Sof0(16, 8, {{1, 2, 1, 0}, CB, CR});
+  ColourScan(jpeg, 2, {3});
+  return jpeg.FlushBits().Eoi().bytes();
+}
+
 bool Write(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -138,6 +150,7 @@ int main(int argc, char** argv) {
       {"several-scans.jpg", SeveralScans()},
       {"segments-around-422.jpg", SegmentsAround422()},
       {"smallest-tables.jpg", SmallestTables()},
+      {"exif-orientation.jpg", ExifOrientation()},
   };
   for (const auto& [name, bytes] : seeds) {
     if (!Write(folder + "/" + name, bytes)) {

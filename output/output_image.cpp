@@ -19,7 +19,7 @@ RGBQUAD* ColourTable(BITMAPINFOHEADER* header) {
 }
 
 uint32_t RowBytes(const BITMAPINFOHEADER* header) {
-  return static_cast<uint32_t>(((header->biWidth * header->biBitCount + 31) / 32) * 4);
+  return DibRowBytes(header->biWidth, header->biBitCount);
 }
 
 void WriteGreyRamp(RGBQUAD* table) {
@@ -53,7 +53,7 @@ void FillCubeIndexTables() {
 // Settles full or half size and the geometry that the writers rely on.
 void SetOutputGeometry() {
   if (decoder.half_size & 0x80) {
-    decoder.half_size = (decoder.image_width > 1100 || decoder.image_height > 900) ? 1 : 0;
+    decoder.half_size = AutoSizeIsHalf(decoder.image_width, decoder.image_height) ? 1 : 0;
   }
   decoder.padded_width = 8 * decoder.blocks_across;
   decoder.padded_height = 8 * decoder.blocks_down;

@@ -6,8 +6,9 @@
 #                                       folder's objects define the symbols that another
 #                                       folder's objects use (the ties that the linker makes)
 #   scripts/layers.sh check [BUILD]     exits 1 when a tie runs against the layers
-# Folders: decoder, output, platform/core, platform/window (with its backends), shell, cli; the
-# tests, the benchmark and the fuzz target may use any of them and are left out of the check.
+# Folders: decoder, output, truecolour, platform/core, platform/window (with its backends), shell,
+# cli; the tests, the benchmark and the fuzz target may use any of them and are left out of the
+# check.
 set -e
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ folder_of() {
 
 # "FROM HEADER" for every project #include of a header in another folder.
 include_headers() {
-  find decoder output platform shell cli tests bench fuzz \
+  find decoder output truecolour platform shell cli tests bench fuzz \
     \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print |
     while read -r file; do
       from=$(echo "$file" | folder_of)
@@ -59,12 +60,15 @@ symbol_edges() {
 }
 
 # Ties that run against the layers: the decoder and the output stage use only each other (the
-# scan driver calls the writers) and platform/core; platform/core uses nothing of the project;
-# the window layer nothing but platform/core; only the shell uses the window layer.
+# scan driver calls the writers) and platform/core; the true-colour decoder only platform/core
+# and the decoder's public face (decoder/decoder.h: the size modes and their automatic rule),
+# and nothing uses it but the shell and the command line; platform/core uses nothing of the
+# project; the window layer nothing but platform/core; only the shell uses the window layer.
 forbidden() {
   awk '
     $1 == "decoder" && $2 != "output" && $2 != "platform/core" { print; next }
     $1 == "output" && $2 != "decoder" && $2 != "platform/core" { print; next }
+    $1 == "truecolour" && $2 != "decoder" && $2 != "platform/core" { print; next }
     $1 == "platform/core" { print; next }
     $1 == "platform/window" && $2 != "platform/core" { print; next }
     $1 == "cli" && ($2 == "shell" || $2 == "platform/window") { print; next }

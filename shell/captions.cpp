@@ -16,10 +16,13 @@ constexpr char HALF_SIZE_SUFFIX[] = " shrinked 2x";
 
 void FormatPictureCaption(const DecodedPicture& picture) {
   const char* layout = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
-  shell.caption =
-      FormatText(PICTURE_CAPTION, TITLE, shell.file_name.c_str(), shell.file_ext.c_str(),
-                 int{picture.width}, int{picture.height}, layout);
-  if (picture.half_size != 0) shell.caption += HALF_SIZE_SUFFIX;
+  FormatCaption(picture.width, picture.height, layout, picture.half_size != 0);
+}
+
+void FormatCaption(int width, int height, const char* layout, bool half_size) {
+  shell.caption = FormatText(PICTURE_CAPTION, TITLE, shell.file_name.c_str(),
+                             shell.file_ext.c_str(), width, height, layout);
+  if (half_size) shell.caption += HALF_SIZE_SUFFIX;
 }
 
 void FormatProgressCaption(int percent) {

@@ -2,10 +2,14 @@
 // fitting the window to a new picture within the screen.
 #include "shell/display.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/memory.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
+#include "shell/shell_state.h"
 
 DisplayState display;
 
@@ -83,13 +87,29 @@ void PaintWindow(HWND window) {
     const BITMAPINFOHEADER* header = LockHeader(display.image);
     RealiseImagePalette(dc, header);
     // The whole picture at the scroll offset; the platform clips it to the update region.
-    SetDIBitsToDevice(dc, -display.hscroll_pos, -display.vscroll_pos, header->biWidth,
-                      header->biHeight, 0, 0, 0, header->biHeight,
-                      DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0),
-                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+    POINT origin = PictureOrigin(window);
+    const void* bits = DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
+    if (display.scale == 1.0)
+      SetDIBitsToDevice(dc, origin.x, origin.y, header->biWidth, header->biHeight, 0, 0, 0,
+                        header->biHeight, bits, info, DIB_RGB_COLORS);
+    else
+      StretchDIBits(dc, origin.x, origin.y, display.shown_width, display.shown_height, 0, 0,
+                    header->biWidth, header->biHeight, bits, info, DIB_RGB_COLORS, SRCCOPY);
     GlobalUnlock(display.image);
   }
   EndPaint(window, &paint);
+}
+
+POINT PictureOrigin(HWND window) {
+  POINT origin = {-display.hscroll_pos, -display.vscroll_pos};
+  bool zoomed = display.scalable && (shell.fit_option || display.scale != 1.0);
+  if (!IsFullScreen(window) && !zoomed) return origin;
+  RECT client;
+  GetClientRect(window, &client);
+  if (display.shown_width < client.right) origin.x = (client.right - display.shown_width) / 2;
+  if (display.shown_height < client.bottom) origin.y = (client.bottom - display.shown_height) / 2;
+  return origin;
 }
 
 void PaletteChanged(HWND window, WPARAM changed_by) {
@@ -100,10 +120,31 @@ void FocusReceived(HWND window) {
   InvalidateRect(window, nullptr, FALSE);
 }
 
-void FitWindowToImage(HWND window) {
+void TakeShownSize() {
   const BITMAPINFOHEADER* header = LockHeader(display.image);
-  auto picture_width = static_cast<int16_t>(header->biWidth);
-  auto picture_height = static_cast<int16_t>(header->biHeight);
+  if (display.scale == 1.0) {
+    display.shown_width = static_cast<int16_t>(header->biWidth);
+    display.shown_height = static_cast<int16_t>(header->biHeight);
+  } else {
+    auto scaled = [](int32_t side) {
+      return static_cast<int16_t>(std::clamp<long>(std::lround(side * display.scale), 1, 32767));
+    };
+    display.shown_width = scaled(header->biWidth);
+    display.shown_height = scaled(header->biHeight);
+  }
+  GlobalUnlock(display.image);
+}
+
+void ResetScrollPositions(HWND window) {
+  display.vscroll_pos = 0;
+  display.hscroll_pos = 0;
+  SetScrollPos(window, SB_VERT, 0, TRUE);
+  SetScrollPos(window, SB_HORZ, 0, TRUE);
+}
+
+void FitWindowToImage(HWND window) {
+  TakeShownSize();
+  int16_t picture_width = display.shown_width, picture_height = display.shown_height;
   int width = picture_width + 2 * GetSystemMetrics(SM_CXFRAME);
   int height = picture_height + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
                2 * GetSystemMetrics(SM_CYFRAME);
@@ -118,16 +159,10 @@ void FitWindowToImage(HWND window) {
   }
   if (vertical_bar) width += GetSystemMetrics(SM_CXVSCROLL);
   if (horizontal_bar) height += GetSystemMetrics(SM_CYHSCROLL);
-  display.shown_width = picture_width;
-  display.shown_height = picture_height;
-  GlobalUnlock(display.image);
   // A minimised window keeps its size until it is restored, when WM_SIZE catches up.
   if (IsIconic(window)) return;
 
-  display.vscroll_pos = 0;
-  display.hscroll_pos = 0;
-  SetScrollPos(window, SB_VERT, 0, TRUE);
-  SetScrollPos(window, SB_HORZ, 0, TRUE);
+  ResetScrollPositions(window);
   RECT rect;
   GetWindowRect(window, &rect);
   MoveWindow(window, rect.left, rect.top, width, height, TRUE);

@@ -19,16 +19,35 @@ struct DisplayState {
   int16_t shown_width = 0, shown_height = 0;  // size of the last picture decoded
   HPALETTE screen_palette = nullptr;
   HPALETTE previous_palette = nullptr;
+  // A picture was decoded in full screen: the window is fitted to it when it leaves.
+  bool fit_after_full_screen = false;
+  // The picture may be resampled (a true-colour one), and the scale it is shown at: the shown
+  // size is its size at that scale. The 1.1 view's pictures are always shown as they are.
+  bool scalable = false;
+  double scale = 1.0;
 };
 
 extern DisplayState display;
 
 void InitDisplay(HWND window);
 void FitWindowToImage(HWND window);
+// The shown picture's size at the display's scale into shown_width and shown_height; the
+// scroll positions to 0.
+void TakeShownSize();
+void ResetScrollPositions(HWND window);
 void ReleaseScreenPalette(HDC dc);
 HPALETTE CreateImagePalette(const BITMAPINFOHEADER* header);
 // Frees the shown picture and releases the screen palette, as the window ends.
 void ReleaseShownPicture(HWND window);
+// Where the picture's top-left corner lies in the client area: at minus the scroll positions,
+// or, in full screen and when fitted or zoomed, centred along a side where the picture is
+// smaller than the client area.
+POINT PictureOrigin(HWND window);
+
+// Full screen (shell/full_screen.cpp): entering and leaving it, and a new picture shown in it.
+void ToggleFullScreen(HWND window);
+void LeaveFullScreen(HWND window);
+void ShowInFullScreen(HWND window);
 
 // The message branches of the display.
 void PaintWindow(HWND window);

@@ -22,6 +22,12 @@ std::string FirstCharacters(const std::string& text, size_t count) {
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+  size_t separator = path.rfind('/');
+  if (separator == std::string::npos) return "";
+  return separator == 0 ? "/" : path.substr(0, separator);
+}
+
 void SplitPath() {
   // The final component follows the last backslash, slash or colon; its extension starts at
   // its last dot.

@@ -1,7 +1,14 @@
-// Keys and the mouse wheel, turned into the scroll bars' own messages.
+// Keys, the mouse wheel and drags of the picture: scrolling through the scroll bars' own
+// messages, stepping through the folder and full screen.
 #pragma once
 
 #include "platform/window/win_types.h"
 
-void KeyPressed(HWND window, WPARAM key);
-void WheelTurned(HWND window, WPARAM wParam, bool sideways);
+// WM_KEYDOWN: the virtual key and the modifiers held.
+void KeyPressed(HWND window, WPARAM key, LPARAM modifiers);
+// WM_MOUSEWHEEL and WM_MOUSEHWHEEL: with Ctrl, zooms around the pointer at `point`.
+void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways);
+// WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP: a drag pans the picture.
+void MousePressed(HWND window, LPARAM point);
+void MouseMoved(HWND window, WPARAM keys, LPARAM point);
+void MouseReleased(HWND window);

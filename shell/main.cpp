@@ -7,21 +7,31 @@
 #include "platform/window/window.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
 namespace {
 
-const char USAGE[] = "usage: kestrix [FILE.jpg]\n";
+const char USAGE[] =
+    "usage: kestrix [FILE.jpg]\n"
+    "       kestrix --true-colour [FILE.jpg]\n";
 
 const char HELP[] =
     "Shows a baseline JPEG picture as Kestrix 1.1 does: 8 bits per pixel, a 128-level grey\n"
-    "ramp or a dithered 240-colour cube, at full or half size.\n"
+    "ramp or a dithered 240-colour cube, at full or half size. In true colour (the Display\n"
+    "menu's True colour) any JPEG file is shown in 24 bits through libjpeg-turbo, turned as its\n"
+    "EXIF orientation says.\n"
     "\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  --true-colour  start with True colour checked (also --true-color)\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "Other files are opened from the File menu (Ctrl+O) or by dropping them on the window.\n"
     "The Display menu switches grey and the size; Redraw (F5) shows the file again with them.\n"
-    "The arrow keys, Page Up, Page Down, Home, End and the mouse wheel scroll a large picture.\n";
+    "The arrow keys, Page Up, Page Down, Home, End, the mouse wheel and dragging with the\n"
+    "mouse scroll a large picture. Space or N shows the next picture of the folder, Backspace\n"
+    "or P the previous one; F11 toggles full screen and Escape leaves it; Ctrl+Q or Ctrl+W\n"
+    "closes the window. In true colour, + and - (or Ctrl and the wheel) zoom, 0 fits the\n"
+    "picture into the window (Display, Fit to window) and 1 shows it at its actual size.\n";
 
 enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 
@@ -37,6 +47,8 @@ Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad
       return Request::HELP;
     } else if (!options_ended && argument == "--version") {
       return Request::VERSION;
+    } else if (!options_ended && (argument == "--true-colour" || argument == "--true-color")) {
+      shell.true_colour_option = 1;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
       *bad_option = argument;
       return Request::BAD_OPTION;

@@ -16,6 +16,12 @@ void ProgressPump(HWND window, int remaining, int total) {
   }
   MSG message;
   while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // The quit message belongs to the message loop: it goes back for GetMessage to find, and
+    // the rest of the queue waits for the next call.
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
     TranslateMessage(&message);
     DispatchMessage(&message);
   }

@@ -12,13 +12,16 @@ const MenuTemplateItem MAIN_MENU[] = {
     {0, CMD_OPEN, "&Open...", "Ctrl+O"},
     {0, CMD_REDRAW, "&Redraw", "F5"},
     {MF_SEPARATOR, 0, nullptr, nullptr},
-    {MF_END, CMD_EXIT, "E&xit", nullptr},
+    {MF_END, CMD_EXIT, "E&xit", "Ctrl+Q"},
     {MF_POPUP, 0, "&Display", nullptr},
     {0, CMD_GRAY_ONLY, "&Gray only", nullptr},
     {MF_SEPARATOR, 0, nullptr, nullptr},
     {0, CMD_HALF_SIZE, "&Half size", nullptr},
     {0, CMD_FULL_SIZE, "&Full size", nullptr},
-    {MF_END | MF_CHECKED, CMD_AUTO_SIZE, "&Auto", nullptr},
+    {MF_CHECKED, CMD_AUTO_SIZE, "&Auto", nullptr},
+    {MF_SEPARATOR, 0, nullptr, nullptr},
+    {0, CMD_TRUE_COLOUR, "&True colour", nullptr},
+    {MF_END | MF_GRAYED, CMD_FIT_WINDOW, "Fit to &window", "0"},
     {MF_POPUP | MF_END, 0, "&Help", nullptr},
     {MF_END, CMD_ABOUT, "&About Kestrix...", nullptr},
 };
@@ -32,6 +35,8 @@ const DialogControl ABOUT_CONTROLS[] = {
 const ACCEL SHORTCUTS[] = {
     {FVIRTKEY | FCONTROL, 'O', CMD_OPEN},
     {FVIRTKEY, VK_F5, CMD_REDRAW},
+    {FVIRTKEY | FCONTROL, 'Q', CMD_EXIT},
+    {FVIRTKEY | FCONTROL, 'W', CMD_EXIT},
 };
 
 const MenuResource MENUS[] = {{MENU_NAME, MAIN_MENU}};

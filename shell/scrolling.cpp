@@ -6,6 +6,7 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int NewPosition(const BarState& state, WPARAM code, LPARAM lParam) {
 void SizeWindow(HWND window, LPARAM lParam) {
   if (IsIconic(window)) return;
   int client_width = LOWORD(lParam), client_height = HIWORD(lParam);
+  FitToClient(client_width, client_height);
   display.vscroll_max = static_cast<int16_t>(std::max(display.shown_height - client_height, 0));
   display.hscroll_max = static_cast<int16_t>(std::max(display.shown_width - client_width, 0));
   SetScrollRange(window, SB_VERT, 0, display.vscroll_max, FALSE);

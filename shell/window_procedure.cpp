@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/zoom.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ void Command(HWND window, WPARAM command) {
     case CMD_GRAY_ONLY:
       GreyOnlyCommand();
       break;
+    case CMD_TRUE_COLOUR:
+      TrueColourCommand();
+      break;
+    case CMD_FIT_WINDOW:
+      FitCommand(window);
+      break;
     case CMD_HALF_SIZE:
     case CMD_FULL_SIZE:
     case CMD_AUTO_SIZE:
@@ -60,8 +67,11 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       WindowCreated(window, reinterpret_cast<const CREATESTRUCT*>(lParam));
       return 0;
     case WM_COMMAND:
-      Command(window, wParam);
+      if (!RefusedDuringDecode(static_cast<UINT>(wParam))) Command(window, wParam);
       return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == SC_CLOSE && RefusedDuringDecode(SC_CLOSE)) return 0;
+      return DefWindowProc(window, message, wParam, lParam);
     case WM_DROPFILES:
       FilesDropped(window, reinterpret_cast<HDROP>(wParam));
       return 0;
@@ -87,11 +97,20 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       FocusReceived(window);
       return 0;
     case WM_KEYDOWN:
-      KeyPressed(window, wParam);
+      KeyPressed(window, wParam, lParam);
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
-      WheelTurned(window, wParam, message == WM_MOUSEHWHEEL);
+      WheelTurned(window, wParam, lParam, message == WM_MOUSEHWHEEL);
+      return 0;
+    case WM_LBUTTONDOWN:
+      MousePressed(window, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMoved(window, wParam, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      MouseReleased(window);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);

@@ -20,6 +20,8 @@ struct InputFile {
 
 namespace {
 
+long files_open = 0;
+
 struct MemoryFile {
   const void* bytes;
   size_t size;
@@ -56,12 +58,15 @@ InputFile* OpenDiskFile(const char* path) {
 }  // namespace
 
 InputFile* OpenInputFile(const char* path) {
+  InputFile* file;
   auto found = MemoryFiles().find(path);
-  if (found != MemoryFiles().end()) {
-    const MemoryFile& file = found->second;
-    return new InputFile{nullptr, static_cast<const unsigned char*>(file.bytes), file.size, 0};
-  }
-  return OpenDiskFile(path);
+  if (found != MemoryFiles().end())
+    file = new InputFile{nullptr, static_cast<const unsigned char*>(found->second.bytes),
+                         found->second.size, 0};
+  else
+    file = OpenDiskFile(path);
+  if (file != nullptr) ++files_open;
+  return file;
 }
 
 size_t ReadInputFile(InputFile* file, void* buffer, size_t count) {
@@ -113,6 +118,11 @@ void CloseInputFile(InputFile* file) {
   if (file == nullptr) return;
   if (file->stream != nullptr) std::fclose(file->stream);
   delete file;
+  --files_open;
+}
+
+long InputFilesOpen() {
+  return files_open;
 }
 
 void RegisterMemoryFile(const char* path, const void* bytes, size_t size) {

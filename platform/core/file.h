@@ -20,6 +20,8 @@ size_t ReadInputFileAt(const InputFile* file, uint64_t offset, void* buffer, siz
 // The file's size in bytes (0 when it cannot be told).
 uint64_t InputFileSize(const InputFile* file);
 void CloseInputFile(InputFile* file);
+// Test and leak hook: files opened and not yet closed.
+long InputFilesOpen();
 
 // While registered, opening exactly `path` reads these bytes instead of the file system. The
 // bytes are not copied and must stay valid until ForgetMemoryFile.

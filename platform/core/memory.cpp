@@ -11,6 +11,7 @@ struct MemoryBlock {
   int locks;
   unsigned char* bytes;
   size_t mapped;  // bytes mapped for a large global block, else 0
+  bool global;
 };
 
 namespace {
@@ -19,6 +20,7 @@ long successes_left = 0;
 long failures_left = 0;
 long requests = 0;
 long blocks_in_use = 0;
+long global_blocks_in_use = 0;
 size_t bytes_in_use = 0;
 
 // Counts the request and says whether the failure hook lets it through.
@@ -78,7 +80,9 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
   }
   block->size = bytes;
   block->locks = 0;
+  block->global = global;
   ++blocks_in_use;
+  if (global) ++global_blocks_in_use;
   bytes_in_use += bytes;
   return block;
 }
@@ -98,6 +102,7 @@ MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
 MemoryBlock* FreeBlock(MemoryBlock* block) {
   if (block == nullptr) return nullptr;
   --blocks_in_use;
+  if (block->global) --global_blocks_in_use;
   bytes_in_use -= block->size;
   if (block->mapped != 0) {
     munmap(block->bytes, block->mapped);
@@ -169,6 +174,9 @@ long AllocationRequests() {
 }
 long BlocksInUse() {
   return blocks_in_use;
+}
+long GlobalBlocksInUse() {
+  return global_blocks_in_use;
 }
 size_t BytesInUse() {
   return bytes_in_use;

@@ -37,4 +37,6 @@ void FailNextAllocations(long failures);
 // Requests made so far (successful or not), and what is allocated now.
 long AllocationRequests();
 long BlocksInUse();
+// Of those, the global blocks: the pictures.
+long GlobalBlocksInUse();
 size_t BytesInUse();

@@ -8,17 +8,24 @@
 // The window exists now (its menus too); make whatever shows it.
 void BackendWindowCreated(HWND window);
 void BackendWindowDestroyed(HWND window);
-// Its rectangle, visible scroll bars or minimised state changed.
+// The program moved or sized the window (its rectangle holds the new place): ask the screen for
+// it. True when the size is asked of a window manager, whose answer comes later through
+// UserResizedWindow.
+bool BackendPlaceWindow(HWND window);
+// The client area's size, the visible scroll bars or the minimised state changed: lay out the
+// window's parts within the size it has.
 void BackendGeometryChanged(HWND window);
-void BackendShowWindow(HWND window, int show_command);
+// True when a window manager, mapping the window, answers with its size later.
+bool BackendShowWindow(HWND window, int show_command);
+// The window entered or left full screen (Window::full_screen). True when, leaving it, the
+// window's own size is asked of a window manager, whose answer comes later.
+bool BackendFullScreenChanged(HWND window);
 void BackendTextChanged(HWND window);
 void BackendMenuChanged(HMENU menu);
 void BackendScrollBarChanged(HWND window, int bar);
 // The client area's pixels inside `rect` were redrawn.
 void BackendSurfaceChanged(HWND window, const RECT& rect);
 
-// The size inside the window's frame and caption: menu bar, client area and scroll bars.
-void BackendInnerSize(HWND window, int* width, int* height);
 int BackendSystemMetric(int index);
 DWORD BackendSysColor(int index);
 UINT BackendWheelScrollLines();

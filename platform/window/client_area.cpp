@@ -11,11 +11,6 @@ namespace {
 
 constexpr int MAX_SIZE_ROUNDS = 8;
 
-uint32_t BackgroundPixel(const Window* record) {
-  if (record->background == 0) return 0xFF000000u;
-  return 0xFF000000u | GetSysColor(static_cast<int>(record->background - 1));
-}
-
 // Resizes the surface, keeping the pixels that stay inside, and marks what must be painted.
 void ResizeSurface(Window* record, int width, int height) {
   Surface resized;
@@ -44,14 +39,44 @@ void ResizeSurface(Window* record, int width, int height) {
 
 }  // namespace
 
+uint32_t BackgroundPixel(const Window* record) {
+  if (record->background == 0 || record->full_screen) return 0xFF000000u;
+  return 0xFF000000u | GetSysColor(static_cast<int>(record->background - 1));
+}
+
+void InnerSizeOf(const Window* record, int frame_width, int frame_height, int* width, int* height) {
+  *width = frame_width;
+  *height = frame_height;
+  if (record->dialog != nullptr || record->full_screen) return;
+  *width -= 2 * GetSystemMetrics(SM_CXFRAME);
+  *height -= GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+}
+
+RECT WindowRectOf(const Window* record) {
+  // A dialog's rectangle, or the screen that a full-screen window covers without a frame.
+  if (record->dialog != nullptr || record->full_screen) return record->rect;
+  int width = record->inner_width + 2 * GetSystemMetrics(SM_CXFRAME);
+  int height =
+      record->inner_height + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+  return {record->rect.left, record->rect.top, record->rect.left + width,
+          record->rect.top + height};
+}
+
 void ComputeClientSize(const Window* record, int* width, int* height) {
   if (record->iconic) {
     *width = *height = 0;
     return;
   }
-  int w = record->rect.right - record->rect.left;
-  int h = record->rect.bottom - record->rect.top;
-  if (record->dialog == nullptr) BackendInnerSize(const_cast<Window*>(record), &w, &h);
+  int w = record->inner_width, h = record->inner_height;
+  if (record->dialog != nullptr) {
+    w = record->rect.right - record->rect.left;
+    h = record->rect.bottom - record->rect.top;
+  }
+  if (record->full_screen) {
+    *width = std::max(w, 0);
+    *height = std::max(h, 0);
+    return;
+  }
   if (record->menu != nullptr) h -= GetSystemMetrics(SM_CYMENU);
   if (record->bars[SB_VERT].visible) w -= GetSystemMetrics(SM_CXVSCROLL);
   if (record->bars[SB_HORZ].visible) h -= GetSystemMetrics(SM_CYHSCROLL);
@@ -85,6 +110,10 @@ void RefreshClientSize(HWND window, bool always_report) {
         record->reported_height == record->client_height)
       break;
   }
+}
+
+void AskedWindowManager(Window* record) {
+  record->asked_sizes.emplace_back(record->inner_width, record->inner_height);
 }
 
 uint32_t ClientPixel(HWND window, int x, int y) {

@@ -46,6 +46,10 @@ void DragFinish(HDROP drop) {
   delete record;
 }
 
+long DropsInUse() {
+  return static_cast<long>(live_drops.size());
+}
+
 void ReleaseAllDrops() {
   for (DropRecord* record : live_drops) delete record;
   live_drops.clear();

@@ -10,3 +10,5 @@ void DragAcceptFiles(HWND window, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 // Releases the drop. The window layer also releases it once WM_DROPFILES has been dispatched.
 void DragFinish(HDROP drop);
+// Test and leak hook: drops not yet released.
+long DropsInUse();

@@ -1,11 +1,12 @@
-// Painting: the region to be painted, device contexts on the client area, drawing 8-bit
-// bitmaps into it, and scrolling its pixels.
+// Painting: the region to be painted, device contexts on the client area, drawing 8-bit and
+// 24-bit bitmaps into it, and scrolling its pixels.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/window/backend.h"
 #include "platform/window/paint.h"
 #include "platform/window/paint_records.h"
+#include "platform/window/resample.h"
 #include "platform/window/window_records.h"
 
 namespace {
@@ -130,9 +131,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   record->update = {};
   record->update_erase = false;
   HDC dc = NewDeviceContext(window, paint->rcPaint);
-  if (paint->fErase && record->background != 0 && !IsEmpty(paint->rcPaint)) {
-    FillSurface(record, paint->rcPaint,
-                0xFF000000u | GetSysColor(static_cast<int>(record->background - 1)));
+  if (paint->fErase && (record->background != 0 || record->full_screen) &&
+      !IsEmpty(paint->rcPaint)) {
+    FillSurface(record, paint->rcPaint, BackgroundPixel(record));
     dc->drawn = paint->rcPaint;
   }
   paint->hdc = dc;
@@ -162,14 +163,16 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
   if (!IsLiveDeviceContext(dc) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS)
     return 0;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biBitCount != 8 || header.biCompression != 0 || header.biWidth <= 0 ||
+  bool indexed = header.biBitCount == 8;
+  if ((!indexed && header.biBitCount != 24) || header.biCompression != 0 || header.biWidth <= 0 ||
       header.biHeight <= 0)
     return 0;
   Window* record = FindWindowRecord(dc->window);
   if (record == nullptr) return 0;
   uint32_t colours[256];
-  ColourTablePixels(info, colours);
-  int64_t stride = ((int64_t{header.biWidth} * 8 + 31) / 32) * 4;
+  if (indexed) ColourTablePixels(info, colours);
+  int64_t stride = DibRowBytes(header.biWidth, header.biBitCount);
+  int pixel_bytes = header.biBitCount / 8;
 
   // Destination columns whose source column lies inside the bitmap, and rows likewise.
   RECT target = {x, y, static_cast<int32_t>(x + std::min<DWORD>(width, 1u << 30)),
@@ -186,10 +189,18 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
     int64_t row = int64_t{y_source} + int64_t{height} - 1 - (dest_y - y);
     if (row < start_scan || row >= int64_t{start_scan} + scan_lines || row >= header.biHeight)
       continue;
-    const uint8_t* source = rows + (row - start_scan) * stride + (area.left - x + x_source);
+    const uint8_t* source =
+        rows + (row - start_scan) * stride + int64_t{area.left - x + x_source} * pixel_bytes;
     uint32_t* target_row = &surface.pixels[static_cast<size_t>(dest_y) * surface.width];
-    for (int dest_x = area.left; dest_x < area.right; ++dest_x)
-      target_row[dest_x] = colours[*source++];
+    if (indexed) {
+      for (int dest_x = area.left; dest_x < area.right; ++dest_x)
+        target_row[dest_x] = colours[*source++];
+    } else {
+      // Blue, green and red bytes.
+      for (int dest_x = area.left; dest_x < area.right; ++dest_x, source += 3)
+        target_row[dest_x] =
+            0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
+    }
   }
   dc->drawn = Union(dc->drawn, area);
   return static_cast<int>(scan_lines);
@@ -214,4 +225,52 @@ BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* cli
   if (dy != 0) InvalidateRect(window, &rows, TRUE);
   BackendSurfaceChanged(window, ClientBounds(record));
   return TRUE;
+}
+
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int y_source,
+                  int source_width, int source_height, const void* bits, const BITMAPINFO* info,
+                  UINT usage, DWORD rop) {
+  if (!IsLiveDeviceContext(dc) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+      rop != SRCCOPY || width <= 0 || height <= 0)
+    return 0;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  bool indexed = header.biBitCount == 8;
+  if ((!indexed && header.biBitCount != 24) || header.biCompression != 0 || header.biWidth <= 0 ||
+      header.biHeight <= 0 || x_source < 0 || y_source < 0 || source_width <= 0 ||
+      source_height <= 0 || int64_t{x_source} + source_width > header.biWidth ||
+      int64_t{y_source} + source_height > header.biHeight)
+    return 0;
+  Window* record = FindWindowRecord(dc->window);
+  if (record == nullptr) return 0;
+  RECT target = {x, y, static_cast<int32_t>(int64_t{x} + width),
+                 static_cast<int32_t>(int64_t{y} + height)};
+  RECT area = Intersect(target, Intersect(dc->clip, ClientBounds(record)));
+  if (IsEmpty(area)) return source_height;
+
+  uint32_t colours[256];
+  if (indexed) ColourTablePixels(info, colours);
+  int64_t stride = ((int64_t{header.biWidth} * header.biBitCount + 31) / 32) * 4;
+  const auto* rows = static_cast<const uint8_t*>(bits);
+  // Source rows count from the top of the source rectangle here, bitmap rows from the bottom.
+  auto read = [&](int row, int first, int count, uint32_t* pixels) {
+    const uint8_t* source = rows + (int64_t{y_source} + source_height - 1 - row) * stride;
+    int column = x_source + first;
+    for (int i = 0; i < count; ++i, ++column) {
+      if (indexed) {
+        pixels[i] = colours[source[column]];
+      } else {
+        const uint8_t* bgr = source + 3 * int64_t{column};
+        pixels[i] =
+            0xFF000000u | (uint32_t{bgr[2]} << 16) | (uint32_t{bgr[1]} << 8) | uint32_t{bgr[0]};
+      }
+    }
+  };
+  AxisWeights columns = SmoothAxis(source_width, width, area.left - x, area.right - area.left);
+  AxisWeights lines = SmoothAxis(source_height, height, area.top - y, area.bottom - area.top);
+  Surface& surface = record->surface;
+  ResampleSmoothly(columns, lines, read,
+                   &surface.pixels[static_cast<size_t>(area.top) * surface.width + area.left],
+                   static_cast<size_t>(surface.width));
+  dc->drawn = Union(dc->drawn, area);
+  return source_height;
 }

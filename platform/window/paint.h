@@ -32,6 +32,8 @@ struct BITMAPINFO {
 
 enum : int { DEFAULT_PALETTE = 0 };
 enum : UINT { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
+// The raster operation of StretchDIBits: the source replaces what was there.
+enum : DWORD { SRCCOPY = 0x00CC0020 };
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -47,13 +49,23 @@ UINT RealizePalette(HDC dc);
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int object);
 
-// Draws rows `start_scan` to `start_scan + scan_lines - 1` of an 8-bit bottom-up bitmap
-// (`bits` holds only those rows) so that the source rectangle whose lower-left corner is
+// Draws rows `start_scan` to `start_scan + scan_lines - 1` of a bottom-up bitmap of 8 bits
+// (colour-table indices) or 24 bits (blue, green, red) per pixel (`bits` holds only those rows),
+// so that the source rectangle whose lower-left corner is
 // (x_source, y_source) lands at (x, y), clipped to the DC. Returns the number of scan lines,
 // or 0 for a bitmap this layer does not draw.
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_source, int y_source,
                       UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
                       UINT usage);
+
+// Draws the source rectangle of a bitmap as SetDIBitsToDevice takes it (8 or 24 bits per pixel,
+// lower-left corner (x_source, y_source)) scaled to fill width x height pixels at (x, y),
+// clipped to the DC, smoothly: bilinear where it is enlarged, averaging the pixels covered where
+// it is shrunk (platform/window/resample.h). Only SRCCOPY. Returns the number of source lines,
+// or 0 for a bitmap or rectangle this layer does not draw.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int y_source,
+                  int source_width, int source_height, const void* bits, const BITMAPINFO* info,
+                  UINT usage, DWORD rop);
 
 // Adds a rectangle (null: the whole client area) to the region to be painted.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);

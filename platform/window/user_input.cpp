@@ -14,6 +14,31 @@ Window* InputWindow(HWND window) {
   return record != nullptr && record->enabled ? record : nullptr;
 }
 
+WORD Signed16(int value) {
+  return static_cast<WORD>(static_cast<int16_t>(std::clamp(value, -32768, 32767)));
+}
+
+void PostMouse(HWND window, UINT message, int x, int y, UINT keys) {
+  if (InputWindow(window) == nullptr) return;
+  PostMessage(window, message, keys, MAKELPARAM(Signed16(x), Signed16(y)));
+}
+
+// Sorts out a size from the window manager against the sizes asked of it. The answer to the
+// latest request ends the wait. An answer to an earlier one (a window manager that mapped the
+// window with its first size after the program had already sized it anew) is stale: the
+// answer to the latest request is still to come. Any other size is the window manager's own.
+bool AnswersAnEarlierRequest(Window* record, int width, int height) {
+  auto& asked = record->asked_sizes;
+  auto answered = std::find(asked.begin(), asked.end(), std::pair{width, height});
+  if (answered == asked.end()) {
+    asked.clear();
+    return false;
+  }
+  bool latest = answered + 1 == asked.end();
+  asked.erase(asked.begin(), answered + 1);
+  return !latest;
+}
+
 }  // namespace
 
 bool UserChoseMenuItem(HWND window, UINT id) {
@@ -32,10 +57,29 @@ void UserPressedKey(HWND window, UINT virtual_key, UINT modifiers) {
 }
 
 void UserTurnedWheel(HWND window, int delta, UINT modifiers, bool sideways) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  UserTurnedWheelAt(window, delta, modifiers, sideways, record->client_width / 2,
+                    record->client_height / 2);
+}
+
+void UserTurnedWheelAt(HWND window, int delta, UINT modifiers, bool sideways, int x, int y) {
   if (InputWindow(window) == nullptr || delta == 0) return;
-  auto clamped = static_cast<int16_t>(std::clamp(delta, -32768, 32767));
   PostMessage(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-              MAKEWPARAM(static_cast<WORD>(modifiers), static_cast<WORD>(clamped)), 0);
+              MAKEWPARAM(static_cast<WORD>(modifiers), Signed16(delta)),
+              MAKELPARAM(Signed16(x), Signed16(y)));
+}
+
+void UserPressedMouse(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_LBUTTONDOWN, x, y, keys);
+}
+
+void UserMovedMouse(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_MOUSEMOVE, x, y, keys);
+}
+
+void UserReleasedMouse(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_LBUTTONUP, x, y, keys);
 }
 
 void UserScrolled(HWND window, int bar, WPARAM code, int thumb) {
@@ -62,9 +106,24 @@ void UserMovedWindow(HWND window, int x, int y) {
 void UserResizedWindow(HWND window, int width, int height) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr) return;
-  record->rect.right = record->rect.left + std::max(width, 0);
-  record->rect.bottom = record->rect.top + std::max(height, 0);
+  int inner_width, inner_height;
+  InnerSizeOf(record, std::max(width, 0), std::max(height, 0), &inner_width, &inner_height);
+  WindowManagerResized(window, inner_width, inner_height);
+}
+
+void WindowManagerResized(HWND window, int width, int height) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) return;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (AnswersAnEarlierRequest(record, width, height)) return;
+  record->inner_width = width;
+  record->inner_height = height;
   RefreshClientSize(window, false);
+}
+
+void UserMaximised(HWND window, bool maximised) {
+  if (Window* record = FindWindowRecord(window)) record->zoomed = maximised;
 }
 
 void UserMinimised(HWND window, bool minimised) {

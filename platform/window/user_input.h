@@ -12,7 +12,15 @@
 bool UserChoseMenuItem(HWND window, UINT id);
 void UserPressedKey(HWND window, UINT virtual_key, UINT modifiers);
 // `delta` in WHEEL_DELTA units per notch; positive is away from the user (or to the right).
+// The pointer stands at the client area's centre, or at (x, y) in client coordinates.
 void UserTurnedWheel(HWND window, int delta, UINT modifiers, bool sideways);
+void UserTurnedWheelAt(HWND window, int delta, UINT modifiers, bool sideways, int x, int y);
+// The left mouse button pressed, the mouse moved while a button is held, and the button
+// released, at (x, y) in client coordinates (beyond the client area while the button is held);
+// `keys` as WM_MOUSEMOVE's wParam.
+void UserPressedMouse(HWND window, int x, int y, UINT keys);
+void UserMovedMouse(HWND window, int x, int y, UINT keys);
+void UserReleasedMouse(HWND window, int x, int y, UINT keys);
 // A scroll bar was clicked or its thumb dragged or released.
 void UserScrolled(HWND window, int bar, WPARAM code, int thumb);
 // Files dropped: WM_DROPFILES, if the window accepts files. Returns whether it did.
@@ -21,8 +29,12 @@ bool UserDroppedFiles(HWND window, const std::vector<std::string>& paths);
 // unless it is disabled. Returns whether it was taken.
 bool UserAskedToClose(HWND window);
 void UserFocusedWindow(HWND window);
-// The user moved or sized the frame; the size is the frame's, as GetWindowRect gives it.
+// The user or the window manager moved or sized the frame; the size is the frame's, as
+// GetWindowRect gives it. A size that answers one of the program's own requests (MoveWindow, or
+// the first showing) other than the latest is the window manager catching up with requests it
+// has not yet read, and changes nothing: the answer to the latest follows.
 void UserMovedWindow(HWND window, int x, int y);
 void UserResizedWindow(HWND window, int width, int height);
 void UserMinimised(HWND window, bool minimised);
+void UserMaximised(HWND window, bool maximised);
 void UserPressedDialogButton(HWND dialog, int id);

@@ -20,10 +20,16 @@ enum : UINT {
   WM_HSCROLL,
   WM_VSCROLL,
   WM_KEYDOWN,
-  WM_MOUSEWHEEL,      // wParam: key flags (low word), wheel delta (high word, signed)
+  WM_MOUSEWHEEL,      // wParam: key flags (low word), wheel delta (high word, signed);
+                      // lParam: the pointer in client coordinates, as with WM_MOUSEMOVE
   WM_MOUSEHWHEEL,     // the same, for a sideways wheel; a positive delta scrolls right
   WM_DROPFILES,       // wParam: the HDROP
   WM_PALETTECHANGED,  // wParam: the window that realised its palette
+  // The mouse over the client area: wParam holds MK_LBUTTON while the left button is down, with
+  // the modifiers; lParam the client coordinates, x in the low word, y in the high one (signed).
+  WM_LBUTTONDOWN,
+  WM_MOUSEMOVE,
+  WM_LBUTTONUP,
 };
 
 // Class styles.
@@ -72,6 +78,8 @@ enum : int {
   SM_CYMENU,
   SM_CXVSCROLL,
   SM_CYHSCROLL,
+  SM_CXMIN,  // the smallest window: room for the whole menu bar and the caption's buttons
+  SM_CYMIN,
   SM_COUNT,
 };
 
@@ -80,6 +88,10 @@ enum : int { COLOR_WINDOW, COLOR_COUNT };
 
 // Virtual keys; letters and digits are their upper-case ASCII codes.
 enum : UINT {
+  VK_BACK = 0x08,
+  VK_SPACE = 0x20,
+  VK_OEM_PLUS = 0xBB,   // the + key, or = on keyboards where + is shifted
+  VK_OEM_MINUS = 0xBD,  // the - key
   VK_PRIOR = 0x100,
   VK_NEXT,
   VK_END,
@@ -92,11 +104,13 @@ enum : UINT {
   VK_RETURN,
   VK_F1,
   VK_F5 = VK_F1 + 4,
+  VK_F11 = VK_F1 + 10,
   VK_F12 = VK_F1 + 11,
 };
 
-// Modifier keys held with a WM_KEYDOWN (its lParam) or a wheel turn (low word of wParam).
-enum : UINT { MK_SHIFT = 0x1, MK_CONTROL = 0x2, MK_ALT = 0x4 };
+// Modifier keys held with a WM_KEYDOWN (its lParam), a wheel turn (low word of wParam) or a
+// mouse message (wParam), and the left button held with a mouse message.
+enum : UINT { MK_SHIFT = 0x1, MK_CONTROL = 0x2, MK_ALT = 0x4, MK_LBUTTON = 0x8 };
 
 // One notch of a mouse wheel.
 inline constexpr int WHEEL_DELTA = 120;
@@ -135,14 +149,24 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int show_command);
 BOOL IsIconic(HWND window);
+// Maximised by the user or the window manager.
+BOOL IsZoomed(HWND window);
 BOOL SetWindowText(HWND window, const char* text);
 int GetWindowText(HWND window, char* buffer, int size);
 // The window's rectangle on the screen, frame included.
 BOOL GetWindowRect(HWND window, RECT* rect);
 // The client area: (0, 0) to its width and height.
 BOOL GetClientRect(HWND window, RECT* rect);
-// Moves and sizes the window (frame included); always followed by WM_SIZE.
+// Moves and sizes the window (frame included), to no less than SM_CXMIN x SM_CYMIN; always
+// followed by WM_SIZE. A maximised window keeps the place the window manager gave it; a
+// full-screen window keeps the screen, and the rectangle given is the one it takes back when it
+// leaves full screen.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Full screen: the window covers the whole screen, without frame, caption, menu bar or scroll
+// bars (their ranges and positions are kept), and its background is black. Leaving it gives the
+// window back its rectangle. Each change is followed by WM_SIZE and a whole repaint.
+BOOL SetFullScreen(HWND window, BOOL full_screen);
+BOOL IsFullScreen(HWND window);
 int GetSystemMetrics(int index);
 // A system colour as 0xRRGGBB.
 DWORD GetSysColor(int index);

@@ -45,20 +45,31 @@ struct Window {
   HINSTANCE instance = nullptr;
   std::string text;
   DWORD style = 0;
-  RECT rect{};  // on the screen, frame included
+  // On the screen, frame included. A top-level window's size is kept as its inner size (what the
+  // frame and caption hold: menu bar, client area and scroll bars), which the frame metrics make
+  // into the rectangle's size whenever it is read, as frames come and go with window managers.
+  RECT rect{};
+  int inner_width = 0, inner_height = 0;
   HWND owner = nullptr;
   HMENU menu = nullptr;
   HMENU system_menu = nullptr;
   ScrollBarState bars[2];  // SB_HORZ, SB_VERT
   bool visible = false;
   bool iconic = false;
+  bool zoomed = false;
+  bool full_screen = false;
+  // While full screen: the rectangle and the inner size to take back.
+  RECT normal_rect{};
+  int normal_inner_width = 0, normal_inner_height = 0;
   bool enabled = true;  // false while a modal dialog of it runs
   bool accepts_files = false;
   RECT update{};  // empty when nothing is to be painted
   bool update_erase = false;
-  int client_width = 0, client_height = 0;        // as the rectangle and the bars make it
+  int client_width = 0, client_height = 0;        // as the inner size and the bars make it
   int reported_width = -1, reported_height = -1;  // as WM_SIZE last told it
   bool in_size_message = false;
+  // Inner sizes asked of a window manager and not yet answered, oldest first.
+  std::vector<std::pair<int, int>> asked_sizes;
   Surface surface;
   // Dialogs: the template and the DialogBox call running it.
   const DialogResource* dialog = nullptr;
@@ -92,8 +103,23 @@ extern WindowSystem window_system;
 
 // The live window behind a handle, or null.
 Window* FindWindowRecord(HWND window);
-// The client area's size computed from the rectangle, the metrics and the visible bars.
+// The size inside the frame and caption that a window rectangle of this size gives (menu bar,
+// client area and scroll bars), by the frame metrics; for a dialog or a full-screen window,
+// which have no frame, the whole rectangle.
+void InnerSizeOf(const Window* window, int frame_width, int frame_height, int* width, int* height);
+// The window's rectangle on the screen, frame included, by the frame metrics of now.
+RECT WindowRectOf(const Window* window);
+// The window manager gave the window this inner size.
+void WindowManagerResized(HWND window, int width, int height);
+// The client area's size computed from the inner size (a dialog's rectangle), the menu bar and
+// the visible bars.
 void ComputeClientSize(const Window* window, int* width, int* height);
+// Remembers the inner size asked of a window manager, whose answers WindowManagerResized sorts
+// out.
+void AskedWindowManager(Window* window);
+// What the client area is erased to (0xFFRRGGBB): black in full screen, else the class
+// background, or black when the class has none.
+uint32_t BackgroundPixel(const Window* window);
 // Brings the client size and its surface up to date and sends WM_SIZE when the size differs from
 // the one last reported, or always when `always_report` is set. A change made while WM_SIZE is
 // being handled (a scroll bar shown or hidden) is reported when that message returns, so the

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/window/backend.h"
+#include "platform/window/drop_files.h"
 #include "platform/window/menu.h"
 #include "platform/window/paint.h"
 #include "platform/window/window_records.h"
@@ -17,8 +18,12 @@ const RegisteredClass* FindClass(const char* name) {
   return nullptr;
 }
 
+// Drops the messages still queued for a destroyed window; a drop's record is released with it.
 void ForgetQueuedMessages(HWND window) {
   auto& queue = window_system.queue;
+  for (const MSG& message : queue)
+    if (message.hwnd == window && message.message == WM_DROPFILES)
+      DragFinish(reinterpret_cast<HDROP>(message.wParam));
   queue.erase(std::remove_if(queue.begin(), queue.end(),
                              [window](const MSG& message) { return message.hwnd == window; }),
               queue.end());
@@ -68,6 +73,7 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
   record->text = title ? title : "";
   record->style = style;
   record->rect = {x, y, x + width, y + height};
+  InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
   record->owner = parent;
   window_system.windows.push_back(record);
   HWND window = record;
@@ -116,7 +122,7 @@ BOOL ShowWindow(HWND window, int show_command) {
   record->visible = show_command != SW_HIDE;
   if (show_command == SW_SHOWMINIMIZED) record->iconic = true;
   if (show_command == SW_SHOWNORMAL || show_command == SW_RESTORE) record->iconic = false;
-  BackendShowWindow(window, show_command);
+  if (BackendShowWindow(window, show_command)) AskedWindowManager(record);
   if (record->iconic != was_iconic) RefreshClientSize(window, true);
   if (record->visible && !was_visible) {
     record->update = {0, 0, record->client_width, record->client_height};
@@ -128,6 +134,11 @@ BOOL ShowWindow(HWND window, int show_command) {
 BOOL IsIconic(HWND window) {
   Window* record = FindWindowRecord(window);
   return record != nullptr && record->iconic;
+}
+
+BOOL IsZoomed(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->zoomed;
 }
 
 BOOL SetWindowText(HWND window, const char* text) {
@@ -150,7 +161,7 @@ int GetWindowText(HWND window, char* buffer, int size) {
 BOOL GetWindowRect(HWND window, RECT* rect) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr || rect == nullptr) return FALSE;
-  *rect = record->rect;
+  *rect = WindowRectOf(record);
   return TRUE;
 }
 
@@ -164,11 +175,67 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr) return FALSE;
-  record->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-  BackendGeometryChanged(window);
+  if (!record->zoomed) {
+    if (record->dialog == nullptr) {
+      width = std::max(width, GetSystemMetrics(SM_CXMIN));
+      height = std::max(height, GetSystemMetrics(SM_CYMIN));
+    }
+    RECT rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    int inner_width, inner_height;
+    InnerSizeOf(record, width, height, &inner_width, &inner_height);
+    inner_width = std::max(inner_width, 0);
+    inner_height = std::max(inner_height, 0);
+    if (record->full_screen) {
+      record->normal_rect = rect;
+      record->normal_inner_width = inner_width;
+      record->normal_inner_height = inner_height;
+    } else {
+      record->rect = rect;
+      record->inner_width = inner_width;
+      record->inner_height = inner_height;
+      if (BackendPlaceWindow(window)) AskedWindowManager(record);
+    }
+  }
   RefreshClientSize(window, true);
   if (repaint) InvalidateRect(window, nullptr, TRUE);
   return TRUE;
+}
+
+BOOL SetFullScreen(HWND window, BOOL full_screen) {
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->dialog != nullptr) return FALSE;
+  if (record->full_screen == (full_screen != FALSE)) return TRUE;
+  if (full_screen) {
+    record->normal_rect = record->rect;
+    record->normal_inner_width = record->inner_width;
+    record->normal_inner_height = record->inner_height;
+    record->inner_width = GetSystemMetrics(SM_CXSCREEN);
+    record->inner_height = GetSystemMetrics(SM_CYSCREEN);
+    record->rect = {0, 0, record->inner_width, record->inner_height};
+  } else if (record->zoomed) {
+    // Maximised before or meanwhile: the whole screen, frame included, until the window
+    // manager says otherwise.
+    record->full_screen = false;
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    record->rect = {0, 0, width, height};
+    InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
+  } else {
+    record->rect = record->normal_rect;
+    record->inner_width = record->normal_inner_width;
+    record->inner_height = record->normal_inner_height;
+  }
+  record->full_screen = full_screen != FALSE;
+  // Sizes asked before belong to the other state.
+  record->asked_sizes.clear();
+  if (BackendFullScreenChanged(window)) AskedWindowManager(record);
+  RefreshClientSize(window, true);
+  InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+BOOL IsFullScreen(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->full_screen;
 }
 
 int GetSystemMetrics(int index) {

@@ -71,7 +71,7 @@ TEST_F(ParallelViewerTest, TheWindowIsServedAllTheWayThrough) {
   for (int i = 0; i < 200; ++i) {
     headless::WhenPeeking([&] {
       ++pumps;
-      if (shell.decoding) ++while_decoding;
+      if (shell.decodes_running > 0) ++while_decoding;
     });
   }
   Run(path.c_str());
@@ -88,7 +88,7 @@ TEST_F(ParallelViewerTest, TheAboutBoxOpensWhileTheWorkersGoOn) {
   bool decoding_while_open = false;
   headless::WhenPeeking([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
   headless::WhenDialogOpens([&](HWND dialog) {
-    decoding_while_open = shell.decoding;
+    decoding_while_open = shell.decodes_running > 0;
     UserPressedDialogButton(dialog, IDOK);
   });
   Run(path.c_str());

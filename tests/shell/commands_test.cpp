@@ -3,6 +3,7 @@
 #include "decoder/decoder.h"
 #include "platform/window/dialog.h"
 #include "platform/window/user_input.h"
+#include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -114,26 +115,74 @@ TEST_F(CommandsTest, TheCommandLineNamesTheWholePathWhateverItsLength) {
 }
 
 TEST_F(CommandsTest, TheOpenDialogOffersJpegFilesAndOpensTheChoice) {
+  std::string first = AddGreyPicture("/pictures/first.jpg", 16, 16);
   std::string path = AddGreyPicture("/pictures/a very long name for a picture.jpg", 32, 32);
+  OpenThroughDialog(first);
   OpenThroughDialog(path);
   Run();
-  ASSERT_EQ(headless::OpenDialogs().size(), 1u);
-  const auto& dialog = headless::OpenDialogs()[0];
-  EXPECT_EQ(dialog.owner, Window());
-  EXPECT_EQ(dialog.filter, (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg;*.jpeg"}));
-  EXPECT_EQ(dialog.filter_index, 1u);
-  EXPECT_EQ(dialog.file_at_start, "");
+  ASSERT_EQ(headless::OpenDialogs().size(), 2u);
+  for (const auto& dialog : headless::OpenDialogs()) {
+    EXPECT_EQ(dialog.owner, Window());
+    EXPECT_EQ(dialog.filter, (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg;*.jpeg"}));
+    EXPECT_EQ(dialog.filter_index, 1u);
+    // No name to start with, though the second opens while the first file is the current one.
+    EXPECT_EQ(dialog.file_at_start, "");
+  }
   EXPECT_EQ(shell.path, path);
   EXPECT_EQ(Caption(), "Kestrix 1.1 <a very l.jpg 32x32  Y >");
+}
+
+// Where the open dialog starts: the folder of the picture last opened, however it was opened.
+struct FolderCase {
+  const char* name;
+  const char* command_line;
+  const char* dropped;  // or null
+  const char* folder;
+};
+
+const FolderCase FOLDER_CASES[] = {
+    {"NoPictureYet", "", nullptr, ""},
+    {"CommandLine", "/home/user/pictures/first.jpg", nullptr, "/home/user/pictures"},
+    {"RelativeName", "first.jpg", nullptr, ""},
+    {"RelativeFolder", "pictures/first.jpg", nullptr, "pictures"},
+    {"Root", "/first.jpg", nullptr, "/"},
+    {"Dropped", "/home/user/pictures/first.jpg", "/media/card/dropped.jpg", "/media/card"},
+    {"MissingFile", "/gone/missing.jpg", nullptr, "/gone"},
+};
+
+class OpenFolderTest : public ViewerTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(OpenFolderTest, IsTheFolderOfThePictureLastOpened) {
+  const FolderCase& c = GetParam();
+  if (std::string(c.command_line) != "/gone/missing.jpg") AddGreyPicture(c.command_line, 8, 8);
+  if (c.dropped != nullptr) {
+    AddGreyPicture(c.dropped, 8, 8);
+    std::string dropped = c.dropped;
+    headless::WhenIdle([dropped] { EXPECT_TRUE(UserDroppedFiles(Window(), {dropped})); });
+  }
+  CancelOpenDialog();
+  Run(c.command_line);
+  ASSERT_EQ(headless::OpenDialogs().size(), 1u);
+  EXPECT_EQ(headless::OpenDialogs()[0].initial_dir, c.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenFolderTest, ::testing::ValuesIn(FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, TheNextOpenDialogStartsWhereTheLastChoiceWas) {
+  std::string first = AddGreyPicture("/home/user/pictures/first.jpg", 8, 8);
+  OpenThroughDialog(first);
+  CancelOpenDialog();
+  Run();
+  ASSERT_EQ(headless::OpenDialogs().size(), 2u);
+  EXPECT_EQ(headless::OpenDialogs()[0].initial_dir, "");
+  EXPECT_EQ(headless::OpenDialogs()[1].initial_dir, "/home/user/pictures");
 }
 
 TEST_F(CommandsTest, ACancelledOpenDialogKeepsThePathAndThePicture) {
   std::string path = AddGreyPicture("first.jpg", 40, 30);
   OpenThroughDialog(path);
-  headless::WhenIdle([] {
-    headless::AnswerOpenDialog(std::nullopt);
-    UserChoseMenuItem(Window(), CMD_OPEN);
-  });
+  CancelOpenDialog();
   Choose(CMD_REDRAW);
   Run();
   EXPECT_EQ(headless::OpenDialogs().size(), 2u);
@@ -176,18 +225,30 @@ TEST_F(CommandsTest, RedrawWithNoFileSaysTheFileCannotBeOpened) {
   EXPECT_EQ(WindowRect().bottom - WindowRect().top, 128);
 }
 
-TEST_F(CommandsTest, TheAboutBoxOpensAndClosesWithOk) {
-  Choose(CMD_ABOUT);
-  headless::WhenIdle([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
-  headless::WhenDialogOpens([](HWND dialog) { UserPressedDialogButton(dialog, IDOK); });
-  headless::WhenDialogOpens([](HWND dialog) { UserPressedDialogButton(dialog, IDCANCEL); });
+TEST_F(CommandsTest, TheAboutBoxOpensAndClosesWithOkOrCancel) {
+  std::vector<HWND> dialogs;
+  HWND window = nullptr;
+  headless::WhenIdle([&window] { window = Window(); });
+  for (int button : {IDOK, IDCANCEL}) {
+    Choose(CMD_ABOUT);
+    headless::WhenDialogOpens([&dialogs, button](HWND dialog) {
+      dialogs.push_back(dialog);
+      UserPressedDialogButton(dialog, button);
+    });
+    // Had the button not ended the dialog, this would run inside its modal loop.
+    headless::WhenIdle([&dialogs, button] {
+      EXPECT_FALSE(IsWindow(dialogs.back())) << "button " << button;
+      EXPECT_TRUE(FindWindowRecord(Window())->enabled) << "button " << button;
+    });
+  }
+  Choose(CMD_EXIT);
   Run();
+  EXPECT_FALSE(headless::ScriptRanOut());
   ASSERT_EQ(headless::Dialogs().size(), 2u);
   EXPECT_EQ(headless::Dialogs()[0].name, "AboutKestrix");
-  EXPECT_EQ(headless::Dialogs()[0].owner, Window());
+  EXPECT_EQ(headless::Dialogs()[0].owner, window);
   EXPECT_EQ(headless::Dialogs()[0].texts,
             (std::vector<std::string>{"kestrix", "Kestrix   version 1.1", "OK"}));
-  EXPECT_TRUE(IsWindow(Window()));
 }
 
 TEST_F(CommandsTest, ShortcutsOpenAndRedraw) {

@@ -1,6 +1,7 @@
 // Ending the program: Exit and the close button free the picture and the palette and end the
 // message loop; and dropped files outside a decode.
 #include "platform/core/memory.h"
+#include "platform/window/drop_files.h"
 #include "platform/window/paint.h"
 #include "platform/window/user_input.h"
 #include "shell/display.h"
@@ -62,6 +63,18 @@ TEST_F(LifecycleTest, OfSeveralDroppedFilesTheFirstIsOpened) {
   Run();
   EXPECT_EQ(headless::Captions(), (std::vector<std::string>{"Kestrix 1.1 <one.jpg 16x16  Y >"}));
   EXPECT_EQ(shell.path, "one.jpg");
+}
+
+TEST_F(LifecycleTest, ADropStillQueuedWhenTheWindowEndsIsReleased) {
+  AddGreyPicture("one.jpg", 16, 16);
+  headless::WhenIdle([] {
+    EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_EXIT));
+    EXPECT_TRUE(UserDroppedFiles(Window(), {"one.jpg"}));
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(headless::ScriptRanOut());
+  EXPECT_EQ(DropsInUse(), 0);
+  EXPECT_TRUE(headless::Captions().empty()) << "nothing decoded after Exit";
 }
 
 TEST_F(LifecycleTest, ADecodeThatRunsOutOfMemorySaysSo) {

@@ -1,6 +1,8 @@
 // Painting: the picture drawn one to one with its own colours, only where the update region
 // asks, with one screen palette at a time; and the palette messages.
 #include "platform/window/paint.h"
+#include "platform/core/memory.h"
+#include "platform/window/paint_records.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
@@ -47,15 +49,28 @@ TEST_F(PaintTest, APaintRedrawsOnlyTheUpdateRegion) {
 
 TEST_F(PaintTest, EachPaintReplacesTheScreenPalette) {
   std::string path = AddGreyPicture("palette.jpg", 50, 40);
-  for (int i = 0; i < 3; ++i) {
-    headless::WhenIdle([] {
+  for (int i = 1; i <= 3; ++i) {
+    headless::WhenIdle([i] {
+      // A new first colour in the picture's table: the next paint's palette must have it.
+      auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(display.image));
+      auto* colours =
+          reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(header) + header->biSize);
+      colours[0].rgbRed = static_cast<BYTE>(10 * i);
+      colours[0].rgbGreen = static_cast<BYTE>(20 * i);
+      colours[0].rgbBlue = static_cast<BYTE>(30 * i);
+      GlobalUnlock(display.image);
       InvalidateRect(Window(), nullptr, FALSE);
       UpdateWindow(Window());
-      EXPECT_EQ(GdiObjectsInUse(), 1);
-      EXPECT_NE(display.screen_palette, nullptr);
+      EXPECT_EQ(GdiObjectsInUse(), 1) << "the previous palette is deleted";
+      ASSERT_NE(display.screen_palette, nullptr);
+      const PALETTEENTRY& first = display.screen_palette->entries.at(0);
+      EXPECT_EQ(first.peRed, 10 * i);
+      EXPECT_EQ(first.peGreen, 20 * i);
+      EXPECT_EQ(first.peBlue, 30 * i);
     });
   }
   Run(path.c_str());
+  EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
 
 struct InvalidationCase {
@@ -81,8 +96,9 @@ TEST_P(InvalidationTest, RepaintsWithoutErasing) {
     WPARAM sender = c.from_this_window ? reinterpret_cast<WPARAM>(Window()) : 0;
     SendMessage(Window(), c.message, sender, 0);
     const ::Window* record = FindWindowRecord(Window());
+    RECT client = ClientRect();
     bool whole = record->update.left == 0 && record->update.top == 0 &&
-                 record->update.right == 50 && record->update.bottom == 40;
+                 record->update.right == client.right && record->update.bottom == client.bottom;
     EXPECT_EQ(whole, c.repaints);
     EXPECT_FALSE(record->update_erase);
   });

@@ -1,6 +1,7 @@
 // Scrolling a 1200 x 1000 picture in its 968 x 672 client area: lines of 8, pages of a
-// quarter of the client, clamping at both ends, the thumb only when released; the keys and the
-// wheel through the same messages; and the pixels that result.
+// quarter of the client, clamping at both ends, the thumb only when released; the keys, the
+// wheel (a tenth of the client a notch) and drags through the same messages; and the pixels
+// that result.
 #include <functional>
 
 #include "platform/window/scroll_bar.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int H_MAX = 1200 - 968, V_MAX = 1000 - 672;
 constexpr int H_PAGE = 968 / 4, V_PAGE = 672 / 4;
+// A wheel notch: a tenth of the client area.
+constexpr int H_NOTCH = 968 / 10, V_NOTCH = 672 / 10;
 
 class ScrollingTest : public ViewerTest {
  protected:
@@ -118,6 +121,15 @@ void Key(UINT key, UINT modifiers = 0) {
 void Wheel(int delta, UINT modifiers = 0, bool sideways = false) {
   UserTurnedWheel(ViewerTest::Window(), delta, modifiers, sideways);
 }
+void Press(int x, int y) {
+  UserPressedMouse(ViewerTest::Window(), x, y, MK_LBUTTON);
+}
+void Move(int x, int y, UINT keys = MK_LBUTTON) {
+  UserMovedMouse(ViewerTest::Window(), x, y, keys);
+}
+void Release(int x, int y) {
+  UserReleasedMouse(ViewerTest::Window(), x, y, 0);
+}
 
 const InputCase INPUT_CASES[] = {
     {"ArrowDown", [] { Key(VK_DOWN); }, 0, 8},
@@ -128,13 +140,23 @@ const InputCase INPUT_CASES[] = {
     {"PageUpAfterTheEnd", [] { Key(VK_NEXT), Key(VK_NEXT), Key(VK_PRIOR); }, 0, V_MAX - V_PAGE},
     {"End", [] { Key(VK_END); }, 0, V_MAX},
     {"HomeAfterEnd", [] { Key(VK_END), Key(VK_HOME); }, 0, 0},
-    {"WheelTowardsTheUser", [] { Wheel(-WHEEL_DELTA); }, 0, 24},
-    {"WheelAwayAfterTwoNotchesTowards", [] { Wheel(-2 * WHEEL_DELTA), Wheel(WHEEL_DELTA); }, 0, 24},
-    {"TwoHalfNotchesMakeOne", [] { Wheel(-WHEEL_DELTA / 2), Wheel(-WHEEL_DELTA / 2); }, 0, 24},
-    {"HalfANotchDoesNothing", [] { Wheel(-WHEEL_DELTA / 2); }, 0, 0},
-    {"ShiftWheelScrollsSideways", [] { Wheel(-WHEEL_DELTA, MK_SHIFT); }, 24, 0},
-    {"SidewaysWheelToTheRight", [] { Wheel(WHEEL_DELTA, 0, true); }, 24, 0},
+    {"WheelTowardsTheUser", [] { Wheel(-WHEEL_DELTA); }, 0, V_NOTCH},
+    {"WheelAwayAfterTwoNotchesTowards", [] { Wheel(-2 * WHEEL_DELTA), Wheel(WHEEL_DELTA); }, 0,
+     V_NOTCH},
+    {"HalfANotchGoesHalfAsFar", [] { Wheel(-WHEEL_DELTA / 2); }, 0, V_NOTCH / 2},
+    {"TwoHalfNotchesMakeOne", [] { Wheel(-WHEEL_DELTA / 2), Wheel(-WHEEL_DELTA / 2); }, 0, V_NOTCH},
+    {"ShiftWheelScrollsSideways", [] { Wheel(-WHEEL_DELTA, MK_SHIFT); }, H_NOTCH, 0},
+    {"SidewaysWheelToTheRight", [] { Wheel(WHEEL_DELTA, 0, true); }, H_NOTCH, 0},
     {"ManyNotchesStopAtTheEnd", [] { Wheel(-30 * WHEEL_DELTA); }, 0, V_MAX},
+    // The point grabbed stays under the pointer.
+    {"DragUpAndLeft", [] { Press(500, 400), Move(400, 350); }, 100, 50},
+    {"DragThereAndPartWayBack", [] { Press(500, 400), Move(300, 300), Move(450, 380); }, 50, 20},
+    {"DragBeyondTheEndStops", [] { Press(10, 10), Move(-2000, -2000); }, H_MAX, V_MAX},
+    {"MovesWithoutAPressDoNotPan", [] { Move(400, 350); }, 0, 0},
+    {"ReleaseEndsTheDrag", [] { Press(500, 400), Move(400, 400), Release(400, 400), Move(0, 0); },
+     100, 0},
+    {"AMoveWithTheButtonUpEndsTheDrag",
+     [] { Press(500, 400), Move(400, 400), Move(300, 300, 0), Move(0, 0); }, 100, 0},
 };
 
 class InputScrollTest : public ScrollingTest, public ::testing::WithParamInterface<InputCase> {};

@@ -1,10 +1,16 @@
-// The real kestrix under Xvfb: its window shows exactly the picture that kestrix-decode writes
-// for the same file, one to one in the palette's colours, with the caption as its title; a
-// picture larger than the screen gets scroll bars; and the close button ends the program.
+// The real kestrix under Xvfb, with no window manager, with openbox and with xfwm4, checked from
+// the X server and its screen: the window shows exactly the picture that kestrix-decode writes
+// for the same file, one to one in the palette's colours (or, with --true-colour, in 24 bits),
+// with the caption as its title; a picture that fits is shown whole with no scroll bar and the
+// client area equal to it; the frame lies on the screen; a picture larger than the screen gets
+// scroll bars at the window's edges, maximised, restored and resized by the window manager too;
+// a tiny picture's window shows its whole menu bar; F11 shows the picture alone on the black
+// screen and Escape gives the window back; a fitted true-colour picture follows the window's
+// size; and the close button ends the program.
+// Screenshots of the windows are left in the build folder.
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <thread>
 
 #include "tests/shell/x_session.h"
 #include "tests/support/pictures.h"
@@ -14,16 +20,23 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto START_TIMEOUT = 30s;
-constexpr auto PAINT_TIMEOUT = 15s;
+constexpr auto SETTLE_TIMEOUT = 20s;
 constexpr auto EXIT_TIMEOUT = 15s;
-constexpr int LIMIT_WIDTH = 1024 - 48, LIMIT_HEIGHT = 768 - 48;
+constexpr int LIMIT_WIDTH = XSession::SCREEN_WIDTH - 48;
+constexpr int LIMIT_HEIGHT = XSession::SCREEN_HEIGHT - 48;
 
 // The picture as kestrix-decode writes it for the file, in RGB.
-QImage DecodedPicture(const std::string& jpeg, const std::string& name) {
+QImage DecodedPicture(const std::string& jpeg, const std::string& name,
+                      const std::string& options = "") {
   std::string bmp = TestFolder() + "/" + name + ".bmp";
-  std::string command = std::string("'") + KESTRIX_DECODE_PATH + "' '" + jpeg + "' '" + bmp + "'";
+  std::string command =
+      std::string("'") + KESTRIX_DECODE_PATH + "' " + options + " '" + jpeg + "' '" + bmp + "'";
   if (RunCommand(command) != 0) return QImage();
   return QImage(QString::fromStdString(bmp)).convertToFormat(QImage::Format_RGB32);
+}
+
+std::string JpegOf(int width, int height, const std::string& name) {
+  return EncodeWithCjpeg(GeneratePicture(width, height, 3), "-quality 90", name);
 }
 
 bool RowsEqual(const QImage& a, int a_row, const QImage& b, int b_row, int width) {
@@ -32,114 +45,381 @@ bool RowsEqual(const QImage& a, int a_row, const QImage& b, int b_row, int width
   return true;
 }
 
-// Where the client area shows the picture's top-left `width` x `height` pixels in the window:
-// the row below the menu bar at which they start, or an explanation of the mismatch.
-std::optional<int> FindPicture(const QImage& shot, const QImage& picture, int width, int height,
-                               std::string* mismatch) {
-  for (int top = 1; top + height <= shot.height(); ++top) {
+// Whether the client window (a screenshot of it) shows the picture's top left in all of its
+// client area: everything below the menu bar, less scroll bars of thickness `bar` at the right
+// and the bottom, which must be there (something other than the picture). The height of the
+// menu bar, or nullopt.
+std::optional<int> PictureFillsClient(const QImage& shot, const QImage& picture, int bar) {
+  int width = shot.width() - bar;
+  if (width <= 0 || width > picture.width()) return std::nullopt;
+  for (int top = 1; top < shot.height(); ++top) {
     if (!RowsEqual(shot, top, picture, 0, width)) continue;
-    for (int y = 0; y < height; ++y) {
-      if (!RowsEqual(shot, top + y, picture, y, width)) {
-        *mismatch = "client row " + std::to_string(y) + " differs from the picture";
-        return std::nullopt;
-      }
+    int rows = shot.height() - top - bar;
+    if (rows <= 0 || rows > picture.height()) return std::nullopt;
+    int bar_rows = 0;
+    for (int y = 0; y < rows; ++y) {
+      if (!RowsEqual(shot, top + y, picture, y, width)) return std::nullopt;
+      bar_rows += bar > 0 && shot.pixel(width, top + y) != picture.pixel(width, y);
     }
+    if (bar > 0 && bar_rows < rows / 2) return std::nullopt;
     return top;
   }
-  *mismatch = "the picture's first row is nowhere in the window";
   return std::nullopt;
 }
 
-struct Shown {
-  TopWindow window;
-  QImage shot;
-  int client_top;
-};
-
-// Starts kestrix on the file, waits for the caption and for the picture to be painted.
-std::optional<Shown> ShowInViewer(XSession& x, pid_t* viewer, const std::string& jpeg,
-                                  const std::string& caption, const QImage& picture,
-                                  int client_width, int client_height_below_menu_limit) {
-  *viewer = x.Launch({KESTRIX_VIEWER_PATH, jpeg});
-  EXPECT_GT(*viewer, 0);
-  std::optional<TopWindow> window = x.WaitForWindow(caption, START_TIMEOUT);
-  if (!window) {
-    ADD_FAILURE() << "no window titled \"" << caption << "\"";
-    return std::nullopt;
+// Whether the screenshot shows the picture exactly with its top-left corner at (left, top), and
+// `background` all around it.
+bool ShowsPictureAt(const QImage& shot, const QImage& picture, int left, int top, QRgb background) {
+  if (left < 0 || top < 0 || left + picture.width() > shot.width() ||
+      top + picture.height() > shot.height())
+    return false;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      bool inside =
+          x >= left && y >= top && x < left + picture.width() && y < top + picture.height();
+      if (shot.pixel(x, y) != (inside ? picture.pixel(x - left, y - top) : background))
+        return false;
+    }
   }
-  std::string mismatch;
-  auto deadline = std::chrono::steady_clock::now() + PAINT_TIMEOUT;
-  while (std::chrono::steady_clock::now() < deadline) {
-    window = x.WaitForWindow(caption, 1s);
-    if (!window) continue;
-    QImage shot = x.Grab(window->x, window->y, window->width, window->height);
-    int height = std::min(picture.height(), client_height_below_menu_limit);
-    if (std::optional<int> top = FindPicture(shot, picture, client_width, height, &mismatch))
-      return Shown{*window, shot, *top};
-    std::this_thread::sleep_for(100ms);
+  return true;
+}
+
+// Whether the client area below the menu bar shows the picture scaled into `place`, close to Qt's
+// own smooth scaling (on average within `tolerance` levels), and one background colour beside it.
+bool ShowsScaledPicture(const QImage& shot, int menu, const QImage& picture, const QRect& place,
+                        double tolerance) {
+  QImage scaled = picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QRgb background = shot.pixel(0, shot.height() - 1);
+  long difference = 0;
+  for (int y = menu; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      QRgb shown = shot.pixel(x, y);
+      if (!place.contains(x, y)) {
+        if (shown != background) return false;
+        continue;
+      }
+      QRgb expected = scaled.pixel(x - place.left(), y - place.top());
+      difference += std::abs(qRed(shown) - qRed(expected)) +
+                    std::abs(qGreen(shown) - qGreen(expected)) +
+                    std::abs(qBlue(shown) - qBlue(expected));
+    }
   }
-  ADD_FAILURE() << "the window never showed the picture: " << mismatch;
-  return std::nullopt;
+  return difference <= tolerance * 3 * place.width() * place.height();
 }
 
-void SaveScreenshot(const QImage& shot, const std::string& name) {
-  shot.save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+// The window with its frame, as a user sees it.
+void SaveScreenshot(XSession& x, const TopWindow& window, const std::string& name) {
+  x.Grab(window.frame)
+      .save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
-void CloseViewer(XSession& x, pid_t viewer, XWindowId window) {
-  x.AskToClose(window);
-  std::optional<int> status = x.WaitForExit(viewer, EXIT_TIMEOUT);
-  ASSERT_TRUE(status.has_value()) << "kestrix did not end after its close button";
-  EXPECT_EQ(*status, 0);
+std::string Describe(const TopWindow& window) {
+  auto text = [](const ScreenRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) +
+           "," + std::to_string(r.y);
+  };
+  return "client " + text(window.client) + ", frame " + text(window.frame);
 }
 
-class ViewerE2ETest : public ::testing::Test {
+class ViewerE2ETest : public ::testing::TestWithParam<WindowManager> {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(x.Start(&error)) << error;
+    ASSERT_TRUE(x.Start(GetParam(), &error)) << error;
   }
+
+  std::string Name(const std::string& what) const {
+    return "viewer-" + what + "-" + WindowManagerName(GetParam());
+  }
+
+  // Starts kestrix on the file and waits for its window with the caption.
+  std::optional<TopWindow> Open(const std::string& jpeg, const std::string& caption,
+                                const std::string& option = "") {
+    std::vector<std::string> arguments = {KESTRIX_VIEWER_PATH, jpeg};
+    if (!option.empty()) arguments.insert(arguments.begin() + 1, option);
+    viewer = x.Launch(arguments);
+    EXPECT_GT(viewer, 0);
+    std::optional<TopWindow> window = x.WaitForWindow(caption, START_TIMEOUT);
+    if (!window) ADD_FAILURE() << "no window titled \"" << caption << "\"";
+    return window;
+  }
+
+  // Waits until the window has settled, maximised or not, showing `picture` in all of its
+  // client area with scroll bars of thickness `bar` (0: none); the menu bar's height then.
+  std::optional<int> WaitForPicture(const std::string& caption, const QImage& picture, int bar,
+                                    bool maximised, TopWindow* settled) {
+    std::optional<int> menu;
+    std::optional<TopWindow> window = x.WaitForSettled(
+        caption,
+        [&](const TopWindow& now) {
+          if (x.IsMaximised(now.id) != maximised) return false;
+          menu = PictureFillsClient(x.Grab(now.client), picture, bar);
+          return menu.has_value();
+        },
+        SETTLE_TIMEOUT);
+    if (!window) {
+      std::optional<TopWindow> seen = x.FindWindow(caption);
+      ADD_FAILURE() << "the window never settled showing the picture"
+                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+      return std::nullopt;
+    }
+    *settled = *window;
+    return menu;
+  }
+
+  void Close(XWindowId window) {
+    x.AskToClose(window);
+    std::optional<int> status = x.WaitForExit(viewer, EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "kestrix did not end after its close button";
+    EXPECT_EQ(*status, 0);
+  }
+
   XSession x;
+  pid_t viewer = -1;
 };
 
-TEST_F(ViewerE2ETest, ShowsTheSampleAtItsSizeWithItsCaption) {
+TEST_P(ViewerE2ETest, ShowsASampleThatFitsWholeWithoutScrollBars) {
   QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample");
   ASSERT_EQ(picture.size(), QSize(640, 426));
-  pid_t viewer = -1;
-  std::optional<Shown> shown = ShowInViewer(
-      x, &viewer, KESTRIX_SAMPLE_PATH, "Kestrix 1.1 <sample.jpg 640x426 411>", picture, 640, 426);
-  ASSERT_TRUE(shown);
-  // The client area is exactly the picture: the window's width, and all below the menu bar.
-  EXPECT_EQ(shown->window.x, 10);
-  EXPECT_EQ(shown->window.y, 10);
-  EXPECT_EQ(shown->window.width, 640);
-  EXPECT_EQ(shown->client_top + 426, shown->window.height);
-  SaveScreenshot(shown->shot, "viewer-sample");
-  CloseViewer(x, viewer, shown->window.id);
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption));
+  TopWindow window{};
+  std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &window);
+  ASSERT_TRUE(menu) << "the picture, with no scroll bar";
+  // The client area is exactly the whole picture: the window's width, and all below the menu bar.
+  EXPECT_EQ(window.client.width, 640) << Describe(window);
+  EXPECT_EQ(window.client.height, *menu + 426) << Describe(window);
+  // The whole frame lies on the screen, at the place the window asked for.
+  EXPECT_TRUE(window.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+      << Describe(window);
+  EXPECT_EQ(window.frame.x, 10) << Describe(window);
+  EXPECT_EQ(window.frame.y, 10) << Describe(window);
+  SaveScreenshot(x, window, Name("sample"));
+  Close(window.id);
 }
 
-TEST_F(ViewerE2ETest, ShowsALargePictureWithScrollBars) {
-  // 1100 x 900 stays full size, and is larger than the 976 x 720 the window may take.
-  std::string jpeg = EncodeWithCjpeg(GeneratePicture(1100, 900, 3), "-quality 90", "large.jpg");
+TEST_P(ViewerE2ETest, ShowsTheSampleInTrueColourAsKestrixDecodeWritesIt) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-true-colour", "--true-colour");
+  ASSERT_EQ(picture.size(), QSize(640, 426));
+  ASSERT_NE(picture, DecodedPicture(KESTRIX_SAMPLE_PATH, "sample")) << "not a view of its own";
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
+  TopWindow window{};
+  std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &window);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(window.client.width, 640) << Describe(window);
+  EXPECT_EQ(window.client.height, *menu + 426) << Describe(window);
+  SaveScreenshot(x, window, Name("true-colour"));
+  Close(window.id);
+}
+
+TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsMaximisedRestoredAndResized) {
+  // 1100 x 900 stays full size, and is larger than the window may take.
+  std::string jpeg = JpegOf(1100, 900, "large.jpg");
   QImage picture = DecodedPicture(jpeg, "large");
   ASSERT_EQ(picture.size(), QSize(1100, 900));
-  pid_t viewer = -1;
-  std::optional<Shown> shown =
-      ShowInViewer(x, &viewer, jpeg, "Kestrix 1.1 <large.jpg 1100x900 411>", picture, LIMIT_WIDTH,
-                   LIMIT_HEIGHT - 80);
-  ASSERT_TRUE(shown);
-  int bar = shown->window.width - LIMIT_WIDTH;
-  EXPECT_GT(bar, 0);
-  EXPECT_EQ(shown->window.height, LIMIT_HEIGHT + bar);
-  // Below the picture's rows: the horizontal bar, then the window's end.
-  int client_height = shown->window.height - bar - shown->client_top;
-  std::string mismatch;
-  EXPECT_TRUE(FindPicture(shown->shot.copy(0, 0, LIMIT_WIDTH, shown->client_top + client_height),
-                          picture, LIMIT_WIDTH, client_height, &mismatch))
-      << mismatch;
-  SaveScreenshot(shown->shot, "viewer-large");
-  CloseViewer(x, viewer, shown->window.id);
+  const std::string caption = "Kestrix 1.1 <large.jpg 1100x900 411>";
+  std::optional<TopWindow> opened = Open(jpeg, caption);
+  ASSERT_TRUE(opened);
+  // The frame takes the width limit plus the vertical bar: the client area the limit less the
+  // frame's sides.
+  int frame_sides = opened->frame.width - opened->client.width;
+  int bar = 0;
+  std::optional<TopWindow> first = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        frame_sides = now.frame.width - now.client.width;
+        bar = now.client.width - (LIMIT_WIDTH - frame_sides);
+        return bar > 0 && now.frame.height == LIMIT_HEIGHT + bar;
+      },
+      SETTLE_TIMEOUT);
+  std::optional<TopWindow> seen = x.FindWindow(caption);
+  ASSERT_TRUE(first) << "the window never took the screen's limits"
+                     << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  TopWindow fitted{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &fitted));
+  EXPECT_TRUE(fitted.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+      << Describe(fitted);
+  SaveScreenshot(x, fitted, Name("large"));
+  if (GetParam() == WindowManager::NONE) {
+    Close(fitted.id);
+    return;
+  }
+
+  // Maximised: the window within the screen, the picture over the new client area, and the
+  // bars at its right and bottom edges.
+  x.SetMaximised(fitted.id, true);
+  TopWindow maximised{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, bar, true, &maximised)) << "maximised";
+  EXPECT_TRUE(maximised.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+      << Describe(maximised);
+  EXPECT_TRUE(maximised.client.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+      << Describe(maximised);
+  EXPECT_GT(maximised.client.width, fitted.client.width) << Describe(maximised);
+  SaveScreenshot(x, maximised, Name("large-maximised"));
+
+  x.SetMaximised(fitted.id, false);
+  TopWindow restored{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &restored)) << "restored";
+  EXPECT_EQ(restored.client, fitted.client) << Describe(restored);
+  EXPECT_TRUE(restored.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT));
+
+  // Sized smaller by the window manager, as by a drag of its corner: the bars follow.
+  x.Resize(fitted.id, 600, 400);
+  TopWindow resized{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &resized)) << "resized";
+  EXPECT_EQ(resized.client.width, 600) << Describe(resized);
+  EXPECT_EQ(resized.client.height, 400) << Describe(resized);
+  Close(resized.id);
 }
+
+TEST_P(ViewerE2ETest, ATinyPictureGetsAWindowWithItsWholeMenuBar) {
+  // The menu bar of a window wide enough for it, to compare with.
+  const std::string sample_caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, sample_caption));
+  QImage sample_picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample");
+  TopWindow wide{};
+  std::optional<int> menu = WaitForPicture(sample_caption, sample_picture, 0, false, &wide);
+  ASSERT_TRUE(menu);
+  QImage whole_menu = x.Grab({wide.client.x, wide.client.y, wide.client.width, *menu});
+  Close(wide.id);
+
+  std::string jpeg = JpegOf(1, 1, "dot.jpg");
+  QImage picture = DecodedPicture(jpeg, "dot");
+  const std::string caption = "Kestrix 1.1 <dot.jpg 1x1 411>";
+  ASSERT_TRUE(Open(jpeg, caption));
+  std::optional<TopWindow> window = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        return now.client.height > *menu &&
+               x.Grab(now.client).pixel(0, *menu) == picture.pixel(0, 0);
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(window) << "the picture never showed";
+  QImage shot = x.Grab(window->client);
+  SaveScreenshot(x, *window, Name("dot"));
+  // As wide as the whole menu bar asks, which shows as in the wide window.
+  EXPECT_GE(window->client.width, x.MinimumSize(window->id).first);
+  EXPECT_GT(x.MinimumSize(window->id).first, 1);
+  ASSERT_LE(window->client.width, whole_menu.width());
+  for (int y = 0; y < *menu; ++y) {
+    ASSERT_TRUE(RowsEqual(shot, y, whole_menu, y, window->client.width))
+        << "menu bar row " << y << " differs from the whole menu bar's";
+  }
+  // The picture at the top left, the background beside and below it.
+  QRgb background = shot.pixel(window->client.width - 1, window->client.height - 1);
+  for (int y = *menu; y < window->client.height; ++y)
+    for (int x_ = 0; x_ < window->client.width; ++x_)
+      if (x_ != 0 || y != *menu) {
+        ASSERT_EQ(shot.pixel(x_, y), background) << x_ << ", " << y;
+      }
+  EXPECT_TRUE(window->frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+      << Describe(*window);
+  Close(window->id);
+}
+
+TEST_P(ViewerE2ETest, F11ShowsThePictureAloneOnTheBlackScreenAndEscapeGivesTheWindowBack) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample");
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption));
+  TopWindow before{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, 0, false, &before));
+
+  // The whole screen: the picture in the middle, black all around it, no menu bar or frame.
+  x.PressKey(before.id, "F11");
+  const ScreenRect screen = {0, 0, XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT};
+  int left = (screen.width - picture.width()) / 2, top = (screen.height - picture.height()) / 2;
+  std::optional<TopWindow> full = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        return now.client == screen &&
+               ShowsPictureAt(x.Grab(screen), picture, left, top, qRgb(0, 0, 0));
+      },
+      SETTLE_TIMEOUT);
+  std::optional<TopWindow> seen = x.FindWindow(caption);
+  ASSERT_TRUE(full) << "the picture never stood alone on the screen"
+                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  if (GetParam() != WindowManager::NONE) {
+    EXPECT_TRUE(x.IsFullScreen(full->id));
+  }
+  x.Grab(screen).save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" +
+                                             Name("full-screen") + ".png"));
+
+  // Escape: the window as it was, with its menu bar and frame in the same place.
+  x.PressKey(full->id, "Escape");
+  TopWindow after{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, 0, false, &after)) << "back in the window";
+  EXPECT_EQ(after.client, before.client) << Describe(after);
+  EXPECT_EQ(after.frame, before.frame) << Describe(after);
+  EXPECT_FALSE(x.IsFullScreen(after.id));
+  Close(after.id);
+}
+
+// Fit and zoom ask the window manager to resize the window, so they run under one.
+using FitE2ETest = ViewerE2ETest;
+
+TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-fit", "--true-colour");
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
+  TopWindow before{};
+  std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &before);
+  ASSERT_TRUE(menu);
+
+  // Fitted, then 900 x 400 by the window manager: the picture follows, smaller and centred.
+  x.PressKey(before.id, "0");
+  x.Resize(before.id, 900, 400);
+  int client_height = 400 - *menu;
+  double scale = std::min(900.0 / picture.width(), double(client_height) / picture.height());
+  QSize size(static_cast<int>(std::lround(picture.width() * scale)),
+             static_cast<int>(std::lround(picture.height() * scale)));
+  QRect place(QPoint((900 - size.width()) / 2, *menu + (client_height - size.height()) / 2), size);
+  std::optional<TopWindow> fitted = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        return now.client.width == 900 && now.client.height == 400 &&
+               ShowsScaledPicture(x.Grab(now.client), *menu, picture, place, 2.0);
+      },
+      SETTLE_TIMEOUT);
+  std::optional<TopWindow> seen = x.FindWindow(caption);
+  ASSERT_TRUE(fitted) << "the fitted picture never followed the window"
+                      << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  SaveScreenshot(x, *fitted, Name("fit"));
+
+  // Actual size: the decoded pixels themselves again, from the left edge, scrolled down to keep
+  // the middle of the picture about the middle of the window.
+  x.PressKey(fitted->id, "1");
+  int rows = std::min(client_height, picture.height());
+  auto shows_rows_from = [&](const QImage& shot, int first) {
+    for (int y = 0; y < rows; ++y)
+      if (!RowsEqual(shot, *menu + y, picture, first + y, picture.width())) return false;
+    return true;
+  };
+  std::optional<TopWindow> actual = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        QImage shot = x.Grab(now.client);
+        for (int first = 1; first + rows <= picture.height(); ++first)
+          if (shows_rows_from(shot, first)) return true;
+        return false;
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(actual) << "the picture never came back to its actual size";
+  Close(actual->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FitE2ETest,
+                         ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerE2ETest,
+                         ::testing::Values(WindowManager::NONE, WindowManager::OPENBOX,
+                                           WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
 
 TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   std::string output;

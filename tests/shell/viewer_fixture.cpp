@@ -71,6 +71,13 @@ void ViewerTest::OpenThroughDialog(const std::string& path) {
   });
 }
 
+void ViewerTest::CancelOpenDialog() {
+  headless::WhenIdle([] {
+    headless::AnswerOpenDialog(std::nullopt);
+    EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_OPEN));
+  });
+}
+
 std::string ViewerTest::Caption() {
   char text[512];
   GetWindowText(Window(), text, sizeof text);
@@ -116,12 +123,17 @@ std::vector<std::string> ViewerTest::ProgressCaptions() {
 }
 
 ::testing::AssertionResult ViewerTest::ShowsPicture(const Image& picture, int hpos, int vpos) {
+  return ShowsPictureAt(picture, -hpos, -vpos, WHITE);
+}
+
+::testing::AssertionResult ViewerTest::ShowsPictureAt(const Image& picture, int left, int top,
+                                                      uint32_t background) {
   RECT client = ClientRect();
   for (int y = 0; y < client.bottom; ++y) {
     for (int x = 0; x < client.right; ++x) {
-      int px = x + hpos, py = y + vpos;
-      bool inside = px < picture.width() && py < picture.height();
-      uint32_t expected = inside ? PixelOf(picture.Colour(picture.At(px, py))) : WHITE;
+      int px = x - left, py = y - top;
+      bool inside = px >= 0 && py >= 0 && px < picture.width() && py < picture.height();
+      uint32_t expected = inside ? PixelOf(picture.Colour(picture.At(px, py))) : background;
       uint32_t shown = headless::ClientPixel(Window(), x, y);
       if (shown != expected)
         return ::testing::AssertionFailure() << "client pixel (" << x << ", " << y << ") is "

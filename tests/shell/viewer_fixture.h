@@ -31,6 +31,7 @@ class ViewerTest : public ::testing::Test {
   // Script steps for the commonest actions.
   static void Choose(UINT command);
   static void OpenThroughDialog(const std::string& path);
+  static void CancelOpenDialog();
 
   // What the window shows now.
   static HWND Window() { return headless::MainWindow(); }
@@ -50,6 +51,9 @@ class ViewerTest : public ::testing::Test {
 
   // Whether the client area shows `picture` scrolled to (hpos, vpos), background beyond it.
   static ::testing::AssertionResult ShowsPicture(const Image& picture, int hpos, int vpos);
+  // Whether it shows `picture` with its top-left corner at (left, top), `background` around it.
+  static ::testing::AssertionResult ShowsPictureAt(const Image& picture, int left, int top,
+                                                   uint32_t background);
 
  private:
   std::map<std::string, Bytes> files_;

@@ -16,12 +16,16 @@ struct FitCase {
   ViewerTest::Bar horizontal, vertical;
 };
 
-// Window = picture + 2 x 4 across, + 20 + 20 + 2 x 4 down; cut to 976 x 720, plus 16 for a bar.
+// Window = picture + 2 x 4 across, + 20 + 20 + 2 x 4 down; cut to 976 x 720, plus 16 for a bar;
+// at least 160 wide, the picture then at the top left of a wider client area.
 const FitCase FIT_CASES[] = {
     {640, 480, 648, 528, 640, 480, {0, 0, 0}, {0, 0, 0}},
     {1100, 300, 976, 364, 968, 300, {0, 132, 0}, {0, 0, 0}},
     {300, 1100, 324, 720, 300, 672, {0, 0, 0}, {0, 428, 0}},
     {1200, 1000, 992, 736, 968, 672, {0, 232, 0}, {0, 328, 0}},
+    {1, 1, 160, 49, 152, 1, {0, 0, 0}, {0, 0, 0}},
+    {32, 32, 160, 80, 152, 32, {0, 0, 0}, {0, 0, 0}},
+    {1, 800, 160, 720, 136, 672, {0, 0, 0}, {0, 800 - 672, 0}},
 };
 
 class WindowFitTest : public ViewerTest, public ::testing::WithParamInterface<FitCase> {};
@@ -29,6 +33,7 @@ class WindowFitTest : public ViewerTest, public ::testing::WithParamInterface<Fi
 TEST_P(WindowFitTest, WindowTakesThePictureSizeWithinTheScreen) {
   const FitCase& fit = GetParam();
   std::string path = AddGreyPicture("picture.jpg", fit.picture_width, fit.picture_height);
+  Image picture = DecodeFile(path, 0, SIZE_FULL);
   Choose(CMD_FULL_SIZE);
   OpenThroughDialog(path);
   Run();
@@ -42,6 +47,7 @@ TEST_P(WindowFitTest, WindowTakesThePictureSizeWithinTheScreen) {
   EXPECT_EQ(client.bottom, fit.client_height);
   EXPECT_EQ(ScrollBar(SB_HORZ), fit.horizontal);
   EXPECT_EQ(ScrollBar(SB_VERT), fit.vertical);
+  EXPECT_TRUE(ShowsPicture(picture, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnA1024x768Screen, WindowFitTest, ::testing::ValuesIn(FIT_CASES));
@@ -105,6 +111,52 @@ TEST_F(WindowFitTest, AMinimisedWindowKeepsItsSizeUntilRestored) {
   // Restored at 512 x 128: the ranges follow that client area (504 x 80).
   EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 1200 - 488, 0}));
   EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1000 - 64, 0}));
+}
+
+// A window manager that answers late: it maps the window with its first size after the viewer
+// has already fitted it to the picture, then answers the fit. The stale answer must not leave
+// scroll bars on a picture that fits.
+TEST_F(WindowFitTest, APictureThatFitsHasNoScrollBarsWhateverTheWindowManagerAnswersLate) {
+  std::string path = AddGreyPicture("sample.jpg", 640, 426);
+  headless::DeferWindowManagerAnswers();
+  headless::WhenIdle([] {
+    headless::AnswerWindowManager();
+    EXPECT_EQ(ClientRect().right, 640);
+    EXPECT_EQ(ClientRect().bottom, 426);
+    EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
+    EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 0, 0}));
+  });
+  // The window manager's own size afterwards still counts.
+  headless::WhenIdle([] { UserResizedWindow(Window(), 400, 300); });
+  Run(path.c_str());
+  EXPECT_EQ(ClientRect().right, 400 - 8 - 16);
+  EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 426 - (300 - 48 - 16), 0}));
+}
+
+TEST_F(WindowFitTest, AMaximisedWindowStaysMaximisedAndItsBarsFollowIt) {
+  std::string small = AddGreyPicture("small.jpg", 640, 480);
+  std::string large = AddGreyPicture("large.jpg", 1500, 1200);
+  Choose(CMD_FULL_SIZE);
+  OpenThroughDialog(small);
+  headless::WhenIdle([] { headless::MaximiseWindow(Window()); });
+  OpenThroughDialog(large);
+  headless::WhenIdle([] {
+    // The whole screen still, its client area 1016 x 720 less the bars.
+    EXPECT_TRUE(IsZoomed(Window()));
+    EXPECT_EQ(WindowRect().left, 0);
+    EXPECT_EQ(WindowRect().right, 1024);
+    EXPECT_EQ(WindowRect().bottom, 768);
+    EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 1500 - 1000, 0}));
+    EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1200 - 704, 0}));
+    headless::RestoreWindow(Window());
+  });
+  Run();
+  // Back to the small picture's window, whose client area the bars now follow.
+  EXPECT_FALSE(IsZoomed(Window()));
+  EXPECT_EQ(WindowRect().right - WindowRect().left, 648);
+  EXPECT_EQ(WindowRect().bottom - WindowRect().top, 528);
+  EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 1500 - 624, 0}));
+  EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 1200 - 464, 0}));
 }
 
 }  // namespace

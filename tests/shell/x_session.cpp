@@ -4,13 +4,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
@@ -19,6 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto POLL_STEP = std::chrono::milliseconds(50);
+constexpr auto SERVER_TIMEOUT = std::chrono::seconds(20);
+constexpr auto MANAGER_TIMEOUT = std::chrono::seconds(30);
+constexpr int SETTLED_POLLS = 4;  // the same geometry this many polls in a row
 
 // Reads the display number that Xvfb writes to the pipe once it accepts clients.
 std::optional<int> ReadDisplayNumber(int fd, std::chrono::milliseconds timeout) {
@@ -43,19 +49,53 @@ int ChannelValue(unsigned long pixel, unsigned long mask) {
   return static_cast<int>(value * 255 / top);
 }
 
+// Polls `done` until it holds or the time is up.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(POLL_STEP);
+  }
+  return done();
+}
+
+// The window manager's command line; xfwm4 keeps its settings in xfconf, reached over D-Bus.
+std::vector<std::string> ManagerCommand(WindowManager manager) {
+  if (manager == WindowManager::OPENBOX) return {"openbox", "--sm-disable"};
+  return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+}
+
 }  // namespace
+
+const char* WindowManagerName(WindowManager manager) {
+  switch (manager) {
+    case WindowManager::OPENBOX:
+      return "openbox";
+    case WindowManager::XFWM4:
+      return "xfwm4";
+    default:
+      return "none";
+  }
+}
 
 XSession::~XSession() {
   for (pid_t pid : programs_) {
     if (kill(pid, 0) == 0) kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  if (manager_ > 0) {
+    kill(-manager_, SIGTERM);
+    waitpid(manager_, nullptr, 0);
+  }
   if (display_ != nullptr) XCloseDisplay(display_);
   if (server_ > 0) {
     kill(server_, SIGTERM);
     waitpid(server_, nullptr, 0);
   }
-  if (!runtime_folder_.empty()) rmdir(runtime_folder_.c_str());
+  if (!runtime_folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_folder_, ignored);
+  }
 }
 
 std::string XSession::DisplayName() const {
@@ -64,7 +104,7 @@ std::string XSession::DisplayName() const {
   return name;
 }
 
-bool XSession::Start(std::string* error) {
+bool XSession::Start(WindowManager manager, std::string* error) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) {
     *error = "no pipe";
@@ -79,7 +119,7 @@ bool XSession::Start(std::string* error) {
     _exit(127);
   }
   close(pipe_ends[1]);
-  std::optional<int> number = ReadDisplayNumber(pipe_ends[0], std::chrono::seconds(20));
+  std::optional<int> number = ReadDisplayNumber(pipe_ends[0], SERVER_TIMEOUT);
   close(pipe_ends[0]);
   if (server_ < 0 || !number) {
     *error = "Xvfb did not start (" KESTRIX_XVFB_PATH ")";
@@ -93,7 +133,59 @@ bool XSession::Start(std::string* error) {
   }
   char folder[] = "/tmp/kestrix-runtime-XXXXXX";
   if (mkdtemp(folder) != nullptr) runtime_folder_ = folder;
+  if (manager == WindowManager::NONE) return true;
+
+  std::vector<std::string> command = ManagerCommand(manager);
+  manager_ = fork();
+  if (manager_ == 0) {
+    setpgid(0, 0);
+    // Its settings, caches and sessions stay in the session's own folder.
+    setenv("DISPLAY", DisplayName().c_str(), 1);
+    for (const char* name :
+         {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "HOME"})
+      setenv(name, runtime_folder_.c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  if (manager_ > 0) setpgid(manager_, manager_);
+  if (manager_ < 0 || !PollUntil([this] { return WindowManagerRunning(); }, MANAGER_TIMEOUT)) {
+    *error = std::string(WindowManagerName(manager)) + " did not take the screen";
+    return false;
+  }
   return true;
+}
+
+// A window manager announces itself with a check window on the root that names it.
+bool XSession::WindowManagerRunning() {
+  std::vector<unsigned long> check =
+      Property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).values;
+  return check.size() == 1 && !TitleOf(check[0]).empty();
+}
+
+XSession::PropertyValue XSession::Property(XWindowId window, const char* name, unsigned long type) {
+  Atom actual_type;
+  int format = 0;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  PropertyValue value;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, type,
+                         &actual_type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 8) value.text.assign(reinterpret_cast<char*>(data), count);
+    // Xlib hands 32-bit items over as longs.
+    if (format == 32)
+      value.values.assign(reinterpret_cast<unsigned long*>(data),
+                          reinterpret_cast<unsigned long*>(data) + count);
+  }
+  if (data != nullptr) XFree(data);
+  return value;
 }
 
 pid_t XSession::Launch(const std::vector<std::string>& arguments) {
@@ -115,33 +207,48 @@ pid_t XSession::Launch(const std::vector<std::string>& arguments) {
 }
 
 std::optional<int> XSession::WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      std::erase(programs_, pid);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(POLL_STEP);
-  }
-  return std::nullopt;
+  std::optional<int> status;
+  PollUntil(
+      [&] {
+        int result = 0;
+        if (waitpid(pid, &result, WNOHANG) != pid) return false;
+        std::erase(programs_, pid);
+        status = WIFEXITED(result) ? WEXITSTATUS(result) : 128 + WTERMSIG(result);
+        return true;
+      },
+      timeout);
+  return status;
 }
 
 std::string XSession::TitleOf(XWindowId window) {
-  Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-  Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display_, window, name, 0, 4096, False, utf8, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<char*>(data), count);
+  return Property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False)).text;
+}
+
+// The client's place on the screen and that of the frame around it: the ancestor that is a
+// child of the root (the client itself without a window manager).
+std::optional<TopWindow> XSession::Describe(XWindowId window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+    return std::nullopt;
+  ::Window root = DefaultRootWindow(display_), child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
+  TopWindow described{window, TitleOf(window), {x, y, attributes.width, attributes.height}, {}};
+  ::Window frame = window;
+  for (;;) {
+    ::Window root_return, parent;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, frame, &root_return, &parent, &children, &count)) break;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    frame = parent;
   }
-  if (data != nullptr) XFree(data);
-  return title;
+  XWindowAttributes frame_attributes;
+  XGetWindowAttributes(display_, frame, &frame_attributes);
+  described.frame = {frame_attributes.x, frame_attributes.y, frame_attributes.width,
+                     frame_attributes.height};
+  return described;
 }
 
 std::vector<TopWindow> XSession::TopLevelWindows() {
@@ -153,29 +260,71 @@ std::vector<TopWindow> XSession::TopLevelWindows() {
   if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count))
     return windows;
   for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-        attributes.map_state != IsViewable)
-      continue;
-    windows.push_back({children[i], TitleOf(children[i]), attributes.x, attributes.y,
-                       attributes.width, attributes.height});
+    std::optional<TopWindow> window = Describe(children[i]);
+    if (window && !window->title.empty()) windows.push_back(*window);
   }
   if (children != nullptr) XFree(children);
   return windows;
 }
 
-std::optional<TopWindow> XSession::WaitForWindow(const std::string& title,
-                                                 std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    for (const TopWindow& window : TopLevelWindows())
-      if (window.title == title) return window;
-    std::this_thread::sleep_for(POLL_STEP);
+std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
+  XSync(display_, False);
+  std::vector<::Window> pending = {DefaultRootWindow(display_)};
+  while (!pending.empty()) {
+    ::Window window = pending.back();
+    pending.pop_back();
+    ::Window root_return, parent;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) continue;
+    for (unsigned i = 0; i < count; ++i) {
+      if (TitleOf(children[i]) == title) {
+        std::optional<TopWindow> found = Describe(children[i]);
+        if (found) {
+          XFree(children);
+          return found;
+        }
+      }
+      pending.push_back(children[i]);
+    }
+    if (children != nullptr) XFree(children);
   }
   return std::nullopt;
 }
 
-QImage XSession::Grab(int x, int y, int width, int height) {
+std::optional<TopWindow> XSession::WaitForWindow(const std::string& title,
+                                                 std::chrono::milliseconds timeout) {
+  std::optional<TopWindow> found;
+  PollUntil([&] { return (found = FindWindow(title)).has_value(); }, timeout);
+  return found;
+}
+
+std::optional<TopWindow> XSession::WaitForSettled(
+    const std::string& title, const std::function<bool(const TopWindow&)>& settled,
+    std::chrono::milliseconds timeout) {
+  std::optional<TopWindow> last;
+  int same = 0;
+  bool done = PollUntil(
+      [&] {
+        std::optional<TopWindow> now = FindWindow(title);
+        if (!now || !settled(*now)) {
+          same = 0;
+          return false;
+        }
+        bool unchanged = last && last->client == now->client && last->frame == now->frame;
+        same = unchanged ? same + 1 : 1;
+        last = now;
+        return same >= SETTLED_POLLS;
+      },
+      timeout);
+  return done ? last : std::nullopt;
+}
+
+QImage XSession::Grab(const ScreenRect& wanted) {
+  int x = std::max(wanted.x, 0), y = std::max(wanted.y, 0);
+  int width = std::min(wanted.x + wanted.width, SCREEN_WIDTH) - x;
+  int height = std::min(wanted.y + wanted.height, SCREEN_HEIGHT) - y;
+  if (width <= 0 || height <= 0) return QImage();
   QImage image(width, height, QImage::Format_RGB32);
   XImage* grabbed =
       XGetImage(display_, DefaultRootWindow(display_), x, y, width, height, AllPlanes, ZPixmap);
@@ -203,4 +352,75 @@ void XSession::AskToClose(XWindowId window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window, False, NoEventMask, &event);
   XFlush(display_);
+}
+
+void XSession::SetMaximised(XWindowId window, bool maximised) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = maximised ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] =
+      static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // asked for by the user's tools
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+}
+
+void XSession::Resize(XWindowId window, int width, int height) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  // The window's own gravity, width and height given, asked for by the user's tools.
+  event.xclient.data.l[0] = (1 << 10) | (1 << 11) | (2 << 12);
+  event.xclient.data.l[3] = width;
+  event.xclient.data.l[4] = height;
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+}
+
+bool XSession::HasState(XWindowId window, const char* state) {
+  std::vector<unsigned long> states = Property(window, "_NET_WM_STATE", XA_ATOM).values;
+  return std::find(states.begin(), states.end(), XInternAtom(display_, state, False)) !=
+         states.end();
+}
+
+bool XSession::IsMaximised(XWindowId window) {
+  return HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+         HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool XSession::IsFullScreen(XWindowId window) {
+  return HasState(window, "_NET_WM_STATE_FULLSCREEN");
+}
+
+void XSession::PressKey(XWindowId window, const char* key, bool control) {
+  XEvent event{};
+  event.xkey.display = display_;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display_);
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.state = control ? ControlMask : 0;
+  event.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(key));
+  event.xkey.type = KeyPress;
+  XSendEvent(display_, window, True, KeyPressMask, &event);
+  event.xkey.type = KeyRelease;
+  XSendEvent(display_, window, True, KeyReleaseMask, &event);
+  XFlush(display_);
+}
+
+std::pair<int, int> XSession::MinimumSize(XWindowId window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
+    return {0, 0};
+  return {hints.min_width, hints.min_height};
 }

@@ -1,12 +1,14 @@
-// An X server of the test's own (Xvfb, 1024 x 768, 24 bits), the programs started on it, and
-// what the test reads back: top-level windows, their titles and the screen's pixels. No window
-// manager runs, so a top-level window has no frame and stands where it asked to be.
+// An X server of the test's own (Xvfb, 1024 x 768, 24 bits), with no window manager or with a
+// real one (openbox, xfwm4), the programs started on it, and what the test reads back from the
+// server: windows, their titles, frames and states, and the screen's pixels. Every wait polls a
+// condition until a time-out.
 #pragma once
 
 #include <sys/types.h>
 
 #include <QImage>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,21 +16,37 @@
 struct _XDisplay;
 using XWindowId = unsigned long;  // an X window, as Xlib names it
 
+enum class WindowManager { NONE, OPENBOX, XFWM4 };
+const char* WindowManagerName(WindowManager manager);
+
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+  bool Within(int screen_width, int screen_height) const {
+    return x >= 0 && y >= 0 && x + width <= screen_width && y + height <= screen_height;
+  }
+};
+
+// A program's top-level window: the window it made (the client) and, under a window manager,
+// the frame around it; both on the screen.
 struct TopWindow {
   XWindowId id;
   std::string title;
-  int x, y, width, height;
+  ScreenRect client, frame;
 };
 
 class XSession {
  public:
+  static constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
+
   XSession() = default;
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
   ~XSession();
 
-  // Starts Xvfb on a display number it chooses; false with the reason in `error`.
-  bool Start(std::string* error);
+  // Starts Xvfb on a display number it chooses, then the window manager, and waits until the
+  // window manager has taken the screen; false with the reason in `error`.
+  bool Start(WindowManager manager, std::string* error);
   std::string DisplayName() const;
 
   // Starts a program with DISPLAY pointing here; returns its process id, or -1.
@@ -36,18 +54,51 @@ class XSession {
   // Waits for the program to end; its exit status, or nullopt on timeout.
   std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
 
+  // The viewable windows with a title among the root's children: without a window manager, the
+  // programs' top-level windows.
   std::vector<TopWindow> TopLevelWindows();
-  // Polls until a viewable top-level window has exactly this title.
+  // The viewable window with exactly this title, or nullopt.
+  std::optional<TopWindow> FindWindow(const std::string& title);
+  // Polls until a viewable window has exactly this title.
   std::optional<TopWindow> WaitForWindow(const std::string& title,
                                          std::chrono::milliseconds timeout);
+  // Polls until the window with this title satisfies `settled` in several polls in a row with
+  // the same geometry; the last state seen, which satisfies it, or nullopt.
+  std::optional<TopWindow> WaitForSettled(const std::string& title,
+                                          const std::function<bool(const TopWindow&)>& settled,
+                                          std::chrono::milliseconds timeout);
   // The screen's pixels in a rectangle, as RGB32.
-  QImage Grab(int x, int y, int width, int height);
+  QImage Grab(const ScreenRect& rect);
   // Asks the window to close as a window manager's close button does.
   void AskToClose(XWindowId window);
+  // Asks the window manager to maximise the window or to restore it (_NET_WM_STATE), as its
+  // title bar's button does.
+  void SetMaximised(XWindowId window, bool maximised);
+  bool IsMaximised(XWindowId window);
+  // Whether the window manager holds the window in full screen (_NET_WM_STATE).
+  bool IsFullScreen(XWindowId window);
+  // Sends the window a key's press and release, with Control held if asked; `key` is an X
+  // keysym's name ("F11", "space", "0").
+  void PressKey(XWindowId window, const char* key, bool control = false);
+  // Asks the window manager to size the client window (_NET_MOVERESIZE_WINDOW), as a user's
+  // drag of the frame's corner does.
+  void Resize(XWindowId window, int width, int height);
+  // The minimum size the client asks of the window manager (WM_NORMAL_HINTS), or 0 x 0.
+  std::pair<int, int> MinimumSize(XWindowId window);
 
  private:
+  // A property's 8-bit text or 32-bit items, empty when the window has none of that type.
+  struct PropertyValue {
+    std::string text;
+    std::vector<unsigned long> values;
+  };
+  PropertyValue Property(XWindowId window, const char* name, unsigned long type);
+  bool HasState(XWindowId window, const char* state);
   std::string TitleOf(XWindowId window);
+  std::optional<TopWindow> Describe(XWindowId window);
+  bool WindowManagerRunning();
   pid_t server_ = -1;
+  pid_t manager_ = -1;  // leads a process group of its own
   int display_number_ = -1;
   _XDisplay* display_ = nullptr;
   std::string runtime_folder_;

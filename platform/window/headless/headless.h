@@ -13,11 +13,23 @@
 namespace headless {
 
 // A fresh screen: no windows, no script, nothing recorded, and the default metrics: a
-// 1024 x 768 screen, frames of 4, caption and menu bar of 20, scroll bars of 16, a white
-// window background and 3 lines per wheel notch.
+// 1024 x 768 screen, frames of 4, caption and menu bar of 20, scroll bars of 16, windows of at
+// least 160 x 48, a white window background and 3 lines per wheel notch. A window manager
+// answers every request at once.
 void Reset();
 void SetScreenSize(int width, int height);
 void SetSystemMetric(int index, int value);
+
+// A window manager that answers later, as a real one does: from now on the first showing of a
+// top-level window and each move or size the program asks for are answered (the size it had
+// then, through UserResizedWindow) only when AnswerWindowManager runs, oldest first. Until then
+// the window layer goes by what it asked.
+void DeferWindowManagerAnswers();
+void AnswerWindowManager();
+// The window manager's maximise and restore of a top-level window, after the answers it owes:
+// the whole screen, and back to the rectangle it had.
+void MaximiseWindow(HWND window);
+void RestoreWindow(HWND window);
 
 // The script. Each step runs once, in order. Idle steps run when the program waits for input
 // (GetMessage or a modal loop with nothing to do); peek steps run when PeekMessage finds
@@ -47,6 +59,7 @@ struct OpenDialogRecord {
   std::vector<std::string> filter;  // the texts and patterns of lpstrFilter, in order
   DWORD filter_index;
   std::string file_at_start;  // lpstrFile when the dialog opened
+  std::string initial_dir;    // lpstrInitialDir, or empty for none
 };
 struct DialogRecord {
   HWND owner;

@@ -1,16 +1,18 @@
 // The headless backend: windows in memory, input and answers from the tests' script.
+#include <algorithm>
 #include <deque>
 
 #include "platform/window/backend.h"
 #include "platform/window/headless/headless.h"
 #include "platform/window/start.h"
 #include "platform/window/user_input.h"
+#include "platform/window/window.h"
 #include "platform/window/window_records.h"
 
 namespace {
 
 struct HeadlessState {
-  int metrics[SM_COUNT] = {1024, 768, 4, 4, 20, 20, 16, 16};
+  int metrics[SM_COUNT] = {1024, 768, 4, 4, 20, 20, 16, 16, 160, 48};
   DWORD colours[COLOR_COUNT] = {0xFFFFFF};
   std::deque<std::function<void()>> idle_steps, peek_steps;
   std::deque<std::optional<std::string>> open_answers;
@@ -22,6 +24,11 @@ struct HeadlessState {
   std::vector<headless::OpenDialogRecord> open_dialogs;
   std::vector<headless::DialogRecord> dialogs;
   std::vector<std::string> captions;
+  // The window manager: answers not yet given, windows it has mapped, rectangles to restore.
+  bool defer_answers = false;
+  std::vector<std::pair<HWND, RECT>> answers;
+  std::vector<HWND> mapped;
+  std::vector<std::pair<HWND, RECT>> restore_rects;
 };
 
 HeadlessState state;
@@ -94,6 +101,36 @@ const std::vector<std::string>& Captions() {
 HWND MainWindow() {
   return state.main_window;
 }
+void DeferWindowManagerAnswers() {
+  state.defer_answers = true;
+}
+void AnswerWindowManager() {
+  auto answers = std::move(state.answers);
+  state.answers.clear();
+  for (const auto& [window, rect] : answers)
+    UserResizedWindow(window, rect.right - rect.left, rect.bottom - rect.top);
+}
+void MaximiseWindow(HWND window) {
+  AnswerWindowManager();  // a window manager answers what it was asked first
+  RECT rect;
+  if (!GetWindowRect(window, &rect) || IsZoomed(window)) return;
+  state.restore_rects.emplace_back(window, rect);
+  UserMaximised(window, true);
+  UserMovedWindow(window, 0, 0);
+  UserResizedWindow(window, state.metrics[SM_CXSCREEN], state.metrics[SM_CYSCREEN]);
+}
+void RestoreWindow(HWND window) {
+  AnswerWindowManager();
+  auto& saved = state.restore_rects;
+  auto found = std::find_if(saved.begin(), saved.end(),
+                            [window](const auto& entry) { return entry.first == window; });
+  if (found == saved.end() || !IsZoomed(window)) return;
+  RECT rect = found->second;
+  saved.erase(found);
+  UserMaximised(window, false);
+  UserMovedWindow(window, rect.left, rect.top);
+  UserResizedWindow(window, rect.right - rect.left, rect.bottom - rect.top);
+}
 uint32_t ClientPixel(HWND window, int x, int y) {
   return ::ClientPixel(window, x, y);
 }
@@ -110,21 +147,35 @@ void BackendWindowCreated(HWND window) {
 }
 void BackendWindowDestroyed(HWND window) {
   if (state.main_window == window) state.main_window = nullptr;
+  std::erase_if(state.answers, [window](const auto& answer) { return answer.first == window; });
+}
+bool BackendPlaceWindow(HWND window) {
+  if (!state.defer_answers || !IsTopLevel(window)) return false;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  state.answers.emplace_back(window, rect);
+  return true;
 }
 void BackendGeometryChanged(HWND) {}
-void BackendShowWindow(HWND, int) {}
+bool BackendShowWindow(HWND window, int show_command) {
+  bool first = std::find(state.mapped.begin(), state.mapped.end(), window) == state.mapped.end();
+  if (!state.defer_answers || !IsTopLevel(window) || show_command == SW_HIDE || !first)
+    return false;
+  state.mapped.push_back(window);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  state.answers.emplace_back(window, rect);
+  return true;
+}
+bool BackendFullScreenChanged(HWND) {
+  return false;
+}
 void BackendTextChanged(HWND window) {
   if (IsTopLevel(window)) state.captions.push_back(window->text);
 }
 void BackendMenuChanged(HMENU) {}
 void BackendScrollBarChanged(HWND, int) {}
 void BackendSurfaceChanged(HWND, const RECT&) {}
-
-void BackendInnerSize(HWND window, int* width, int* height) {
-  *width = window->rect.right - window->rect.left - 2 * state.metrics[SM_CXFRAME];
-  *height = window->rect.bottom - window->rect.top - state.metrics[SM_CYCAPTION] -
-            2 * state.metrics[SM_CYFRAME];
-}
 
 int BackendSystemMetric(int index) {
   return index >= 0 && index < SM_COUNT ? state.metrics[index] : 0;
@@ -164,7 +215,8 @@ int BackendMessageBox(HWND owner, const char* text, const char* title, UINT styl
 
 BOOL BackendGetOpenFileName(OPENFILENAME* request) {
   state.open_dialogs.push_back({request->hwndOwner, FilterParts(request->lpstrFilter),
-                                request->nFilterIndex, request->lpstrFile});
+                                request->nFilterIndex, request->lpstrFile,
+                                request->lpstrInitialDir ? request->lpstrInitialDir : ""});
   std::optional<std::string> answer;
   if (!state.open_answers.empty()) {
     answer = std::move(state.open_answers.front());

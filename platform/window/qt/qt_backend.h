@@ -1,6 +1,7 @@
 // The Qt backend's own parts: the widgets that show a window, and the helpers they share.
 #pragma once
 
+#include <QCursor>
 #include <QDialog>
 #include <QIcon>
 #include <QMenuBar>
@@ -19,6 +20,12 @@ class ClientWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QCursor dragging_cursor_;
 };
 
 // A scroll bar whose wheel turns go to its window, as the client area's do.
@@ -37,11 +44,15 @@ struct MenuBinding {
 
 // A top-level window: the menu bar, the client area and the two scroll bars, laid out from the
 // window layer's sizes. Its events become the user's actions of platform/window/user_input.h.
+// Its geometry is the window manager's: the program asks for the frame's place and the size
+// inside the frame, and the window manager's configure events tell the window layer what it
+// gave, so that the client size and the scroll bars follow the real window.
 class TopLevelWidget : public QWidget {
  public:
   explicit TopLevelWidget(HWND window);
-  // Moves and sizes this widget to the window's rectangle, then lays out its parts.
-  void SyncGeometry();
+  // Asks for the window layer's place: the frame's top left and the inner size. True when a
+  // new size was asked of the screen, whose answer comes back as a resize event.
+  bool Place();
   void Layout();
   void SyncScrollBar(int bar);
 
@@ -50,6 +61,8 @@ class TopLevelWidget : public QWidget {
   ClientWidget* client;
   ScrollBarWidget* bars[2];
   std::vector<MenuBinding> menu_bindings;
+  // Full screen came from the maximised state, which leaving it gives back.
+  bool maximised_before_full_screen = false;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -64,7 +77,7 @@ class TopLevelWidget : public QWidget {
 
  private:
   void ScrollAction(int bar, int action);
-  bool syncing_ = false;
+  bool placing_ = false;  // the events of the program's own requests, already known
 };
 
 // A dialog made from a dialog template; its buttons, Escape and its close button are reported
@@ -86,6 +99,8 @@ TopLevelWidget* MainTopLevel();
 QIcon IconNamed(const char* name);
 Qt::CursorShape CursorShapeNamed(const char* name);
 int MenuBarHeight();
+// The smallest size inside the main window's frame: its whole menu bar.
+QSize MinimumInnerSize();
 void BuildMenuBar(TopLevelWidget* top);
 void RefreshMenuBar(TopLevelWidget* top);
 UINT VirtualKeyOf(int qt_key);

@@ -1,5 +1,6 @@
 // The modal dialogs in Qt: the message box, dialogs from templates (the About box) and the
 // file dialog. Each runs the window layer's modal loop, so the windows keep being served.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -105,8 +106,10 @@ BOOL BackendGetOpenFileName(OPENFILENAME* request) {
   dialog.setNameFilters(filters);
   if (request->nFilterIndex >= 1 && request->nFilterIndex <= static_cast<DWORD>(filters.size()))
     dialog.selectNameFilter(filters[request->nFilterIndex - 1]);
-  if (request->lpstrInitialDir != nullptr)
-    dialog.setDirectory(QString::fromUtf8(request->lpstrInitialDir));
+  // A folder that has gone leaves the dialog in the current folder.
+  if (request->lpstrInitialDir != nullptr &&
+      QDir(QFile::decodeName(request->lpstrInitialDir)).exists())
+    dialog.setDirectory(QFile::decodeName(request->lpstrInitialDir));
   if (request->lpstrTitle != nullptr) dialog.setWindowTitle(QString::fromUtf8(request->lpstrTitle));
   if (RunUntilFinished(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return FALSE;

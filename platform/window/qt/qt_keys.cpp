@@ -27,6 +27,16 @@ UINT VirtualKeyOf(int qt_key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return VK_RETURN;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      return VK_OEM_PLUS;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+      return VK_OEM_MINUS;
     default:
       return 0;
   }

@@ -56,6 +56,8 @@ void BuildMenuBar(TopLevelWidget* top) {
     }
   }
   RefreshMenuBar(top);
+  // The window is never narrower than its whole menu bar, which would fold its popups away.
+  top->setMinimumSize(top->menu_bar->sizeHint().width(), MenuBarHeight());
 }
 
 void RefreshMenuBar(TopLevelWidget* top) {

@@ -18,16 +18,22 @@ struct FrameMargins {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The window manager's frame around the main window, once it has one.
+// The window manager's frame around the main window, once it has one. A full-screen window has
+// none, and none for a while after it leaves full screen, until the window manager frames it
+// again: the frame it had last stands for its frame meanwhile.
 FrameMargins MainFrameMargins() {
+  static FrameMargins framed;
   FrameMargins margins;
   TopLevelWidget* top = MainTopLevel();
   if (top == nullptr || !top->isVisible()) return margins;
+  if (top->window->full_screen || top->isFullScreen()) return framed;
   QRect frame = top->frameGeometry(), inner = top->geometry();
   margins.left = std::max(inner.left() - frame.left(), 0);
   margins.top = std::max(inner.top() - frame.top(), 0);
   margins.right = std::max(frame.right() - inner.right(), 0);
   margins.bottom = std::max(frame.bottom() - inner.bottom(), 0);
+  if (frame == inner) return framed;
+  framed = margins;
   return margins;
 }
 
@@ -55,6 +61,11 @@ bool StartPlatform(int* argc, char** argv) {
 void StopPlatform() {
   delete application;
   application = nullptr;
+}
+
+QSize MinimumInnerSize() {
+  TopLevelWidget* top = MainTopLevel();
+  return top ? top->minimumSize() : QSize(0, 0);
 }
 
 int MenuBarHeight() {
@@ -87,6 +98,11 @@ int BackendSystemMetric(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
       return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CXMIN:
+      return MinimumInnerSize().width() + 2 * BackendSystemMetric(SM_CXFRAME);
+    case SM_CYMIN:
+      return MinimumInnerSize().height() + BackendSystemMetric(SM_CYCAPTION) +
+             2 * BackendSystemMetric(SM_CYFRAME);
     default:
       return 0;
   }

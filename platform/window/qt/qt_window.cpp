@@ -2,13 +2,18 @@
 // window layer.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/window/backend.h"
 #include "platform/window/qt/qt_backend.h"
@@ -25,6 +30,40 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   for (const QUrl& url : data->urls())
     if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   return files;
+}
+
+// How long a first showing waits for the window manager to map the window.
+constexpr int MAP_TIMEOUT_MS = 2000;
+// How long full screen waits for a window manager to cover the screen with the window.
+constexpr int FULL_SCREEN_TIMEOUT_MS = 500;
+
+// Ends a local event loop when its window is exposed.
+class ExposeWatcher : public QObject {
+ public:
+  ExposeWatcher(QWindow* window, QEventLoop* loop) : window_(window), loop_(loop) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Expose && window_->isExposed()) loop_->quit();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  QWindow* window_;
+  QEventLoop* loop_;
+};
+
+// As the platform's ShowWindow does, the first showing returns once the window is on the
+// screen: mapped, framed by the window manager and its frame known, so that the first picture's
+// fit reckons with the real frame. A window manager that never maps it costs the time-out.
+void WaitUntilExposed(QWindow* window) {
+  if (window == nullptr || window->isExposed()) return;
+  QEventLoop loop;
+  ExposeWatcher watcher(window, &loop);
+  window->installEventFilter(&watcher);
+  QTimer::singleShot(MAP_TIMEOUT_MS, &loop, &QEventLoop::quit);
+  loop.exec();
+  window->removeEventFilter(&watcher);
 }
 
 bool AcceptsFiles(HWND window) {
@@ -51,8 +90,32 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(drawn.topLeft(), image, drawn);
     uncovered -= image.rect();
   }
-  QColor background = QColor::fromRgb(GetSysColor(COLOR_WINDOW));
+  QColor background =
+      QColor::fromRgb(record != nullptr ? BackgroundPixel(record) : GetSysColor(COLOR_WINDOW));
   for (const QRect& rect : uncovered) painter.fillRect(rect, background);
+}
+
+// The left button drags; the cursor closes its hand meanwhile.
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_cursor_ = cursor();
+  setCursor(Qt::ClosedHandCursor);
+  QPoint at = event->position().toPoint();
+  UserPressedMouse(window, at.x(), at.y(), MK_LBUTTON | ModifiersOf(event->modifiers()));
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  UINT keys = ModifiersOf(event->modifiers());
+  if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  QPoint at = event->position().toPoint();
+  UserMovedMouse(window, at.x(), at.y(), keys);
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setCursor(dragging_cursor_);
+  QPoint at = event->position().toPoint();
+  UserReleasedMouse(window, at.x(), at.y(), ModifiersOf(event->modifiers()));
 }
 
 ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, QWidget* parent)
@@ -80,16 +143,20 @@ TopLevelWidget::TopLevelWidget(HWND window) : window(window) {
   setAcceptDrops(true);
 }
 
-void TopLevelWidget::SyncGeometry() {
+bool TopLevelWidget::Place() {
   const Window* record = FindWindowRecord(window);
-  if (record == nullptr || record->iconic) return;
-  int width = record->rect.right - record->rect.left - 2 * GetSystemMetrics(SM_CXFRAME);
-  int height = record->rect.bottom - record->rect.top - GetSystemMetrics(SM_CYCAPTION) -
-               2 * GetSystemMetrics(SM_CYFRAME);
-  syncing_ = true;
-  move(record->rect.left, record->rect.top);
-  resize(std::max(width, 1), std::max(height, 1));
-  syncing_ = false;
+  // In full screen the window manager places the window.
+  if (record == nullptr || isMinimized() || record->full_screen) return false;
+  QSize inner(std::max(record->inner_width, 1), std::max(record->inner_height, 1));
+  QPoint frame_position(record->rect.left, record->rect.top);
+  bool resized = size() != inner;
+  placing_ = true;
+  resize(inner);
+  // The position is asked for as the frame's, last: Qt then asks the window manager to put the
+  // frame there (north-west gravity) whether or not it knows the frame yet.
+  windowHandle()->setFramePosition(frame_position);
+  placing_ = false;
+  return resized && isVisible();
 }
 
 void TopLevelWidget::Layout() {
@@ -97,18 +164,21 @@ void TopLevelWidget::Layout() {
   if (record == nullptr) return;
   int top = 0;
   if (menu_bar != nullptr) {
-    top = MenuBarHeight();
-    menu_bar->setGeometry(0, 0, width(), top);
+    if (!record->full_screen) top = MenuBarHeight();
+    menu_bar->setGeometry(0, 0, std::max(record->inner_width, width()), top);
+    menu_bar->setVisible(!record->full_screen);
   }
   int client_width = record->client_width, client_height = record->client_height;
   client->setGeometry(0, top, client_width, client_height);
-  if (record->bars[SB_VERT].visible)
+  bool vertical = record->bars[SB_VERT].visible && !record->full_screen;
+  bool horizontal = record->bars[SB_HORZ].visible && !record->full_screen;
+  if (vertical)
     bars[SB_VERT]->setGeometry(client_width, top, GetSystemMetrics(SM_CXVSCROLL), client_height);
-  if (record->bars[SB_HORZ].visible)
+  if (horizontal)
     bars[SB_HORZ]->setGeometry(0, top + client_height, client_width,
                                GetSystemMetrics(SM_CYHSCROLL));
-  bars[SB_VERT]->setVisible(record->bars[SB_VERT].visible);
-  bars[SB_HORZ]->setVisible(record->bars[SB_HORZ].visible);
+  bars[SB_VERT]->setVisible(vertical);
+  bars[SB_HORZ]->setVisible(horizontal);
 }
 
 void TopLevelWidget::SyncScrollBar(int bar) {
@@ -163,18 +233,14 @@ void TopLevelWidget::ScrollAction(int bar, int action) {
 
 void TopLevelWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const Window* record = FindWindowRecord(window);
-  if (!syncing_ && record != nullptr && !isMinimized()) {
-    int width = this->width() + 2 * GetSystemMetrics(SM_CXFRAME);
-    int height = this->height() + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
-    UserResizedWindow(window, width, height);
-  }
+  if (!placing_ && !isMinimized())
+    WindowManagerResized(window, event->size().width(), event->size().height());
   Layout();
 }
 
 void TopLevelWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (!syncing_ && !isMinimized())
+  if (!placing_ && !isMinimized())
     UserMovedWindow(window, frameGeometry().x(), frameGeometry().y());
 }
 
@@ -186,7 +252,10 @@ void TopLevelWidget::closeEvent(QCloseEvent* event) {
 
 void TopLevelWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) UserMinimised(window, isMinimized());
+  if (event->type() == QEvent::WindowStateChange) {
+    UserMaximised(window, isMaximized());
+    UserMinimised(window, isMinimized());
+  }
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) UserFocusedWindow(window);
 }
 
@@ -202,9 +271,10 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
 void TopLevelWidget::wheelEvent(QWheelEvent* event) {
   QPoint delta = event->angleDelta();
   UINT modifiers = ModifiersOf(event->modifiers());
-  if (delta.y() != 0) UserTurnedWheel(window, delta.y(), modifiers, false);
+  QPoint at = client->mapFromGlobal(event->globalPosition().toPoint());
+  if (delta.y() != 0) UserTurnedWheelAt(window, delta.y(), modifiers, false, at.x(), at.y());
   // Qt counts a sideways turn to the left as positive; the window layer counts right.
-  if (delta.x() != 0) UserTurnedWheel(window, -delta.x(), modifiers, true);
+  if (delta.x() != 0) UserTurnedWheelAt(window, -delta.x(), modifiers, true, at.x(), at.y());
   event->accept();
 }
 
@@ -254,7 +324,17 @@ void BackendWindowCreated(HWND window) {
   if (window->cursor != nullptr)
     top->client->setCursor(CursorShapeNamed(CursorName(window->cursor)));
   if (window->menu != nullptr) BuildMenuBar(top);
-  top->SyncGeometry();
+  // The position is the frame's, for the window manager to put the frame there (north-west
+  // gravity) rather than the client area, which would leave the frame above or left of it. Qt
+  // takes it so when the native window's position is set as its frame position last of all
+  // before it is first shown, with the widget's own geometry the same.
+  QPoint position(window->rect.left, window->rect.top);
+  QSize inner(std::max(window->inner_width, 1), std::max(window->inner_height, 1));
+  top->winId();
+  top->move(position);
+  top->resize(inner);
+  top->windowHandle()->resize(inner);
+  top->windowHandle()->setFramePosition(position);
   top->Layout();
 }
 
@@ -265,16 +345,21 @@ void BackendWindowDestroyed(HWND window) {
   delete widget;
 }
 
-void BackendGeometryChanged(HWND window) {
-  if (TopLevelWidget* top = TopLevelOf(window)) {
-    top->SyncGeometry();
-    top->Layout();
-  }
+bool BackendPlaceWindow(HWND window) {
+  TopLevelWidget* top = TopLevelOf(window);
+  return top != nullptr && top->Place();
 }
 
-void BackendShowWindow(HWND window, int show_command) {
+void BackendGeometryChanged(HWND window) {
+  if (TopLevelWidget* top = TopLevelOf(window)) top->Layout();
+}
+
+bool BackendShowWindow(HWND window, int show_command) {
   TopLevelWidget* top = TopLevelOf(window);
-  if (top == nullptr) return;
+  if (top == nullptr) return false;
+  // The first showing maps the window, which a window manager answers with its size.
+  bool mapped = show_command != SW_HIDE && !top->isVisible() &&
+                !top->testAttribute(Qt::WA_WState_ExplicitShowHide);
   switch (show_command) {
     case SW_HIDE:
       top->hide();
@@ -286,11 +371,35 @@ void BackendShowWindow(HWND window, int show_command) {
       top->showMaximized();
       break;
     default:
-      top->SyncGeometry();
       top->showNormal();
       top->client->setFocus();
       break;
   }
+  if (mapped) WaitUntilExposed(top->windowHandle());
+  return mapped;
+}
+
+bool BackendFullScreenChanged(HWND window) {
+  TopLevelWidget* top = TopLevelOf(window);
+  if (top == nullptr) return false;
+  bool asked = false;
+  if (window->full_screen) {
+    top->maximised_before_full_screen = top->isMaximized();
+    top->showFullScreen();
+    // Without a window manager to honour the request, the window covers the screen itself.
+    QTimer::singleShot(FULL_SCREEN_TIMEOUT_MS, top, [top] {
+      QRect screen = top->screen()->geometry();
+      if (top->window->full_screen && top->geometry() != screen) top->setGeometry(screen);
+    });
+  } else if (top->maximised_before_full_screen || window->zoomed) {
+    top->showMaximized();
+  } else {
+    top->showNormal();
+    asked = top->Place();
+  }
+  top->Layout();
+  top->client->setFocus();
+  return asked;
 }
 
 void BackendTextChanged(HWND window) {
@@ -305,15 +414,4 @@ void BackendScrollBarChanged(HWND window, int bar) {
 void BackendSurfaceChanged(HWND window, const RECT& rect) {
   if (TopLevelWidget* top = TopLevelOf(window))
     top->client->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
-}
-
-void BackendInnerSize(HWND window, int* width, int* height) {
-  if (TopLevelWidget* top = TopLevelOf(window)) {
-    *width = top->width();
-    *height = top->height();
-    return;
-  }
-  *width = window->rect.right - window->rect.left - 2 * GetSystemMetrics(SM_CXFRAME);
-  *height = window->rect.bottom - window->rect.top - GetSystemMetrics(SM_CYCAPTION) -
-            2 * GetSystemMetrics(SM_CYFRAME);
 }

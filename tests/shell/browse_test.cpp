@@ -1,0 +1,183 @@
+// Stepping through the pictures of the shown file's folder with Space, Backspace, N and P: in a
+// file manager's order, past a file that fails, wrapping at both ends, deferred during a decode
+// as a drop is; and Ctrl+Q and Ctrl+W, which close as Exit does but not during a decode.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/window/user_input.h"
+#include "shell/display.h"
+#include "shell/shell_state.h"
+#include "tests/shell/viewer_fixture.h"
+#include "tests/support/pictures.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BrowseTest : public ViewerTest {
+ protected:
+  // A fresh folder on disk, where the folder listing finds its pictures.
+  std::string MakeFolder(const std::string& name) {
+    folder_ = ScratchPath(name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    return folder_;
+  }
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    return path;
+  }
+  std::string WriteGrey(const std::string& name, int width, int height) {
+    return Write(name, FlatPicture(width, height, {{1, 1, 1, 0}}, 100));
+  }
+
+  static void Key(UINT key, UINT modifiers = 0) { UserPressedKey(Window(), key, modifiers); }
+  static void KeyWhenIdle(UINT key, UINT modifiers = 0) {
+    headless::WhenIdle([key, modifiers] { Key(key, modifiers); });
+  }
+  // The captions of the pictures shown, without the percentages.
+  static std::vector<std::string> PictureCaptions() {
+    std::vector<std::string> pictures;
+    for (const std::string& caption : headless::Captions())
+      if (caption.find('%') == std::string::npos) pictures.push_back(caption);
+    return pictures;
+  }
+
+  std::string folder_;
+};
+
+// A grey picture cut inside its entropy-coded data.
+Bytes Truncated() {
+  Bytes bytes = FlatPicture(64, 48, {{1, 1, 1, 0}}, 40);
+  bytes.resize(bytes.size() - 6);
+  return bytes;
+}
+
+TEST_F(BrowseTest, TheKeysStepThroughTheFolderInOrderPastAFailureAndWrapAround) {
+  MakeFolder("browse");
+  std::string first = WriteGrey("Pic1.jpg", 16, 16);
+  WriteGrey("pic2.JPEG", 24, 24);
+  std::string bad = Write("pic3.jpg", Truncated());
+  WriteGrey("PIC10.jpg", 32, 32);
+  Write("notes.txt", {1, 2, 3});
+  for (UINT key : std::vector<UINT>{VK_SPACE, 'N', VK_SPACE, VK_SPACE, VK_BACK, 'P', 'P'})
+    KeyWhenIdle(key);
+  Run(first.c_str());
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{
+                                   "Kestrix 1.1 <Pic1.jpg 16x16  Y >",
+                                   "Kestrix 1.1 <pic2.JPE 24x24  Y >",
+                                   // pic3.jpg fails: its message, and the caption stays
+                                   "Kestrix 1.1 <PIC10.jpg 32x32  Y >",
+                                   "Kestrix 1.1 <Pic1.jpg 16x16  Y >",   // wrapped forwards
+                                   "Kestrix 1.1 <PIC10.jpg 32x32  Y >",  // and backwards
+                                   // pic3.jpg again
+                                   "Kestrix 1.1 <pic2.JPE 24x24  Y >",
+                               }));
+  ASSERT_EQ(headless::MessageBoxes().size(), 2u);
+  for (const auto& box : headless::MessageBoxes())
+    EXPECT_EQ(box.text, "Unexpected EOF " + bad + "...\n");
+}
+
+TEST_F(BrowseTest, KeysWithControlOrAltDoNotStep) {
+  MakeFolder("modifiers");
+  std::string first = WriteGrey("a.jpg", 16, 16);
+  WriteGrey("b.jpg", 24, 24);
+  KeyWhenIdle(VK_SPACE, MK_CONTROL);
+  KeyWhenIdle('N', MK_ALT);
+  KeyWhenIdle('P', MK_CONTROL);
+  Run(first.c_str());
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 16x16  Y >"}));
+}
+
+TEST_F(BrowseTest, WithoutAFileTheKeysDoNothing) {
+  KeyWhenIdle(VK_SPACE);
+  KeyWhenIdle(VK_BACK);
+  Run();
+  EXPECT_TRUE(headless::Captions().empty());
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(BrowseTest, KeysDuringADecodeWaitAndAddUp) {
+  MakeFolder("during");
+  std::string first = WriteGrey("a.jpg", 64, 480);
+  WriteGrey("b.jpg", 16, 16);
+  WriteGrey("c.jpg", 24, 24);
+  WriteGrey("d.jpg", 32, 32);
+  headless::WhenPeeking([] { Key(VK_SPACE); });
+  headless::WhenPeeking([first] {
+    EXPECT_EQ(shell.path, first) << "no second decode inside the first";
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    Key(VK_BACK);
+  });
+  Run(first.c_str());
+  EXPECT_EQ(headless::PeekStepsLeft(), 0u);
+  // b, c, d, then back to c: one decode after the first, of the last file chosen.
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 64x480  Y >",
+                                                         "Kestrix 1.1 <c.jpg 24x24  Y >"}));
+  EXPECT_EQ(shell.path, folder_ + "/c.jpg");
+}
+
+TEST_F(BrowseTest, AKeyAfterADropDuringADecodeStepsFromTheDroppedFile) {
+  MakeFolder("drop");
+  std::string first = WriteGrey("a.jpg", 64, 480);
+  WriteGrey("b.jpg", 16, 16);
+  std::string c = WriteGrey("c.jpg", 24, 24);
+  WriteGrey("d.jpg", 32, 32);
+  headless::WhenPeeking([c] {
+    EXPECT_TRUE(UserDroppedFiles(Window(), {c}));
+    Key('N');
+  });
+  Run(first.c_str());
+  EXPECT_EQ(headless::PeekStepsLeft(), 0u);
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 64x480  Y >",
+                                                         "Kestrix 1.1 <d.jpg 32x32  Y >"}));
+}
+
+TEST_F(BrowseTest, InTrueColourTheKeysStepThroughTheFolderAsWell) {
+  MakeFolder("true-colour");
+  std::string first = WriteGrey("a.jpg", 16, 16);
+  std::string progressive =
+      EncodeWithCjpeg(GeneratePicture(40, 30, 3), "-progressive", "true-colour/b.jpg");
+  KeyWhenIdle(VK_SPACE);
+  KeyWhenIdle(VK_SPACE);
+  shell.true_colour_option = 1;
+  Run(first.c_str());
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 16x16  Y >",
+                                                         "Kestrix 1.1 <b.jpg 40x30 prog 411>",
+                                                         "Kestrix 1.1 <a.jpg 16x16  Y >"}));
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+struct QuitCase {
+  const char* name;
+  UINT key;
+};
+
+class QuitKeyTest : public BrowseTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitKeyTest, ClosesAsExitDoesButNotDuringADecode) {
+  std::string path = AddGreyPicture("slow.jpg", 64, 480);
+  UINT key = GetParam().key;
+  headless::WhenPeeking([key] { Key(key, MK_CONTROL); });
+  HWND window = nullptr;
+  headless::WhenIdle([&window, key] {
+    window = Window();
+    EXPECT_EQ(Caption(), "Kestrix 1.1 <slow.jpg 64x480  Y >") << "the decode went on";
+    Key(key, MK_CONTROL);
+  });
+  EXPECT_EQ(Run(path.c_str()), 0);
+  EXPECT_EQ(headless::PeekStepsLeft(), 0u);
+  EXPECT_FALSE(headless::ScriptRanOut()) << "the message loop ended by itself";
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(display.image, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKeyTest,
+                         ::testing::Values(QuitCase{"CtrlQ", 'Q'}, QuitCase{"CtrlW", 'W'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

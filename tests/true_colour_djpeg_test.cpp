@@ -1,0 +1,288 @@
+// kestrix-decode --true-colour against Debian's djpeg -bmp: the same pixels at full size, at half
+// size (-scale 1/2) and in grey (-grayscale), on every third-party test file and on files made
+// with cjpeg in every sampling, progressive and not. Where djpeg warns, the picture is written
+// all the same, the warning goes to standard error and the exit status is 3; where djpeg fails,
+// kestrix-decode fails too, with the library's text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/bmp_image.h"
+#include "tests/support/decoder_process.h"
+#include "tests/support/pictures.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/true_colour_pictures.h"
+
+namespace {
+
+// A BMP file's picture: its size, bit count, colour table and pixel rows as stored.
+struct BmpPicture {
+  int width = 0, height = 0, bits = 0;
+  uint32_t colours = 0;
+  std::vector<uint8_t> table, rows;
+  bool operator==(const BmpPicture&) const = default;
+};
+
+uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(at + i);
+  return value;
+}
+
+// Reads the file, checking the layout that every such file has: rows right after the colour
+// table, padded to 4 bytes, and nothing after them.
+BmpPicture ReadBmpPicture(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  BmpPicture picture;
+  if (bytes.size() < 54) {
+    ADD_FAILURE() << path << " is too short";
+    return picture;
+  }
+  picture.width = static_cast<int32_t>(Little(bytes, 18, 4));
+  picture.height = static_cast<int32_t>(Little(bytes, 22, 4));
+  picture.bits = static_cast<int>(Little(bytes, 28, 2));
+  picture.colours = Little(bytes, 46, 4);
+  if (picture.bits == 8 && picture.colours == 0) picture.colours = 256;
+  size_t offset = Little(bytes, 10, 4);
+  size_t stride = (static_cast<size_t>(picture.width) * picture.bits + 31) / 32 * 4;
+  EXPECT_EQ(offset, 54 + 4 * picture.colours) << path;
+  EXPECT_EQ(bytes.size(), offset + stride * picture.height) << path;
+  if (bytes.size() < offset) return picture;
+  picture.table.assign(bytes.begin() + 54, bytes.begin() + offset);
+  for (size_t i = 3; i < picture.table.size(); i += 4) picture.table[i] = 0;  // reserved
+  picture.rows.assign(bytes.begin() + offset, bytes.end());
+  return picture;
+}
+
+struct Mode {
+  const char* name;
+  std::vector<std::string> kestrix;  // kestrix-decode's options
+  std::string djpeg;                 // djpeg's
+};
+
+const Mode MODES[] = {
+    {"full", {"--size", "full"}, ""},
+    {"half", {"--size", "half"}, "-scale 1/2"},
+    {"grey", {"--gray", "--size", "full"}, "-grayscale"},
+};
+
+struct DjpegRun {
+  int status;
+  std::string err;
+  BmpPicture picture;
+};
+
+DjpegRun RunDjpeg(const std::string& jpeg, const std::string& options, const std::string& out) {
+  std::string err_path = out + ".err";
+  DjpegRun run;
+  run.status = RunCommand("djpeg -bmp " + options + " -outfile '" + out + "' '" + jpeg + "' 2>'" +
+                          err_path + "'");
+  std::vector<uint8_t> err = ReadFileBytes(err_path);
+  run.err.assign(err.begin(), err.end());
+  if (run.status != 1) run.picture = ReadBmpPicture(out);
+  std::remove(out.c_str());
+  std::remove(err_path.c_str());
+  return run;
+}
+
+// The grey that Kestrix makes of a picture for which the library has no grey (CMYK): the
+// library's weights applied to djpeg's colour picture.
+BmpPicture GreyOf(const BmpPicture& colour) {
+  BmpPicture grey{colour.width, colour.height, 8, 256, {}, {}};
+  for (int level = 0; level < 256; ++level)
+    grey.table.insert(grey.table.end(), {uint8_t(level), uint8_t(level), uint8_t(level), 0});
+  size_t colour_stride = (colour.width * 24 + 31) / 32 * 4,
+         grey_stride = (colour.width + 3) / 4 * 4;
+  grey.rows.assign(grey_stride * colour.height, 0);
+  for (int y = 0; y < colour.height; ++y) {
+    for (int x = 0; x < colour.width; ++x) {
+      const uint8_t* bgr = &colour.rows[y * colour_stride + 3 * x];
+      grey.rows[y * grey_stride + x] =
+          static_cast<uint8_t>((19595u * bgr[2] + 38470u * bgr[1] + 7471u * bgr[0] + 32768u) >> 16);
+    }
+  }
+  return grey;
+}
+
+// Decodes `jpeg` both ways in `mode` and holds kestrix-decode to djpeg's outcome.
+void ExpectDjpegsOutcome(const std::string& jpeg, const Mode& mode, const std::string& name) {
+  std::string out = ScratchPath(name + "." + mode.name + ".bmp");
+  std::string reference = out + ".djpeg.bmp";
+  DjpegRun djpeg = RunDjpeg(jpeg, mode.djpeg, reference);
+  std::vector<std::string> arguments = {"--true-colour"};
+  arguments.insert(arguments.end(), mode.kestrix.begin(), mode.kestrix.end());
+  arguments.insert(arguments.end(), {jpeg, out});
+  DecoderRun run = RunDecoder(arguments);
+  bool wrote = FileExists(out);
+  BmpPicture picture = wrote ? ReadBmpPicture(out) : BmpPicture{};
+  std::remove(out.c_str());
+  EXPECT_EQ(run.out, "");
+
+  if (djpeg.status == 1 && djpeg.err.find("Unsupported color conversion") != std::string::npos &&
+      std::string(mode.name) == "grey") {
+    // djpeg has no grey for CMYK; Kestrix has, from its colours.
+    DjpegRun colour = RunDjpeg(jpeg, "", reference);
+    if (colour.status != 1) {
+      EXPECT_EQ(run.status, colour.status == 2 ? 3 : 0) << run.err;
+      EXPECT_TRUE(picture == GreyOf(colour.picture)) << "not the grey of djpeg's colours";
+      return;
+    }
+  }
+  if (djpeg.status == 1) {
+    EXPECT_EQ(run.status, 1) << "djpeg: " << djpeg.err;
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(run.err.rfind(jpeg + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    return;
+  }
+  ASSERT_TRUE(wrote) << run.err;
+  EXPECT_EQ(run.status, djpeg.status == 2 ? 3 : 0) << run.err;
+  // djpeg prints only the library's first warning, as kestrix-decode does after the file name.
+  EXPECT_EQ(run.err, djpeg.status == 2 ? jpeg + ": " + djpeg.err : "");
+  EXPECT_EQ(picture.bits, djpeg.picture.bits);
+  EXPECT_EQ(picture.width, djpeg.picture.width);
+  EXPECT_EQ(picture.height, djpeg.picture.height);
+  EXPECT_TRUE(picture == djpeg.picture) << "pixels differ from djpeg's";
+}
+
+std::string TestName(std::string name) {
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+// ---- The third-party test files -------------------------------------------------------------
+
+std::vector<std::string> TestFiles() {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(KESTRIX_TESTDATA_DIR, error)) {
+    std::string extension = entry.path().extension();
+    if (extension == ".jpg" || extension == ".jpeg") files.push_back(entry.path().filename());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class TestFileTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TestFileTest, GivesDjpegsPixelsOrFailsAsDjpegDoes) {
+  std::string path = std::string(KESTRIX_TESTDATA_DIR) + "/" + GetParam();
+  for (const Mode& mode : MODES) {
+    SCOPED_TRACE(mode.name);
+    ExpectDjpegsOutcome(path, mode, TestName(GetParam()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrueColour, TestFileTest, ::testing::ValuesIn(TestFiles()),
+                         [](const auto& info) { return TestName(info.param); });
+
+TEST(TrueColourTestFiles, AreThere) {
+  EXPECT_GE(TestFiles().size(), 80u) << KESTRIX_TESTDATA_DIR;
+}
+
+// ---- Files made with cjpeg -------------------------------------------------------------------
+
+struct CjpegFile {
+  std::string name;
+  int width, height, channels;
+  std::string options;       // for cjpeg
+  std::string kind;          // the summary line's text for it
+  uint16_t orientation = 0;  // an EXIF orientation to add, or 0
+};
+
+void PrintTo(const CjpegFile& file, std::ostream* out) {
+  *out << file.name;
+}
+
+// Every sampling that cjpeg makes, at sizes that are no multiple of the MCU, each also
+// progressive; grey, RGB, arithmetic coding, restart markers and an EXIF orientation besides.
+std::vector<CjpegFile> CjpegFiles() {
+  struct Sampling {
+    const char* name;
+    const char* option;
+    const char* kind;
+  };
+  const Sampling samplings[] = {
+      {"444", "-sample 1x1", "444"},
+      {"422", "-sample 2x1", "422"},
+      {"440", "-sample 1x2", "440"},
+      {"420", "-sample 2x2", "411"},
+      {"411", "-sample 4x1", "4x1,1x1,1x1"},
+      {"410", "-sample 4x2", "4x2,1x1,1x1"},
+      {"s1x4", "-sample 1x4", "1x4,1x1,1x1"},
+      {"s3x1", "-sample 3x1", "3x1,1x1,1x1"},
+      {"mixed", "-sample 2x2,2x1,1x1", "2x2,2x1,1x1"},
+  };
+  std::vector<CjpegFile> files;
+  for (const Sampling& s : samplings) {
+    files.push_back({std::string(s.name) + ".jpg", 101, 75, 3, s.option, s.kind});
+    files.push_back({std::string(s.name) + "-prog.jpg", 67, 43, 3,
+                     std::string(s.option) + " -progressive", std::string("prog ") + s.kind});
+  }
+  files.push_back({"grey.jpg", 101, 75, 1, "-grayscale", " Y "});
+  files.push_back({"grey-prog.jpg", 67, 43, 1, "-grayscale -progressive", "prog Y"});
+  files.push_back({"rgb.jpg", 101, 75, 3, "-rgb", "rgb 444"});
+  files.push_back({"arith.jpg", 101, 75, 3, "-arithmetic", "arith 411"});
+  files.push_back({"arith-prog.jpg", 67, 43, 3, "-arithmetic -progressive", "prog arith 411"});
+  files.push_back({"restarts.jpg", 101, 75, 3, "-restart 1", "411"});
+  // djpeg writes the picture as stored, whatever the EXIF data says; so does kestrix-decode.
+  files.push_back({"exif-6.jpg", 101, 75, 3, "", "411", 6});
+  return files;
+}
+
+const std::string& Encoded(const CjpegFile& file) {
+  static std::map<std::string, std::string> paths;
+  auto found = paths.find(file.name);
+  if (found != paths.end()) return found->second;
+  std::string path = EncodeWithCjpeg(GeneratePicture(file.width, file.height, file.channels),
+                                     "-quality 90 " + file.options, file.name);
+  if (file.orientation != 0) {
+    Bytes turned = WithApp1(ReadFileBytes(path), ExifOrientationSegment(file.orientation));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(turned.data()),
+               static_cast<std::streamsize>(turned.size()));
+  }
+  return paths[file.name] = path;
+}
+
+class CjpegFileTest : public ::testing::TestWithParam<CjpegFile> {};
+
+TEST_P(CjpegFileTest, GivesDjpegsPixelsInEveryMode) {
+  const CjpegFile& file = GetParam();
+  for (const Mode& mode : MODES) {
+    SCOPED_TRACE(mode.name);
+    ExpectDjpegsOutcome(Encoded(file), mode, TestName(file.name));
+  }
+}
+
+TEST_P(CjpegFileTest, TheSummaryNamesTheFilesKind) {
+  const CjpegFile& file = GetParam();
+  DecoderRun full = RunDecoder({"--true-colour", "--size", "full", Encoded(file)});
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out, file.name + " " + std::to_string(file.width) + "x" +
+                          std::to_string(file.height) + " " + file.kind + "\n");
+  DecoderRun half = RunDecoder({"--true-colour", "--grey", "--size", "half", Encoded(file)});
+  EXPECT_EQ(half.out, file.name + " " + std::to_string((file.width + 1) / 2) + "x" +
+                          std::to_string((file.height + 1) / 2) + " " + file.kind +
+                          " shrinked 2x\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(TrueColour, CjpegFileTest, ::testing::ValuesIn(CjpegFiles()),
+                         [](const auto& info) { return TestName(info.param.name); });
+
+TEST(TrueColourCommandLine, AutomaticSizeHalvesLargePicturesAndHelpTellsOfIt) {
+  std::string large =
+      EncodeWithCjpeg(GeneratePicture(1101, 40, 3), "-progressive", "auto-large.jpg");
+  DecoderRun run = RunDecoder({"--true-colour", large});
+  EXPECT_EQ(run.out, "auto-large.jpg 551x20 prog 411 shrinked 2x\n");
+  DecoderRun help = RunDecoder({"--help"});
+  EXPECT_NE(help.out.find("kestrix-decode --true-colour [--gray]"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "truecolour/library_progress.h"
+
+#include <algorithm>
+
+#include "platform/core/progress.h"
+
+namespace {
+
+constexpr int STEPS = 1024;
+// ProgressPump shows a new percentage whenever the lines done are a multiple of 64, out of the
+// total it is given: the work is handed to it as 64 units per percent, one more than a multiple
+// of 64 while the percentage stays the same, so that each percentage is shown once.
+constexpr int UNITS_PER_PERCENT = 64;
+constexpr int TOTAL_UNITS = 100 * UNITS_PER_PERCENT;
+
+LibraryProgress* ProgressOf(j_common_ptr library) {
+  return reinterpret_cast<LibraryProgress*>(library->progress);
+}
+
+void Monitor(j_common_ptr library) {
+  LibraryProgress* progress = ProgressOf(library);
+  const jpeg_progress_mgr& state = progress->manager;
+  int step =
+      WorkDone(state.completed_passes, state.total_passes, state.pass_counter, state.pass_limit);
+  // The library raises its estimate of a progressive file's scans as it meets more of them, so
+  // the share can fall back; the percentage shown never does.
+  int percent = std::max(progress->percent_shown, step * 100 / STEPS);
+  if (step == progress->step && percent == progress->percent_shown) return;
+  progress->step = step;
+  int done = percent * UNITS_PER_PERCENT;
+  if (percent == progress->percent_shown) ++done;
+  progress->percent_shown = percent;
+  ProgressPump(progress->window, TOTAL_UNITS - done, TOTAL_UNITS);
+}
+
+}  // namespace
+
+int WorkDone(long completed_passes, long total_passes, long pass_counter, long pass_limit) {
+  if (total_passes <= 0) return 0;
+  double pass = pass_limit > 0 ? std::clamp(double(pass_counter) / pass_limit, 0.0, 1.0) : 0.0;
+  double done = (std::min(completed_passes, total_passes) + pass) / total_passes;
+  return std::min(STEPS, static_cast<int>(done * STEPS));
+}
+
+void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window) {
+  progress->manager = jpeg_progress_mgr{};
+  progress->manager.progress_monitor = Monitor;
+  progress->window = window;
+  progress->percent_shown = 0;
+  progress->step = 0;
+  library->progress = &progress->manager;
+}

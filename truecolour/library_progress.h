@@ -1,0 +1,20 @@
+// The library's progress monitor, driving the same ProgressPump as the 1.1 decoder: the pump
+// serves the window's messages, and shows in the caption the percentage of all the library's
+// passes (for a progressive file its input pass covers every scan).
+#pragma once
+
+#include "platform/core/types.h"
+#include "truecolour/library.h"
+
+struct LibraryProgress {
+  jpeg_progress_mgr manager;  // first, so that the library's pointer to it is one to this record
+  HWND window;
+  int percent_shown;  // the highest percentage passed to the pump
+  int step;           // the 1/1024 of the work at which the pump last ran
+};
+
+void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window);
+
+// The share of the work done, in 1/1024: the passes completed and the part of the current one,
+// each pass counted alike. Never more than 1024.
+int WorkDone(long completed_passes, long total_passes, long pass_counter, long pass_limit);

@@ -1,0 +1,74 @@
+#include "truecolour/orientation.h"
+
+#include "platform/core/memory.h"
+#include "truecolour/picture_block.h"
+
+namespace {
+
+struct Point {
+  int64_t x, y;
+};
+
+// The stored pixel that shows at (x, y) of the turned picture, for a stored picture of
+// `width` x `height`.
+Point StoredPixel(uint8_t orientation, int64_t x, int64_t y, int64_t width, int64_t height) {
+  switch (orientation) {
+    case 2:
+      return {width - 1 - x, y};
+    case 3:
+      return {width - 1 - x, height - 1 - y};
+    case 4:
+      return {x, height - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, height - 1 - x};
+    case 7:
+      return {width - 1 - y, height - 1 - x};
+    case 8:
+      return {width - 1 - y, x};
+    default:
+      return {x, y};
+  }
+}
+
+}  // namespace
+
+HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation) {
+  auto* stored = static_cast<BITMAPINFOHEADER*>(GlobalLock(picture));
+  int64_t width = stored->biWidth, height = stored->biHeight;
+  bool grey = stored->biBitCount == 8;
+  bool exchanged = orientation >= 5 && orientation <= 8;
+  int64_t shown_width = exchanged ? height : width, shown_height = exchanged ? width : height;
+  HGLOBAL turned = CreatePictureBlock(static_cast<uint32_t>(shown_width),
+                                      static_cast<uint32_t>(shown_height), grey);
+  if (turned == nullptr) {
+    GlobalUnlock(picture);
+    return nullptr;
+  }
+  auto* shown = static_cast<BITMAPINFOHEADER*>(GlobalLock(turned));
+  int pixel_bytes = grey ? 1 : 3;
+  int64_t stride = DibRowBytes(stored->biWidth, stored->biBitCount);
+  for (int64_t y = 0; y < shown_height; ++y) {
+    // Along a shown row the stored position moves by a fixed step; rows are stored bottom-up.
+    Point first = StoredPixel(orientation, 0, y, width, height);
+    Point second = StoredPixel(orientation, 1, y, width, height);
+    const uint8_t* origin =
+        PictureRow(stored, static_cast<uint32_t>(first.y)) + first.x * pixel_bytes;
+    int64_t step = (second.x - first.x) * pixel_bytes - (second.y - first.y) * stride;
+    uint8_t* target = PictureRow(shown, static_cast<uint32_t>(y));
+    if (grey) {
+      for (int64_t x = 0; x < shown_width; ++x) target[x] = origin[x * step];
+    } else {
+      for (int64_t x = 0; x < shown_width; ++x, target += 3) {
+        const uint8_t* source = origin + x * step;
+        target[0] = source[0];
+        target[1] = source[1];
+        target[2] = source[2];
+      }
+    }
+  }
+  GlobalUnlock(turned);
+  GlobalUnlock(picture);
+  return turned;
+}

@@ -1,0 +1,36 @@
+// The true-colour view's decoder: any JPEG file that libjpeg-turbo reads becomes a packed
+// device-independent bitmap in one global memory block, with exactly the pixels of djpeg -bmp:
+// 24 bits (blue, green, red) for colour, 8 bits with a 256-level grey table for grey, rows bottom
+// line first and padded to 4 bytes. The 1.1 decoder in decoder/ never touches the library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/types.h"
+
+// What a decode may take. A header whose picture or whose library working memory would exceed
+// these is refused before anything is allocated for it.
+struct TrueColourLimits {
+  size_t picture_bytes = size_t{1} << 30;  // the picture's block
+  size_t library_bytes = size_t{1} << 30;  // the library's own memory (max_memory_to_use)
+  uint32_t largest_side = 65500;           // pixels each way at the chosen size
+};
+
+struct TrueColourPicture {
+  HGLOBAL image = nullptr;  // the caller's to free; null when the decode failed
+  uint32_t width = 0;       // the picture's size as stored in the file, at the chosen size
+  uint32_t height = 0;
+  bool half_size = false;   // decoded with the library's 1/2 scaling
+  std::string kind;         // the file's kind for the caption: "411", "prog 420", "cmyk"...
+  std::string message;      // why there is no picture: "<path>: <the library's text>\n"
+  std::string warning;      // the library's first warning, for a damaged file shown anyway
+  uint8_t orientation = 1;  // the EXIF orientation of the file, 1 to 8
+};
+
+// Decodes the file at `path` in colour or grey (`grey_only`) at the size of `size_mode` (a
+// SizeMode: full, half, or with the top bit set the automatic rule). `window` goes to
+// ProgressPump, which the library's progress drives with the percentage of all its passes.
+TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
+                                       uint8_t size_mode, const TrueColourLimits& limits = {});

@@ -1,0 +1,342 @@
+// The true-colour decode: the library reads the file with its defaults (accurate integer
+// transform, smooth chroma upsampling), as djpeg does, and writes each row straight into the
+// picture's block, bottom line first, in the block's own order of blue, green and red.
+//
+// Everything that calls the library runs in RunLibrary, under the setjmp to which the error
+// manager jumps on a fatal error. The jump passes over the library's frames and that one's, so
+// the protected code holds only plain records: the texts are made after it returns.
+#include <algorithm>
+
+#include "decoder/decoder.h"
+#include "platform/core/file.h"
+#include "platform/core/format.h"
+#include "platform/core/memory.h"
+#include "truecolour/exif.h"
+#include "truecolour/file_source.h"
+#include "truecolour/library.h"
+#include "truecolour/library_progress.h"
+#include "truecolour/picture_block.h"
+#include "truecolour/picture_kind.h"
+#include "truecolour/true_colour.h"
+
+namespace {
+
+constexpr int ROWS_PER_READ = 16;
+constexpr unsigned SAVED_SEGMENT_BYTES = 0xFFFF;  // whole segments
+
+// Why a file that the library reads without a fatal error gives no picture.
+enum class Refusal {
+  NONE,
+  NO_PICTURE,      // tables only
+  NO_COLOURS,      // a colour space that has no RGB or grey form
+  TOO_WIDE,        // a side beyond limits.largest_side
+  PICTURE_MEMORY,  // the picture's block beyond limits.picture_bytes
+  LIBRARY_MEMORY,  // the library's coefficients beyond limits.library_bytes
+  OUT_OF_MEMORY,   // the picture's block could not be had
+};
+
+struct Decode {
+  const TrueColourLimits* limits;
+  uint8_t grey_only, size_mode;
+  HWND window;
+
+  jpeg_decompress_struct library;
+  LibraryErrors errors;
+  FileSource source;
+  LibraryProgress progress;
+  bool created;
+  bool failed;  // a fatal error of the library
+
+  FileKind kind;
+  uint8_t orientation;
+  bool cmyk;  // the library gives CMYK, which is turned into RGB or grey here
+  bool grey;  // the picture is grey
+  Refusal refusal;
+  size_t needed;  // the bytes that a memory refusal found needed
+  HGLOBAL image;
+};
+
+j_common_ptr Common(Decode* decode) {
+  return reinterpret_cast<j_common_ptr>(&decode->library);
+}
+
+ColourModel ModelOf(J_COLOR_SPACE space) {
+  switch (space) {
+    case JCS_GRAYSCALE:
+      return ColourModel::GREY;
+    case JCS_YCbCr:
+      return ColourModel::YCBCR;
+    case JCS_RGB:
+      return ColourModel::RGB;
+    case JCS_CMYK:
+      return ColourModel::CMYK;
+    case JCS_YCCK:
+      return ColourModel::YCCK;
+    default:
+      return ColourModel::OTHER;
+  }
+}
+
+void ReadKind(Decode* decode) {
+  const jpeg_decompress_struct& library = decode->library;
+  FileKind& kind = decode->kind;
+  kind.progressive = library.progressive_mode;
+  kind.arithmetic = library.arith_code;
+  kind.model = ModelOf(library.jpeg_color_space);
+  kind.components = library.num_components;
+  for (int c = 0; c < std::min(library.num_components, 4); ++c) {
+    kind.h[c] = library.comp_info[c].h_samp_factor;
+    kind.v[c] = library.comp_info[c].v_samp_factor;
+  }
+}
+
+// The first APP1 segment with a valid EXIF orientation gives it.
+void ReadOrientation(Decode* decode) {
+  decode->orientation = 1;
+  for (jpeg_saved_marker_ptr m = decode->library.marker_list; m != nullptr; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    if (uint8_t orientation = ExifOrientation(m->data, m->data_length)) {
+      decode->orientation = orientation;
+      return;
+    }
+  }
+}
+
+// The library's output: grey for a grey file or a grey decode, blue-green-red for the rest;
+// CMYK (inverted, as Adobe writes it) is turned into either here.
+bool ChooseOutput(Decode* decode) {
+  jpeg_decompress_struct& library = decode->library;
+  switch (library.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      library.out_color_space = JCS_GRAYSCALE;
+      decode->grey = true;
+      return true;
+    case JCS_YCbCr:
+    case JCS_RGB:
+      decode->grey = decode->grey_only != 0;
+      library.out_color_space = decode->grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+      return true;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      decode->grey = decode->grey_only != 0;
+      decode->cmyk = true;
+      library.out_color_space = JCS_CMYK;
+      return true;
+    default:
+      decode->refusal = Refusal::NO_COLOURS;
+      return false;
+  }
+}
+
+void ChooseSize(Decode* decode) {
+  jpeg_decompress_struct& library = decode->library;
+  // Any size mode with the top bit set asks for the automatic choice.
+  bool automatic = (decode->size_mode & 0x80) != 0;
+  bool half = automatic ? AutoSizeIsHalf(library.image_width, library.image_height)
+                        : decode->size_mode != 0;
+  library.scale_num = 1;
+  library.scale_denom = half ? 2 : 1;
+  jpeg_calc_output_dimensions(&library);
+}
+
+// The whole-picture coefficient store that a progressive file, or one whose components come in
+// separate scans, needs: every block of every component, in whole MCUs.
+size_t CoefficientBytes(const jpeg_decompress_struct& library) {
+  if (!library.progressive_mode && library.comps_in_scan >= library.num_components) return 0;
+  size_t bytes = 0;
+  for (int c = 0; c < library.num_components; ++c) {
+    const jpeg_component_info& component = library.comp_info[c];
+    size_t across = (component.width_in_blocks + component.h_samp_factor - 1) /
+                    component.h_samp_factor * component.h_samp_factor;
+    size_t down = (component.height_in_blocks + component.v_samp_factor - 1) /
+                  component.v_samp_factor * component.v_samp_factor;
+    bytes += across * down * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+bool WithinLimits(Decode* decode) {
+  const jpeg_decompress_struct& library = decode->library;
+  const TrueColourLimits& limits = *decode->limits;
+  if (library.output_width > limits.largest_side || library.output_height > limits.largest_side) {
+    decode->refusal = Refusal::TOO_WIDE;
+    return false;
+  }
+  size_t picture = PictureBlockBytes(library.output_width, library.output_height, decode->grey);
+  if (picture > limits.picture_bytes) {
+    decode->refusal = Refusal::PICTURE_MEMORY;
+    decode->needed = picture;
+    return false;
+  }
+  size_t coefficients = CoefficientBytes(library);
+  if (coefficients > limits.library_bytes) {
+    decode->refusal = Refusal::LIBRARY_MEMORY;
+    decode->needed = coefficients;
+    return false;
+  }
+  return true;
+}
+
+// Adobe's inverted CMYK as djpeg turns it into RGB: each of C, M and Y times K, over 255,
+// rounded; grey from that RGB with the library's own weights.
+void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned k = cmyk[3];
+    bgr[2] = static_cast<uint8_t>((2 * cmyk[0] * k + 255) / 510);
+    bgr[1] = static_cast<uint8_t>((2 * cmyk[1] * k + 255) / 510);
+    bgr[0] = static_cast<uint8_t>((2 * cmyk[2] * k + 255) / 510);
+  }
+}
+
+void CmykToGrey(const JSAMPLE* cmyk, uint8_t* grey, JDIMENSION width) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+    uint8_t bgr[3];
+    CmykToBgr(cmyk, bgr, 1);
+    grey[x] =
+        static_cast<uint8_t>((19595u * bgr[2] + 38470u * bgr[1] + 7471u * bgr[0] + 32768u) >> 16);
+  }
+}
+
+void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
+  jpeg_decompress_struct& library = decode->library;
+  JSAMPARRAY cmyk_row = nullptr;
+  if (decode->cmyk)
+    cmyk_row =
+        (*library.mem->alloc_sarray)(Common(decode), JPOOL_IMAGE, library.output_width * 4, 1);
+  while (library.output_scanline < library.output_height) {
+    JDIMENSION first = library.output_scanline;
+    if (decode->cmyk) {
+      jpeg_read_scanlines(&library, cmyk_row, 1);
+      uint8_t* row = PictureRow(header, first);
+      if (decode->grey)
+        CmykToGrey(cmyk_row[0], row, library.output_width);
+      else
+        CmykToBgr(cmyk_row[0], row, library.output_width);
+      continue;
+    }
+    JSAMPROW rows[ROWS_PER_READ];
+    JDIMENSION count = std::min<JDIMENSION>(ROWS_PER_READ, library.output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = PictureRow(header, first + i);
+    jpeg_read_scanlines(&library, rows, count);
+  }
+}
+
+void DecodeRows(Decode* decode) {
+  jpeg_decompress_struct& library = decode->library;
+  decode->image = CreatePictureBlock(library.output_width, library.output_height, decode->grey);
+  if (decode->image == nullptr) {
+    decode->refusal = Refusal::OUT_OF_MEMORY;
+    return;
+  }
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decode->image));
+  jpeg_start_decompress(&library);
+  ReadRows(decode, header);
+  jpeg_finish_decompress(&library);
+  GlobalUnlock(decode->image);
+}
+
+// Every call of the library. On a fatal error it returns with `failed` set; the decompressor
+// then still has to be destroyed.
+void RunLibrary(Decode* decode, InputFile* file) {
+  if (setjmp(decode->errors.escape) != 0) {
+    decode->failed = true;
+    return;
+  }
+  decode->library.err = UseLibraryErrors(&decode->errors);
+  jpeg_create_decompress(&decode->library);
+  decode->created = true;
+  decode->library.mem->max_memory_to_use = static_cast<long>(decode->limits->library_bytes);
+  UseFileSource(&decode->library, &decode->source, file);
+  UseLibraryProgress(&decode->library, &decode->progress, decode->window);
+  jpeg_save_markers(&decode->library, JPEG_APP0 + 1, SAVED_SEGMENT_BYTES);
+  if (jpeg_read_header(&decode->library, FALSE) != JPEG_HEADER_OK) {
+    decode->refusal = Refusal::NO_PICTURE;
+    return;
+  }
+  ReadKind(decode);
+  ReadOrientation(decode);
+  if (!ChooseOutput(decode)) return;
+  ChooseSize(decode);
+  if (!WithinLimits(decode)) return;
+  DecodeRows(decode);
+}
+
+unsigned long long MiB(size_t bytes) {
+  return (bytes + (size_t{1} << 20) - 1) >> 20;
+}
+
+std::string RefusalText(const Decode& decode, const char* path) {
+  const jpeg_decompress_struct& library = decode.library;
+  unsigned width = library.output_width, height = library.output_height;
+  const TrueColourLimits& limits = *decode.limits;
+  switch (decode.refusal) {
+    case Refusal::NO_PICTURE:
+      return FormatText("%s has no picture...\n", path);
+    case Refusal::NO_COLOURS:
+      return FormatText("%s: %d components in no colour space that can be shown\n", path,
+                        library.num_components);
+    case Refusal::TOO_WIDE:
+      return FormatText("%s: the %ux%u picture is larger than %u pixels each way\n", path, width,
+                        height, unsigned{limits.largest_side});
+    case Refusal::PICTURE_MEMORY:
+      return FormatText(
+          "%s: the %ux%u picture would take %llu MiB, more than the %llu MiB allowed\n", path,
+          width, height, MiB(decode.needed), MiB(limits.picture_bytes));
+    case Refusal::LIBRARY_MEMORY:
+      return FormatText(
+          "%s: decoding the %ux%u picture would take %llu MiB, more than the %llu MiB allowed\n",
+          path, width, height, MiB(decode.needed), MiB(limits.library_bytes));
+    case Refusal::OUT_OF_MEMORY:
+      return FormatText("%s: out of memory for the %ux%u picture\n", path, width, height);
+    case Refusal::NONE:
+      break;
+  }
+  return "";
+}
+
+std::string FatalText(const Decode& decode, const char* path) {
+  int code = decode.errors.manager.msg_code;
+  // The library's memory ran out against its limit, which it words as a missing temporary file.
+  if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+    return FormatText("%s: decoding the picture would take more than the %llu MiB allowed\n", path,
+                      MiB(decode.limits->library_bytes));
+  return FormatText("%s: %s\n", path, decode.errors.fatal);
+}
+
+}  // namespace
+
+TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
+                                       uint8_t size_mode, const TrueColourLimits& limits) {
+  TrueColourPicture result;
+  InputFile* file = OpenInputFile(path);
+  if (file == nullptr) {
+    result.message = FormatText("Can't open %s...\n", path);
+    return result;
+  }
+  Decode decode{};
+  decode.limits = &limits;
+  decode.grey_only = grey_only;
+  decode.size_mode = size_mode;
+  decode.window = window;
+  RunLibrary(&decode, file);
+  CloseInputFile(file);
+
+  if (decode.failed) {
+    result.message = FatalText(decode, path);
+  } else if (decode.refusal != Refusal::NONE) {
+    result.message = RefusalText(decode, path);
+  }
+  if (!result.message.empty()) {
+    if (decode.image != nullptr) GlobalFree(decode.image);
+  } else {
+    result.image = decode.image;
+    result.width = decode.library.output_width;
+    result.height = decode.library.output_height;
+    result.half_size = decode.library.scale_denom == 2;
+    result.kind = KindText(decode.kind);
+    result.orientation = decode.orientation;
+    if (decode.errors.manager.num_warnings > 0) result.warning = decode.errors.first_warning;
+  }
+  if (decode.created) jpeg_destroy_decompress(&decode.library);
+  return result;
+}
