@@ -37,21 +37,9 @@ void WriteStoredMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) 
   AdvanceMcu(progress_window, McuWidth(Layout, HalfSize), McuHeight(Layout, HalfSize));
 }
 
-inline constexpr McuWriter* WriteGreyMcu = WriteStoredMcu<StoreGreyMcu, LAYOUT_Y, false>;
-inline constexpr McuWriter* WriteGreyMcuHalf = WriteStoredMcu<StoreGreyMcuHalf, LAYOUT_Y, true>;
-inline constexpr McuWriter* WriteColour444Mcu =
-    WriteStoredMcu<StoreColour444Mcu, LAYOUT_444, false>;
-inline constexpr McuWriter* WriteColour444McuHalf =
-    WriteStoredMcu<StoreColour444McuHalf, LAYOUT_444, true>;
-inline constexpr McuWriter* WriteColour422Mcu =
-    WriteStoredMcu<StoreColour422Mcu, LAYOUT_422, false>;
-inline constexpr McuWriter* WriteColour422McuHalf =
-    WriteStoredMcu<StoreColour422McuHalf, LAYOUT_422, true>;
-inline constexpr McuWriter* WriteColour411Mcu =
-    WriteStoredMcu<StoreColour411Mcu, LAYOUT_411, false>;
-inline constexpr McuWriter* WriteColour411McuHalf =
-    WriteStoredMcu<StoreColour411McuHalf, LAYOUT_411, true>;
-
-// The writer, and its store, for a ColourLayout and output size.
+// The writer, and its store, for a ColourLayout and output size: the fast one where there is one
+// (writers_fast.h), which gives the same image as the writer of the store above that it stands
+// for. SelectReferenceMcuWriter gives that writer itself, for comparing the two.
 McuWriter* SelectMcuWriter(uint8_t layout, bool half_size);
 McuStore* SelectMcuStore(uint8_t layout, bool half_size);
+McuWriter* SelectReferenceMcuWriter(uint8_t layout, bool half_size);

@@ -11,15 +11,3 @@ constexpr int FAST_CHROMA_LIMIT = 275;
 McuStore StoreGreyMcuFast, StoreGreyMcuHalfFast;
 McuStore StoreColour444McuFast, StoreColour422McuFast;
 McuStore StoreColour411McuFast, StoreColour411McuHalfFast;
-
-inline constexpr McuWriter* WriteGreyMcuFast = WriteStoredMcu<StoreGreyMcuFast, LAYOUT_Y, false>;
-inline constexpr McuWriter* WriteGreyMcuHalfFast =
-    WriteStoredMcu<StoreGreyMcuHalfFast, LAYOUT_Y, true>;
-inline constexpr McuWriter* WriteColour444McuFast =
-    WriteStoredMcu<StoreColour444McuFast, LAYOUT_444, false>;
-inline constexpr McuWriter* WriteColour422McuFast =
-    WriteStoredMcu<StoreColour422McuFast, LAYOUT_422, false>;
-inline constexpr McuWriter* WriteColour411McuFast =
-    WriteStoredMcu<StoreColour411McuFast, LAYOUT_411, false>;
-inline constexpr McuWriter* WriteColour411McuHalfFast =
-    WriteStoredMcu<StoreColour411McuHalfFast, LAYOUT_411, true>;
