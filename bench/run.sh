@@ -23,7 +23,8 @@ STB=$BUILD/bench/stb-decode
 FILES="grey 444 422 420 420-restarts big-420"
 
 # Exactness first: the BMP file of every picture in every mode, as recorded, with the sequential
-# decoder and with 2, 3, 8 and all threads.
+# decoder and with 2, 3, 8 and all threads, on the processor's paths and on the baseline x86-64
+# ones.
 SUMS=$BUILD/checksums.txt
 : > "$SUMS"
 for file in $FILES; do
@@ -35,12 +36,21 @@ for file in $FILES; do
       "$KESTRIX" --threads 1 $flag --size $size "$PICTURES/$file.jpg" "$BUILD/out.bmp"
       sum=$(sha256sum < "$BUILD/out.bmp" | cut -c1-64)
       echo "$sum $file.jpg $size/$colour" >> "$SUMS"
-      for threads in 2 3 8 $ALL; do
-        "$KESTRIX" --threads $threads $flag --size $size "$PICTURES/$file.jpg" "$BUILD/out.bmp"
-        if [ "$(sha256sum < "$BUILD/out.bmp" | cut -c1-64)" != "$sum" ]; then
-          echo "$file.jpg $size/$colour: $threads threads give other bytes than one" >&2
-          exit 1
-        fi
+      for threads in 1 2 3 8 $ALL; do
+        for baseline in "" 1; do
+          [ "$threads$baseline" = 1 ] && continue
+          # (KESTRIX_BASELINE set to anything, even empty, forces the baseline paths.)
+          if [ -n "$baseline" ]; then
+            KESTRIX_BASELINE=1 "$KESTRIX" --threads $threads $flag --size $size \
+              "$PICTURES/$file.jpg" "$BUILD/out.bmp"
+          else
+            "$KESTRIX" --threads $threads $flag --size $size "$PICTURES/$file.jpg" "$BUILD/out.bmp"
+          fi
+          if [ "$(sha256sum < "$BUILD/out.bmp" | cut -c1-64)" != "$sum" ]; then
+            echo "$file.jpg $size/$colour: $threads threads${baseline:+ (baseline)} differ" >&2
+            exit 1
+          fi
+        done
       done
     done
   done
@@ -53,7 +63,8 @@ elif ! diff -u bench/checksums.txt "$SUMS"; then
   echo "kestrix-decode's output differs from bench/checksums.txt" >&2
   exit 1
 else
-  echo "kestrix-decode's output: as recorded in bench/checksums.txt, with 1, 2, 3, 8 and $ALL threads"
+  echo "kestrix-decode's output: as recorded in bench/checksums.txt, with 1, 2, 3, 8 and $ALL" \
+    "threads, on both paths"
 fi
 
 TIMINGS=$BUILD/timings
