@@ -41,10 +41,11 @@ for file in $FILES; do
           [ "$threads$baseline" = 1 ] && continue
           # (KESTRIX_BASELINE set to anything, even empty, forces the baseline paths.)
           if [ -n "$baseline" ]; then
-            KESTRIX_BASELINE=1 "$KESTRIX" --threads $threads $flag --size $size \
+            KESTRIX_BASELINE=1 "$KESTRIX" --threads "$threads" $flag --size $size \
               "$PICTURES/$file.jpg" "$BUILD/out.bmp"
           else
-            "$KESTRIX" --threads $threads $flag --size $size "$PICTURES/$file.jpg" "$BUILD/out.bmp"
+            "$KESTRIX" --threads "$threads" $flag --size $size "$PICTURES/$file.jpg" \
+              "$BUILD/out.bmp"
           fi
           if [ "$(sha256sum < "$BUILD/out.bmp" | cut -c1-64)" != "$sum" ]; then
             echo "$file.jpg $size/$colour: $threads threads${baseline:+ (baseline)} differ" >&2
