@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -243,22 +244,23 @@ void RegisterAll() {
                                false);
   benchmark::RegisterBenchmark("InverseTransform4x4Simd", TransformBlocks<InverseTransform4x4Simd>,
                                true);
-  const WriterCase writers[] = {
-      {"WriteGreyMcu", WriteGreyMcu, LAYOUT_Y, false, true, 1},
-      {"WriteGreyMcuFast", WriteGreyMcuFast, LAYOUT_Y, false, true, 1},
-      {"WriteColour444McuFast", WriteColour444McuFast, LAYOUT_444, false, false, 3},
-      {"WriteColour422McuFast", WriteColour422McuFast, LAYOUT_422, false, false, 4},
-      {"WriteColour411McuFast", WriteColour411McuFast, LAYOUT_411, false, false, 6},
-      {"WriteColour411McuHalfFast", WriteColour411McuHalfFast, LAYOUT_411, true, false, 6},
-      {"WriteGreyMcuHalf", WriteGreyMcuHalf, LAYOUT_Y, true, true, 1},
-      {"WriteColour444Mcu", WriteColour444Mcu, LAYOUT_444, false, false, 3},
-      {"WriteColour444McuHalf", WriteColour444McuHalf, LAYOUT_444, true, false, 3},
-      {"WriteColour422Mcu", WriteColour422Mcu, LAYOUT_422, false, false, 4},
-      {"WriteColour422McuHalf", WriteColour422McuHalf, LAYOUT_422, true, false, 4},
-      {"WriteColour411Mcu", WriteColour411Mcu, LAYOUT_411, false, false, 6},
-      {"WriteColour411McuHalf", WriteColour411McuHalf, LAYOUT_411, true, false, 6},
-      {"WriteColour411Mcu/grey", WriteColour411Mcu, LAYOUT_411, false, true, 6},
-  };
+  // The writer of every layout and size, in colour and in grey output: the one the decoder
+  // uses, and the reference writer that it stands for.
+  std::vector<WriterCase> writers;
+  static std::deque<std::string> names;  // the benchmarks keep pointers to them
+  for (uint8_t layout : {LAYOUT_Y, LAYOUT_422, LAYOUT_411, LAYOUT_444}) {
+    int blocks = layout == LAYOUT_Y ? 1 : LumaBlockCount(layout) + 2;
+    for (int variant = 0; variant < 8; ++variant) {
+      bool half_size = variant & 1, grey = variant & 2, reference = variant & 4;
+      if (layout == LAYOUT_Y && !grey) continue;
+      names.push_back(std::string(LAYOUT_NAMES[layout]) + (half_size ? "/half" : "/full") +
+                      (grey ? "/grey" : "") + (reference ? "/reference" : ""));
+      writers.push_back({names.back().c_str(),
+                         reference ? SelectReferenceMcuWriter(layout, half_size)
+                                   : SelectMcuWriter(layout, half_size),
+                         layout, half_size, grey, blocks});
+    }
+  }
   for (const WriterCase& c : writers) {
     benchmark::RegisterBenchmark((std::string("Writer/") + c.name).c_str(), Writer, c);
   }

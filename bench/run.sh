@@ -1,7 +1,7 @@
 #!/bin/sh
 # The benchmark: builds Kestrix, makes the pictures, checks that kestrix-decode still gives the
-# recorded output for every one of them in every mode, then times whole processes against
-# djpeg and stb_image and prints the table. See bench/README.md.
+# recorded output for every one of them in every mode and with every thread count, then times
+# whole processes against djpeg and stb_image and prints the tables. See bench/README.md.
 #   bench/run.sh [--record]     (--record rewrites bench/checksums.txt instead of checking it)
 set -e
 cd "$(dirname "$0")/.."
@@ -10,6 +10,9 @@ BUILD=${KESTRIX_BENCH_BUILD:-$ROOT/build-bench}
 PICTURES=$BUILD/pictures
 RUNS=${KESTRIX_BENCH_RUNS:-15}
 JOBS=$(nproc 2>/dev/null || echo 2)
+# "All threads": what kestrix-decode takes by default, the online cores up to 16.
+ALL=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
+[ "$ALL" -gt 16 ] && ALL=16
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
@@ -17,18 +20,39 @@ bench/make_pictures.sh "$BUILD/bench/kestrix-make-photo" "$PICTURES"
 
 KESTRIX=$BUILD/kestrix-decode
 STB=$BUILD/bench/stb-decode
+FILES="grey 444 422 420 420-restarts big-420"
 
-# Exactness first: the BMP file of every picture in every mode, as recorded.
+# Exactness first: the BMP file of every picture in every mode, as recorded, with the sequential
+# decoder and with 2, 3, 8 and all threads, on the processor's paths and on the baseline x86-64
+# ones.
 SUMS=$BUILD/checksums.txt
 : > "$SUMS"
-for file in grey 444 422 420 420-restarts; do
+for file in $FILES; do
   echo "$(sha256sum < "$PICTURES/$file.jpg" | cut -c1-64) $file.jpg jpeg" >> "$SUMS"
   for size in full half auto; do
     for colour in colour grey; do
       flag=
       [ $colour = grey ] && flag=--gray
-      "$KESTRIX" $flag --size $size "$PICTURES/$file.jpg" "$BUILD/out.bmp"
-      echo "$(sha256sum < "$BUILD/out.bmp" | cut -c1-64) $file.jpg $size/$colour" >> "$SUMS"
+      "$KESTRIX" --threads 1 $flag --size $size "$PICTURES/$file.jpg" "$BUILD/out.bmp"
+      sum=$(sha256sum < "$BUILD/out.bmp" | cut -c1-64)
+      echo "$sum $file.jpg $size/$colour" >> "$SUMS"
+      for threads in 1 2 3 8 $ALL; do
+        for baseline in "" 1; do
+          [ "$threads$baseline" = 1 ] && continue
+          # (KESTRIX_BASELINE set to anything, even empty, forces the baseline paths.)
+          if [ -n "$baseline" ]; then
+            KESTRIX_BASELINE=1 "$KESTRIX" --threads "$threads" $flag --size $size \
+              "$PICTURES/$file.jpg" "$BUILD/out.bmp"
+          else
+            "$KESTRIX" --threads "$threads" $flag --size $size "$PICTURES/$file.jpg" \
+              "$BUILD/out.bmp"
+          fi
+          if [ "$(sha256sum < "$BUILD/out.bmp" | cut -c1-64)" != "$sum" ]; then
+            echo "$file.jpg $size/$colour: $threads threads${baseline:+ (baseline)} differ" >&2
+            exit 1
+          fi
+        done
+      done
     done
   done
 done
@@ -40,52 +64,89 @@ elif ! diff -u bench/checksums.txt "$SUMS"; then
   echo "kestrix-decode's output differs from bench/checksums.txt" >&2
   exit 1
 else
-  echo "kestrix-decode's output: as recorded in bench/checksums.txt"
+  echo "kestrix-decode's output: as recorded in bench/checksums.txt, with 1, 2, 3, 8 and $ALL" \
+    "threads, on both paths"
 fi
 
-# Whole processes, each writing to /dev/null: case name, target ratio, then the three commands
-# (an empty stb command when stb_image has no such mode).
 TIMINGS=$BUILD/timings
 rm -rf "$TIMINGS"
 mkdir -p "$TIMINGS"
-run_case() {
-  name=$1 target=$2 kestrix=$3 djpeg=$4 stb=$5
-  set -- "$kestrix" "$djpeg"
-  [ -n "$stb" ] && set -- "$@" "$stb"
+
+# Peak resident size in KiB of one run of a command (- for none).
+peak_memory() {
+  if [ -n "$1" ]; then
+    # shellcheck disable=SC2086
+    /usr/bin/time -f %M $1 2>&1 >/dev/null | tail -1
+  else
+    echo -
+  fi
+}
+
+# Whole processes, each writing to /dev/null, in one hyperfine run: the kestrix commands, djpeg
+# and stb_image (an empty stb command when stb_image has no such mode). The .extra file holds the
+# targets, then the peak memory of each command.
+time_commands() {
+  name=$1 targets=$2
+  shift 2
   hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$TIMINGS/$name.json" "$@" >/dev/null
   {
-    echo "$target"
-    for command in "$kestrix" "$djpeg" "$stb"; do
-      if [ -n "$command" ]; then
-        # shellcheck disable=SC2086
-        /usr/bin/time -f %M $command 2>&1 >/dev/null | tail -1
-      else
-        echo -
-      fi
-    done
+    echo "$targets"
+    for command in "$@"; do peak_memory "$command"; done
   } > "$TIMINGS/$name.extra"
 }
+# The 1.1 decoder on 1 and on 8 threads, with a target for each, against djpeg and stb_image.
+run_case() {
+  name=$1 target1=$2 target8=$3 kestrix=$4 djpeg=$5 stb=$6
+  set -- "$KESTRIX --threads 1 $kestrix" "$KESTRIX --threads 8 $kestrix" "$djpeg"
+  [ -n "$stb" ] && set -- "$@" "$stb"
+  time_commands "$name" "$target1 $target8" "$@"
+  [ -n "$stb" ] || echo - >> "$TIMINGS/$name.extra"
+}
+# One kestrix command with one target against djpeg.
+run_single_case() {
+  name=$1 target=$2 kestrix=$3 djpeg=$4
+  time_commands "$name" "$target" "$kestrix" "$djpeg"
+  echo - >> "$TIMINGS/$name.extra"
+}
 P=$PICTURES
-for file in grey 444 422 420 420-restarts; do
+for file in grey 444 422 420 420-restarts big-420; do
   stb_flag=
   [ $file = grey ] && stb_flag=--grey
-  run_case "$file.jpg-full" 0.8 "$KESTRIX --size full $P/$file.jpg /dev/null" \
+  case $file in
+    420-restarts) targets="0.4 0.1" ;;
+    big-420) targets="0.5 0.1" ;;
+    *) targets="0.5 0.15" ;;
+  esac
+  # shellcheck disable=SC2086
+  run_case "$file.jpg-full" $targets "--size full $P/$file.jpg /dev/null" \
     "djpeg -bmp -outfile /dev/null $P/$file.jpg" "$STB $stb_flag $P/$file.jpg /dev/null"
 done
-run_case "420.jpg-half" 0.5 "$KESTRIX --size half $P/420.jpg /dev/null" \
+run_case "420.jpg-half" 0.45 0.12 "--size half $P/420.jpg /dev/null" \
   "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg" ""
-run_case "420.jpg-grey" 0.6 "$KESTRIX --gray --size full $P/420.jpg /dev/null" \
+run_case "420.jpg-grey" 0.55 0.15 "--gray --size full $P/420.jpg /dev/null" \
   "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg" "$STB --grey $P/420.jpg /dev/null"
+
+# The speed-up against the thread count, for the 12- and the 192-megapixel picture.
+for file in 420 big-420; do
+  set --
+  for threads in 1 2 4 8 $ALL; do
+    set -- "$@" "$KESTRIX --threads $threads --size full $P/$file.jpg /dev/null"
+  done
+  hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$TIMINGS/speedup-$file.jpg.json" \
+    "$@" >/dev/null
+done
 
 # True colour against djpeg -bmp with the same options: no slower (target ratio 1.0).
 for file in grey 444 422 420 420-progressive; do
-  run_case "$file.jpg-tc-full" 1.0 "$KESTRIX --true-colour --size full $P/$file.jpg /dev/null" \
-    "djpeg -bmp -outfile /dev/null $P/$file.jpg" ""
+  run_single_case "$file.jpg-tc-full" 1.0 \
+    "$KESTRIX --true-colour --size full $P/$file.jpg /dev/null" \
+    "djpeg -bmp -outfile /dev/null $P/$file.jpg"
 done
-run_case "420.jpg-tc-half" 1.0 "$KESTRIX --true-colour --size half $P/420.jpg /dev/null" \
-  "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg" ""
-run_case "420.jpg-tc-grey" 1.0 "$KESTRIX --true-colour --gray --size full $P/420.jpg /dev/null" \
-  "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg" ""
+run_single_case "420.jpg-tc-half" 1.0 "$KESTRIX --true-colour --size half $P/420.jpg /dev/null" \
+  "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg"
+run_single_case "420.jpg-tc-grey" 1.0 \
+  "$KESTRIX --true-colour --gray --size full $P/420.jpg /dev/null" \
+  "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg"
 
 # From launch to the picture shown in the viewer, under Xvfb, on the 12-megapixel picture at the
 # automatic (half) size, in each view.
@@ -97,4 +158,5 @@ if [ -x "$LAUNCH" ]; then
     > "$TIMINGS/launch-true-colour.txt"
 fi
 
-python3 bench/table.py "$TIMINGS" "$PICTURES"
+CORES="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ALL online"
+python3 bench/table.py "$TIMINGS" "$PICTURES" "$CORES"

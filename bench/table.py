@@ -1,15 +1,16 @@
-"""Prints the benchmark table from the hyperfine results and peak memory figures of run.sh."""
+"""Prints the benchmark tables from the hyperfine results and peak memory figures of run.sh."""
 import json
 import os
 import re
 import struct
 import sys
 
-timings, pictures = sys.argv[1], sys.argv[2]
+timings, pictures, cores = sys.argv[1], sys.argv[2], sys.argv[3]
 ORDER = ["grey.jpg-full", "444.jpg-full", "422.jpg-full", "420.jpg-full",
-         "420-restarts.jpg-full", "420.jpg-half", "420.jpg-grey",
-         "grey.jpg-tc-full", "444.jpg-tc-full", "422.jpg-tc-full", "420.jpg-tc-full",
-         "420-progressive.jpg-tc-full", "420.jpg-tc-half", "420.jpg-tc-grey"]
+         "420-restarts.jpg-full", "big-420.jpg-full", "420.jpg-half", "420.jpg-grey"]
+TRUE_COLOUR_ORDER = ["grey.jpg-tc-full", "444.jpg-tc-full", "422.jpg-tc-full",
+                     "420.jpg-tc-full", "420-progressive.jpg-tc-full", "420.jpg-tc-half",
+                     "420.jpg-tc-grey"]
 MODES = {"full": "full", "half": "half", "grey": "grey only", "tc-full": "true colour",
          "tc-half": "true colour half", "tc-grey": "true colour grey"}
 
@@ -62,45 +63,103 @@ def coefficient_bytes(width, height, factors):
     return total
 
 
-rows = []
-for case in ORDER:
-    result_path = os.path.join(timings, case + ".json")
-    if not os.path.exists(result_path):
-        continue
-    results = json.load(open(result_path))["results"]
-    medians = [r["median"] * 1000 for r in results]
-    extra = open(os.path.join(timings, case + ".extra")).read().split()
-    target = float(extra[0])
-    memory = [None if m == "-" else int(m) / 1024 for m in extra[1:4]]
+
+def medians(name):
+    results = json.load(open(os.path.join(timings, name + ".json")))["results"]
+    return [r["median"] * 1000 for r in results]
+
+
+def extras(name):
+    """The targets line and the peak memory figures (MiB, None for none) of a case."""
+    lines = open(os.path.join(timings, name + ".extra")).read().split("\n")
+    targets = [float(t) for t in lines[0].split()]
+    memory = [None if m == "-" else int(m) / 1024 for m in lines[1:] if m]
+    return targets, memory
+
+
+def row(cells):
+    print("| " + " | ".join(cells) + " |")
+
+
+def header(cells):
+    row(cells)
+    print("|" + "|".join("---" for _ in cells) + "|")
+
+
+def case_picture(case):
     file, mode = re.match(r"(.*?)-((?:tc-)?\w+)$", case).groups()
     width, height, factors, progressive = frame_header(os.path.join(pictures, file))
+    return file, mode, width, height, factors, progressive
+
+
+print("Targets (kestrix time / djpeg time), on " + cores + ":")
+print()
+header(["file", "mode", "djpeg ms", "stb ms", "1 thread ms", "ratio", "target", "met",
+        "8 threads ms", "ratio", "target", "met", "MiB 1 / 8 threads", "budget MiB 1 / 8",
+        "met", "djpeg MiB", "stb MiB"])
+for case in ORDER:
+    if not os.path.exists(os.path.join(timings, case + ".json")):
+        continue
+    times = medians(case)
+    (target1, target8), memory = extras(case)
+    file, mode, width, height, _, _ = case_picture(case)
+    if mode == "half":
+        width, height = (width + 1) // 2, (height + 1) // 2
+    # The picture, 8 MiB, and 1 MiB for each worker thread.
+    budget1 = picture_bytes(width, height) / 2**20 + 8
+    budget8 = budget1 + 8
+    one, eight, djpeg = times[0], times[1], times[2]
+    stb = times[3] if len(times) > 3 else None
+    ratio1, ratio8 = one / djpeg, eight / djpeg
+    row([file, MODES[mode], "%.1f" % djpeg, "-" if stb is None else "%.1f" % stb,
+         "%.1f" % one, "%.2f" % ratio1, "%.2f" % target1, "yes" if ratio1 <= target1 else "NO",
+         "%.1f" % eight, "%.2f" % ratio8, "%.2f" % target8, "yes" if ratio8 <= target8 else "NO",
+         "%.1f / %.1f" % (memory[0], memory[1]), "%.1f / %.1f" % (budget1, budget8),
+         "yes" if memory[0] <= budget1 and memory[1] <= budget8 else "NO",
+         "%.1f" % memory[2], "-" if memory[3] is None else "%.1f" % memory[3]])
+
+print()
+print("Speed-up against the thread count, full size, on " + cores + ":")
+print()
+for file in ["420.jpg", "big-420.jpg"]:
+    name = "speedup-" + file
+    if not os.path.exists(os.path.join(timings, name + ".json")):
+        continue
+    results = json.load(open(os.path.join(timings, name + ".json")))["results"]
+    counts = [re.search(r"--threads (\d+)", r["command"]).group(1) for r in results]
+    times = [r["median"] * 1000 for r in results]
+    width, height, _, _ = frame_header(os.path.join(pictures, file))
+    if file == "420.jpg":
+        header(["picture"] + ["%s thread%s" % (c, "" if c == "1" else "s") for c in counts])
+    row(["%s (%.0f MP) ms" % (file, width * height / 1e6)] + ["%.1f" % t for t in times])
+    row(["speed-up"] + ["%.2f" % (times[0] / t) for t in times])
+
+true_colour = []
+for case in TRUE_COLOUR_ORDER:
+    if not os.path.exists(os.path.join(timings, case + ".json")):
+        continue
+    times = medians(case)
+    (target,), memory = extras(case)
+    file, mode, width, height, factors, progressive = case_picture(case)
     frame_width, frame_height = width, height
     if mode.endswith("half"):
         width, height = (width + 1) // 2, (height + 1) // 2
-    if mode.startswith("tc-"):
-        grey = mode == "tc-grey" or len(factors) == 1
-        budget = true_colour_bytes(width, height, grey) / 2**20 + 8
-        if progressive:
-            budget += coefficient_bytes(frame_width, frame_height, factors) / 2**20
-    else:
-        budget = picture_bytes(width, height) / 2**20 + 8
-    kestrix, djpeg = medians[0], medians[1]
-    stb = medians[2] if len(medians) > 2 else None
+    grey = mode == "tc-grey" or len(factors) == 1
+    budget = true_colour_bytes(width, height, grey) / 2**20 + 8
+    if progressive:
+        budget += coefficient_bytes(frame_width, frame_height, factors) / 2**20
+    kestrix, djpeg = times[0], times[1]
     ratio = kestrix / djpeg
-    rows.append([
-        file, MODES[mode],
-        "%.1f" % kestrix, "%.1f" % djpeg, "-" if stb is None else "%.1f" % stb,
-        "%.2f" % ratio, "%.1f" % target, "yes" if ratio <= target else "NO",
-        "%.1f" % memory[0], "%.1f" % budget, "yes" if memory[0] <= budget else "NO",
-        "%.1f" % memory[1], "-" if memory[2] is None else "%.1f" % memory[2],
-    ])
-
-header = ["file", "mode", "kestrix ms", "djpeg ms", "stb ms", "kestrix/djpeg", "target",
-          "met", "kestrix MiB", "budget MiB", "met", "djpeg MiB", "stb MiB"]
-print("| " + " | ".join(header) + " |")
-print("|" + "|".join("---" for _ in header) + "|")
-for row in rows:
-    print("| " + " | ".join(row) + " |")
+    true_colour.append([
+        file, MODES[mode], "%.1f" % kestrix, "%.1f" % djpeg, "%.2f" % ratio, "%.1f" % target,
+        "yes" if ratio <= target else "NO", "%.1f" % memory[0], "%.1f" % budget,
+        "yes" if memory[0] <= budget else "NO", "%.1f" % memory[1]])
+if true_colour:
+    print()
+    header(["file", "mode", "kestrix ms", "djpeg ms", "kestrix/djpeg", "target", "met",
+            "kestrix MiB", "budget MiB", "met", "djpeg MiB"])
+    for cells in true_colour:
+        row(cells)
 print()
 print("Times are medians of whole processes writing to /dev/null; memory is peak resident size.")
 

@@ -15,7 +15,7 @@
 namespace {
 
 const char USAGE[] =
-    "usage: kestrix-decode [--gray] [--size full|half|auto] INPUT [OUTPUT]\n"
+    "usage: kestrix-decode [--gray] [--size full|half|auto] [--threads N] INPUT [OUTPUT]\n"
     "       kestrix-decode --true-colour [--gray] [--size full|half|auto] INPUT [OUTPUT]\n";
 
 const char HELP[] =
@@ -30,6 +30,9 @@ const char HELP[] =
     "  --size full|half|auto\n"
     "                       output size; auto (the default) halves pictures wider than 1100\n"
     "                       or higher than 900 pixels\n"
+    "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder; not in\n"
+    "                       true colour); the default is KESTRIX_THREADS, or else the online\n"
+    "                       cores, at most 16\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -46,6 +49,7 @@ struct Arguments {
   bool true_colour = false;
   uint8_t grey_only = 0;
   uint8_t size_mode = SIZE_AUTO;
+  int threads = 0;  // 0: the decoder's default
   std::string input, output;
   bool has_output = false;
 };
@@ -87,6 +91,11 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         ++i;
       } else if (argument.rfind("--size=", 0) == 0 &&
                  ParseSize(argument.substr(7), &arguments->size_mode)) {
+      } else if (argument == "--threads" && i + 1 < argc &&
+                 (arguments->threads = ParseThreadCount(argv[i + 1])) > 0) {
+        ++i;
+      } else if (argument.rfind("--threads=", 0) == 0 &&
+                 (arguments->threads = ParseThreadCount(argument.c_str() + 10)) > 0) {
       } else {
         std::fprintf(stderr, "kestrix-decode: bad option %s\n", argument.c_str());
         std::fputs(USAGE, stderr);
@@ -138,6 +147,7 @@ int PutPicture(const Arguments& arguments, HGLOBAL image, const std::string& sum
 }
 
 int DecodeWithKestrix(const Arguments& arguments) {
+  SetDecodeThreads(arguments.threads);
   StartProgress(FileName(arguments.input));
   DecodedPicture picture{};
   HGLOBAL image = DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only,

@@ -10,9 +10,7 @@ uint64_t FirstBitOf(const BitWindow* w, const uint8_t* byte) {
 // the window goes on behind the pair with the data byte 0xFF, written over the 00. False while
 // bits from before an earlier pair are in the window.
 bool PassStuffedPair(BitWindow* w) {
-  if (w->next != w->limit || w->limit + 1 >= w->end || w->limit[0] != 0xFF || w->limit[1] != 0x00) {
-    return false;
-  }
+  if (w->next != w->limit || !IsStuffedPair(w->limit, w->end)) return false;
   if (w->stuffed != nullptr) {
     if (BitWindowPosition(w) <= FirstBitOf(w, w->stuffed)) return false;
     w->stuffed = nullptr;  // the earlier pair lies behind the window, its data byte entered

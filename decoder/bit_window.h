@@ -44,6 +44,11 @@ struct BitWindow {
   unsigned count;
 };
 
+// A stuffed pair FF 00 at `p`, wholly before `end`: the data byte 0xFF, whose bits the 00 holds.
+inline bool IsStuffedPair(const uint8_t* p, const uint8_t* end) {
+  return p + 1 < end && p[0] == 0xFF && p[1] == 0x00;
+}
+
 // Opens `window` over the buffer at bit `position`, with the plain data up to `limit`.
 void OpenBitWindow(BitWindow* window, uint8_t* start, uint8_t* end, uint64_t position,
                    const uint8_t* limit);

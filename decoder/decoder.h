@@ -50,3 +50,10 @@ HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t
 
 // The latest message, whole; kept until another decode's failure replaces it.
 extern std::string ErrorText;
+
+// The threads that decode one picture: 1 is the sequential decoder; more give the same picture
+// and messages (decoder/decode_threads.h). 0 goes back to the default: KESTRIX_THREADS, or the
+// machine's online cores, at most 16.
+void SetDecodeThreads(int threads);
+// A thread count from its text: a whole number from 1 to 64, else 0.
+int ParseThreadCount(const char* text);

@@ -18,11 +18,13 @@ constexpr int INPUT_BUFFER_SIZE = 1000;
 constexpr int INPUT_BUFFER_SLACK = 32;
 
 struct InputBuffer {
-  uint8_t* start;    // first byte of the decoder's 1000-byte block
-  uint8_t* cursor;   // next byte to be taken
-  uint8_t* end;      // one past the last valid byte
-  uint8_t at_eof;    // 1 once a read delivered fewer than 1000 bytes
-  uint32_t refills;  // reads so far: tells whether the buffer still holds the same data
+  uint8_t* start;         // first byte of the decoder's 1000-byte block
+  uint8_t* cursor;        // next byte to be taken
+  uint8_t* end;           // one past the last valid byte
+  uint8_t at_eof;         // 1 once a read delivered fewer than 1000 bytes
+  uint32_t refills;       // reads so far: tells whether the buffer still holds the same data
+  uint64_t start_offset;  // the file offset of `start`
+  uint64_t next_read;     // the file offset of the next read
 };
 
 struct ComponentInfo {

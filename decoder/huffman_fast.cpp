@@ -3,11 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include <emmintrin.h>
-
-#include "decoder/block.h"
+#include "decoder/fast_blocks.h"
 #include "decoder/huffman.h"
-#include "decoder/huffman_lookup.h"
 
 static_assert(INPUT_BUFFER_SLACK >= BIT_WINDOW_SLACK,
               "a window over the input buffer reads behind it");
@@ -84,140 +81,13 @@ void CloseWindow(const BitWindow& w, uint64_t opened_at) {
   return opened;
 }
 
-// One symbol of `slot` and the bits that follow it, for an entry without the value or without
-// enough bits in the window: `size_mask` picks the bit count out of the symbol (all of it for
-// DC, the low four bits for AC). Fast where the window allows, else by the bit-by-bit reader.
-inline void DecodeUnit(BitWindow* w, uint64_t* opened_at, int slot, LookupEntry entry,
-                       int size_mask, int* symbol, uint16_t* bits) {
-  if (!EntryIsWhole(entry)) {
-    int length = EntryCodeLength(entry);
-    int value = EntrySymbol(entry);
-    if (length == 0) LookUpLongCode(slot, w->bits, &length, &value);
-    int size = value & size_mask;
-    auto taken = static_cast<unsigned>(length + size);
-    if (size <= 16 && taken <= w->count) {
-      *symbol = value;
-      *bits = static_cast<uint16_t>(((w->bits << length) >> (63 - size)) >> 1);
-      SkipBits(w, taken);
-      return;
-    }
+// The slow unit of the fast reader: the symbol by the bit-by-bit reader.
+struct BitByBitUnit {
+  uint64_t* opened_at;
+  void operator()(BitWindow* w, int slot, int size_mask, int* symbol, uint16_t* bits) {
+    *w = DecodeUnitBitByBit(*w, opened_at, slot, size_mask, symbol, bits);
   }
-  *w = DecodeUnitBitByBit(*w, opened_at, slot, size_mask, symbol, bits);
-}
-
-// The DC difference of the next block.
-inline int16_t DecodeDcDifference(BitWindow* w, uint64_t* opened_at, int slot) {
-  RefillBitWindow(w);
-  LookupEntry entry = huffman_lookups[slot][PeekBits(w, LOOKUP_BITS)];
-  unsigned taken = EntryTaken(entry);
-  if (taken <= w->count) [[likely]] {
-    SkipBits(w, taken);
-    return static_cast<int16_t>(EntryValue(entry));
-  }
-  int size;
-  uint16_t bits;
-  DecodeUnit(w, opened_at, slot, entry, 0xFF, &size, &bits);
-  return DcDifference(bits, size);
-}
-
-// The AC coefficients of one block, each stored at target[places[k + 1]] for its zigzag
-// position k. True when one was stored (every stored coefficient is non-zero).
-inline bool DecodeAcCoefficients(BitWindow* w, uint64_t* opened_at, int slot, int16_t* target,
-                                 const uint8_t* places) {
-  const PairEntry* pairs = huffman_pair_lookups[slot - 4];
-  uint32_t any_ac = 0;
-  unsigned k = 1;  // the next zigzag position
-  while (k < 64) {
-    RefillBitWindow(w);
-    PairEntry entry = pairs[PeekBits(w, LOOKUP_BITS)];
-    LookupEntry first_entry = PairFirst(entry);
-    unsigned taken = EntryTaken(first_entry);
-    if (taken <= w->count) [[likely]] {
-      uint16_t first_value = EntryValue(first_entry);
-      unsigned first = k + EntryStep(first_entry);  // the step: the run and the coefficient
-      if (first < 64) [[likely]] {
-        SkipBits(w, taken);
-        LookupEntry second_entry = PairSecond(entry);
-        uint16_t second_value = EntryValue(second_entry);
-        unsigned second = first + EntryStep(second_entry);
-        if (second > 64) {  // the block's end, or a run past it: the value is dropped
-          target[places[first]] = static_cast<int16_t>(first_value);
-          any_ac |= first_value;
-          break;
-        }
-        // Without a second symbol, `second` is `first` and the second store is overwritten.
-        target[places[second]] = static_cast<int16_t>(second_value);
-        target[places[first]] = static_cast<int16_t>(first_value);
-        any_ac |= first_value | second_value;
-        k = second;
-        continue;
-      }
-      // The first symbol ends the block (its last position, its end, or a run past it): the
-      // symbol behind it is not the block's.
-      SkipBits(w, PairTakenByFirst(entry));
-      if (first == 64) {
-        target[places[first]] = static_cast<int16_t>(first_value);
-        any_ac |= first_value;
-      }
-      break;
-    }
-    int rs;
-    uint16_t bits;
-    LookupEntry single = huffman_lookups[slot][PeekBits(w, LOOKUP_BITS)];
-    DecodeUnit(w, opened_at, slot, single, 0x0F, &rs, &bits);
-    int size = AcSize(static_cast<uint8_t>(rs));
-    k += AcStep(static_cast<uint8_t>(rs));
-    if (size == 0) continue;
-    if (k > 64) break;  // a run past the last position: the value is dropped
-    target[places[k]] = ExtendSignShort(bits, size);
-    any_ac = 1;
-  }
-  return any_ac != 0;
-}
-
-// Sets the 64 entries of a block to 0.
-inline void ClearBlock(int16_t* block) {
-  for (int i = 0; i < 64; i += 8)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_setzero_si128());
-}
-
-// The DC and AC coefficients of the block; true when an AC coefficient was stored.
-inline bool DecodeBlockFast(BitWindow* w, uint64_t* opened_at, const BlockPlan& p,
-                            int16_t* dc_predictor) {
-  int16_t diff = DecodeDcDifference(w, opened_at, p.dc_slot);
-  int16_t& predictor = dc_predictor[p.frame_index];
-  predictor = PredictDc(predictor, diff);
-  int16_t* block = p.block;
-  if (p.clear) ClearBlock(block);
-  block[0] = predictor;
-  return DecodeAcCoefficients(w, opened_at, p.ac_slot, block, p.places);
-}
-
-// Samples of the blocks that are reconstructed, as ReconstructBlock makes them. At half size the
-// blocks with AC coefficients go through the transform four at a time.
-struct Reconstruction {
-  int waiting = 0;  // half-size blocks whose transform is still to come
-  int16_t* blocks[4];
-  const QuantTable* quant[4];
 };
-
-inline void Reconstruct(Reconstruction& r, const BlockPlan& p, bool any_ac) {
-  const QuantTable& q = decoder.quant_tables[decoder.components[p.frame_index].quant_selector];
-  if (!p.half_size || !any_ac) {
-    ReconstructBlock(p.block, q, any_ac, p.half_size != 0);
-    return;
-  }
-  r.blocks[r.waiting] = p.block;
-  r.quant[r.waiting] = &q;
-  if (++r.waiting == 4) {
-    ReconstructHalfSizeBlocks(r.blocks, r.quant, 4);
-    r.waiting = 0;
-  }
-}
-
-inline void FinishReconstruction(const Reconstruction& r) {
-  if (r.waiting != 0) ReconstructHalfSizeBlocks(r.blocks, r.quant, r.waiting);
-}
 
 }  // namespace
 
@@ -232,13 +102,8 @@ void DecodeMcuFast(FastReader* reader) {
   // The window in locals, so that it can live in registers.
   BitWindow w = reader->window;
   uint64_t opened_at = reader->opened_at;
-  Reconstruction reconstruction;
-  for (int n = 0; n < reader->plan.blocks; ++n) {
-    const BlockPlan& p = reader->plan.block[n];
-    bool any_ac = DecodeBlockFast(&w, &opened_at, p, reader->dc_predictor);
-    if (p.reconstruct) Reconstruct(reconstruction, p, any_ac);
-  }
-  FinishReconstruction(reconstruction);
+  BitByBitUnit slow{&opened_at};
+  DecodeMcuBlocks(&w, slow, reader->plan, reader->dc_predictor);
   reader->window = w;
   reader->opened_at = opened_at;
   decoder.current_block = decoder.block_buffer + 64 * reader->plan.blocks;

@@ -70,8 +70,8 @@ void BuildHuffmanLookup(int slot) {
   }
 }
 
-void LookUpLongCode(int slot, uint64_t bits, int* length, int* symbol) {
-  if (!FindCode(decoder.huffman_tables[slot], bits, LOOKUP_BITS + 1, 16, length, symbol)) {
+void LookUpCodeFrom(int slot, uint64_t bits, int first, int* length, int* symbol) {
+  if (!FindCode(decoder.huffman_tables[slot], bits, first, 16, length, symbol)) {
     *length = 16;
     *symbol = 0;
   }

@@ -76,5 +76,9 @@ extern PairEntry huffman_pair_lookups[HUFFMAN_SLOTS - 4][1 << LOOKUP_BITS];
 void BuildHuffmanLookup(int slot);
 
 // The code length and symbol of the left-aligned bits, as DecodeHuffmanSymbol finds them, for a
-// code longer than LOOKUP_BITS.
-void LookUpLongCode(int slot, uint64_t bits, int* length, int* symbol);
+// code of `first` bits or longer (sixteen bits that match nothing give length 16 and symbol 0).
+void LookUpCodeFrom(int slot, uint64_t bits, int first, int* length, int* symbol);
+// For a code longer than LOOKUP_BITS.
+inline void LookUpLongCode(int slot, uint64_t bits, int* length, int* symbol) {
+  LookUpCodeFrom(slot, bits, LOOKUP_BITS + 1, length, symbol);
+}

@@ -30,12 +30,11 @@ namespace {
 void ReadIntoBuffer() {
   InputBuffer& in = decoder.input_buffer;
   size_t got = ReadInputFile(decoder.input_file, in.start, INPUT_BUFFER_SIZE);
-  in.at_eof = 0;
+  in.at_eof = got < static_cast<size_t>(INPUT_BUFFER_SIZE) ? 1 : 0;
+  in.end = in.start + got;
+  in.start_offset = in.next_read;
+  in.next_read += got;
   ++in.refills;
-  if (got < static_cast<size_t>(INPUT_BUFFER_SIZE)) {
-    in.at_eof = 1;
-    in.end = in.start + got;
-  }
 }
 
 }  // namespace
@@ -50,8 +49,24 @@ int OpenInputBuffer() {
     return -1;
   }
   in.cursor = in.start;
-  in.end = in.start + INPUT_BUFFER_SIZE;
+  in.next_read = 0;
   ReadIntoBuffer();
+  return 0;
+}
+
+uint64_t InputOffset(const uint8_t* byte) {
+  const InputBuffer& in = decoder.input_buffer;
+  return in.start_offset + static_cast<uint64_t>(byte - in.start);
+}
+
+int PlaceInputBuffer(uint64_t offset) {
+  InputBuffer& in = decoder.input_buffer;
+  uint64_t piece = offset - offset % INPUT_BUFFER_SIZE;
+  if (!SeekInputFile(decoder.input_file, piece)) return -1;
+  in.next_read = piece;
+  ReadIntoBuffer();
+  if (offset - piece >= static_cast<uint64_t>(in.end - in.start)) return -1;
+  in.cursor = in.start + (offset - piece);
   return 0;
 }
 

@@ -13,6 +13,12 @@ void* LockLocalBlock(HLOCAL* slot, long size);
 
 int OpenInputBuffer();
 int RefillBuffer();
+// The file offset of a byte of the buffer.
+uint64_t InputOffset(const uint8_t* byte);
+// Puts the buffer on the 1000-byte piece of the file that holds `offset`, as the reads from the
+// file's start would have filled it, with the cursor on that byte. -1 when the file does not
+// hold it (nothing is reported).
+int PlaceInputBuffer(uint64_t offset);
 uint8_t ReadByte();
 uint16_t ReadWord();
 void ReadNibbles(uint8_t* upper, uint8_t* lower);

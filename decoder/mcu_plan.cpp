@@ -24,11 +24,9 @@ constexpr ZigzagMap NATURAL_PLACES = MakeZigzagMap(Stored::ALL);
 constexpr ZigzagMap CORNER_PLACES = MakeZigzagMap(Stored::CORNER);
 constexpr ZigzagMap NO_PLACES = MakeZigzagMap(Stored::NONE);
 
-}  // namespace
-
-void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
-  // The grey writers read only the luma blocks.
-  int read = decoder.grey_output ? LumaBlockCount(decoder.layout) : decoder.blocks_per_mcu;
+// The plan with the first `read` blocks of the MCU stored at `blocks`, the others dropped into
+// `scratch`.
+void PlanBlocks(McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
   bool half = decoder.half_size != 0;
   int n = 0;
   for (int s = 0; s < decoder.scan_component_count; ++s) {
@@ -56,4 +54,16 @@ void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
     }
   }
   plan->blocks = n;
+}
+
+}  // namespace
+
+void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
+  // The grey writers read only the luma blocks.
+  PlanBlocks(plan, blocks, scratch,
+             decoder.grey_output ? LumaBlockCount(decoder.layout) : decoder.blocks_per_mcu);
+}
+
+void PlanMcuWithoutStores(McuPlan* plan, int16_t* scratch) {
+  PlanBlocks(plan, nullptr, scratch, 0);
 }

@@ -32,3 +32,6 @@ struct McuPlan {
 // order) and `scratch` (64 values) for the blocks whose coefficients nothing reads. Only what a
 // writer reads is stored: in grey output only the luma blocks, at half size only the corner.
 void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch);
+// The same MCU with every block's coefficients dropped into `scratch` and nothing
+// reconstructed: for decoding MCUs only for the bits they take and their DC differences.
+void PlanMcuWithoutStores(McuPlan* plan, int16_t* scratch);

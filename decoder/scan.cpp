@@ -5,6 +5,7 @@
 #include "decoder/headers.h"
 #include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
+#include "decoder/parallel_scan.h"
 #include "output/writers.h"
 
 namespace {
@@ -64,6 +65,10 @@ void DecodeMcu() {
 
 int DecodeMcuRun(uint32_t count) {
   ResetInterval();
+  return DecodeMcus(count);
+}
+
+int DecodeMcus(uint32_t count) {
   McuWriter* writer = SelectMcuWriter(decoder.layout, decoder.half_size != 0);
   if (FastHuffmanInUse()) return DecodeMcuRunFast(count, writer);
   for (uint32_t n = 0; n < count; ++n) {
@@ -77,15 +82,29 @@ int DecodeMcuRun(uint32_t count) {
 
 int DecodeScan() {
   if (ReadScanHeader() != 0) return -1;
-  if (decoder.restart_interval == 0) return DecodeMcuRun(decoder.mcu_count);
-  uint32_t full = decoder.mcu_count / decoder.restart_interval;
-  uint32_t rest = decoder.mcu_count % decoder.restart_interval;
-  for (uint32_t i = 0; i < full; ++i) {
-    if (i > 0 && ExpectRestartMarker(i - 1) != 0) return -1;
-    if (DecodeMcuRun(decoder.restart_interval) != 0) return -1;
-    if (decoder.picture_done) return 0;
+  int result;
+  if (DecodeScanInParallel(&result)) return result;
+  return DecodeScanFrom(0, true);
+}
+
+int DecodeScanFrom(uint32_t mcu, bool fresh) {
+  const uint32_t interval = decoder.restart_interval;
+  if (interval == 0)
+    return fresh ? DecodeMcuRun(decoder.mcu_count) : DecodeMcus(decoder.mcu_count - mcu);
+  // Full intervals, then the rest in a shorter one; before every interval but the first, its
+  // restart marker RSTm with m = (i - 1) mod 8.
+  uint32_t full = decoder.mcu_count / interval;
+  uint32_t intervals = full + (decoder.mcu_count % interval != 0 ? 1 : 0);
+  uint32_t done = mcu % interval;  // MCUs of interval i already done
+  for (uint32_t i = mcu / interval; i < intervals; ++i, done = 0, fresh = false) {
+    uint32_t count = i < full ? interval : decoder.mcu_count % interval;
+    if (done == 0) {
+      if (i > 0 && !fresh && ExpectRestartMarker(i - 1) != 0) return -1;
+      if (DecodeMcuRun(count) != 0) return -1;
+    } else if (DecodeMcus(count - done) != 0) {
+      return -1;
+    }
+    if (decoder.picture_done) return 0;  // no further markers are checked
   }
-  if (rest == 0) return 0;
-  if (full > 0 && ExpectRestartMarker(full - 1) != 0) return -1;
-  return DecodeMcuRun(rest);
+  return 0;
 }

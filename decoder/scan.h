@@ -4,6 +4,13 @@
 #include <cstdint>
 
 int DecodeScan();
+// The scan's MCUs from the point where `mcu` of them are done, with the bit reader, the DC
+// predictors and the writers' position as they stand there. At a restart interval's boundary,
+// `fresh` tells whether the interval's marker has been taken (the bit reader then stands on the
+// interval's first byte) or is still to be checked. DecodeScan is DecodeScanFrom (0, true).
+int DecodeScanFrom(uint32_t mcu, bool fresh);
+// ResetInterval, then up to `count` MCUs; DecodeMcus without the reset.
 int DecodeMcuRun(uint32_t count);
+int DecodeMcus(uint32_t count);
 void DecodeMcu();
 void ResetInterval();

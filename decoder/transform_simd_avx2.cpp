@@ -17,8 +17,9 @@ void InverseTransform4x4BlocksAvx2(int16_t* const* blocks, int count) {
   } else if (count == 2) {
     simd_avx2::Transform4x4Two(blocks[0], blocks[1]);
   } else {
-    // Three blocks take the place of a fourth from scratch, whose result is not used.
-    static int16_t unused[64];
+    // Three blocks take the place of a fourth from scratch, whose result is not used (on the
+    // stack: worker threads transform at once).
+    alignas(32) int16_t unused[64] = {};
     int16_t* four[4] = {blocks[0], blocks[1], blocks[2], count == 4 ? blocks[3] : unused};
     simd_avx2::Transform4x4Four(four);
   }

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
+#include "decoder/decoder_state.h"
 #include "decoder/huffman_fast.h"
 #include "output/output_image.h"
 #include "platform/core/file.h"
@@ -166,6 +168,9 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
   ErrorText.clear();
   HGLOBAL image = DecodeJpegFile(nullptr, CHECKED_PATH, grey_only, size_mode);
   ForgetMemoryFile(CHECKED_PATH);
+  const InputBuffer& in = decoder.input_buffer;
+  outcome.end = std::to_string(decoder.out_x) + "," + std::to_string(decoder.out_y) + " cursor " +
+                std::to_string(in.cursor - in.start) + (in.at_eof ? " eof" : "");
   if (image == nullptr) {
     outcome.message = ErrorText;
     if (outcome.message.empty()) outcome.fault = "no picture and no message";
@@ -179,7 +184,23 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
   return outcome;
 }
 
-std::string CheckAllOptions(const uint8_t* data, size_t size) {
+namespace {
+
+bool SameEnd(const CheckedOutcome& a, const CheckedOutcome& b) {
+  return a.picture == b.picture && a.message == b.message && a.hash == b.hash && a.end == b.end;
+}
+
+// The decode on three threads with small segments, every scan the parallel way.
+CheckedOutcome ParallelDecode(const uint8_t* data, size_t size, uint8_t size_mode) {
+  SetDecodeThreads(3);
+  ForceParallelDecode(SEGMENT_BYTES);
+  CheckedOutcome outcome = CheckedDecode(data, size, 0, size_mode);
+  ForceParallelDecode(0);
+  SetDecodeThreads(1);
+  return outcome;
+}
+
+std::string CheckEveryPath(const uint8_t* data, size_t size) {
   for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
     CheckedOutcome colour = CheckedDecode(data, size, 0, size_mode);
     if (!colour.fault.empty()) return colour.fault;
@@ -195,6 +216,18 @@ std::string CheckAllOptions(const uint8_t* data, size_t size) {
         colour.hash != bit_by_bit.hash) {
       return "the fast and the bit-by-bit entropy reader end differently" + Options(0, size_mode);
     }
+    if (!SameEnd(colour, ParallelDecode(data, size, size_mode))) {
+      return "the parallel and the sequential decode end differently" + Options(0, size_mode);
+    }
   }
   return CheckTrueColour(data, size);
+}
+
+}  // namespace
+
+std::string CheckAllOptions(const uint8_t* data, size_t size) {
+  SetDecodeThreads(1);  // the sequential decoder, whatever the size
+  std::string fault = CheckEveryPath(data, size);
+  SetDecodeThreads(0);
+  return fault;
 }

@@ -10,10 +10,14 @@
 // The name under which the bytes are decoded; the messages quote it.
 extern const char CHECKED_PATH[];
 
+// The segments of the parallel decodes.
+constexpr uint32_t SEGMENT_BYTES = 64;
+
 struct CheckedOutcome {
   bool picture = false;
   std::string message;  // the decoder's message when there is no picture
   uint64_t hash = 0;    // a hash of the picture's block
+  std::string end;      // where the writers and the input cursor stood afterwards
   std::string fault;    // empty when the decode passed the check
 };
 
@@ -31,5 +35,7 @@ std::string CheckTrueColour(const uint8_t* data, size_t size);
 // in true colour (CheckTrueColour). Returns the first fault found, or an empty text. Grey output
 // changes which blocks are reconstructed, never which bits are read, so the grey and the colour
 // decode of one size must end alike. The colour decodes are made once more with the bit-by-bit
-// entropy reader alone, which must give the same picture or the same message.
+// entropy reader alone, and once more on three threads with every scan cut into segments of
+// SEGMENT_BYTES bytes (so that small inputs split too); each must give the same picture or the
+// same message, the parallel decode ending where the sequential one does.
 std::string CheckAllOptions(const uint8_t* data, size_t size);

@@ -53,7 +53,7 @@ void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height) {
   if (decoder.out_x < decoder.padded_width) return;
   decoder.out_x = 0;
   decoder.out_y -= mcu_height;
-  if (decoder.out_y <= -mcu_height) {
+  if (PictureEndsAt(decoder.out_y, mcu_height)) {
     decoder.picture_done = 1;
     return;
   }

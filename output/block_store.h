@@ -30,4 +30,8 @@ void ToGreyIndices4x4(int16_t* block);
 // bottom row; the low byte of each element is stored.
 void StoreBlock8x8(uint8_t* image_bits, const int16_t* block, int x, int y);
 void StoreBlock4x4(uint8_t* image_bits, const int16_t* block, int x, int y);
+// True when the MCU row that ends with out_y at `next_out_y` was the picture's last.
+inline bool PictureEndsAt(int next_out_y, int mcu_height) {
+  return next_out_y <= -mcu_height;
+}
 void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height);

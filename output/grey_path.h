@@ -6,8 +6,8 @@
 
 #include "decoder/decoder_state.h"
 
-// Where luma block b of an MCU is stored, in block sizes from (out_x, out_y): side by side, and
-// in a 2x2 MCU the first two above the other two (image rows count from the bottom).
+// Where luma block b of an MCU is stored, in block sizes from the MCU's place (x, y): side by
+// side, and in a 2x2 MCU the first two above the other two (image rows count from the bottom).
 struct BlockPlace {
   int dx, dy;
 };
@@ -15,18 +15,20 @@ constexpr BlockPlace LumaBlockPlace(uint8_t layout, int b) {
   return {b % 2, layout == LAYOUT_411 && b < 2 ? 1 : 0};
 }
 
-// Calls write(block, x, y) for each luma block of the MCU in block order, with the image column
-// and row where the block is stored.
+// Calls write(block, x, y) for each luma block of the MCU at (mcu_x, mcu_y) in block order, with
+// the image column and row where the block is stored.
 template <typename WriteBlock>
-inline void ForEachLumaBlock(int16_t* blocks, uint8_t layout, bool half_size, WriteBlock write) {
+inline void ForEachLumaBlock(int16_t* blocks, uint8_t layout, bool half_size, int mcu_x, int mcu_y,
+                             WriteBlock write) {
   const int d = half_size ? 4 : 8;
   for (int b = 0; b < LumaBlockCount(layout); ++b) {
     BlockPlace place = LumaBlockPlace(layout, b);
-    write(blocks + 64 * b, decoder.out_x + d * place.dx, decoder.out_y + d * place.dy);
+    write(blocks + 64 * b, mcu_x + d * place.dx, mcu_y + d * place.dy);
   }
 }
 
 // One luma block as grey indices, stored at (x, y).
 void WriteGreyBlock(uint8_t* image_bits, int16_t* block, int x, int y, bool half_size);
 
-void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size);
+void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size,
+                         int x, int y);

@@ -15,18 +15,17 @@ void WriteGreyBlock(uint8_t* image_bits, int16_t* block, int x, int y, bool half
   }
 }
 
-void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size) {
-  ForEachLumaBlock(blocks, layout, half_size, [&](int16_t* block, int x, int y) {
-    WriteGreyBlock(image_bits, block, x, y, half_size);
+void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size,
+                         int x, int y) {
+  ForEachLumaBlock(blocks, layout, half_size, x, y, [&](int16_t* block, int bx, int by) {
+    WriteGreyBlock(image_bits, block, bx, by, half_size);
   });
 }
 
-void WriteGreyMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, false);
-  AdvanceMcu(progress_window, 8, 8);
+void StoreGreyMcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
+  WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, false, x, y);
 }
 
-void WriteGreyMcuHalf(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, true);
-  AdvanceMcu(progress_window, 4, 4);
+void StoreGreyMcuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
+  WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, true, x, y);
 }

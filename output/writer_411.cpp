@@ -49,11 +49,10 @@ void ConvertLumaPair411Half(int16_t* left, int16_t* right, const int16_t* blocks
 
 }  // namespace
 
-void WriteColour411Mcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour411Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, false);
+    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, false, x, y);
   } else {
-    int x = decoder.out_x, y = decoder.out_y;
     ConvertLumaPair411(blocks, blocks + 64, blocks, 0);
     StoreBlock8x8(image_bits, blocks, x, y + 8);
     StoreBlock8x8(image_bits, blocks + 64, x + 8, y + 8);
@@ -61,14 +60,12 @@ void WriteColour411Mcu(HWND progress_window, uint8_t* image_bits, int16_t* block
     StoreBlock8x8(image_bits, blocks + 128, x, y);
     StoreBlock8x8(image_bits, blocks + 192, x + 8, y);
   }
-  AdvanceMcu(progress_window, 16, 16);
 }
 
-void WriteColour411McuHalf(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour411McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, true);
+    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, true, x, y);
   } else {
-    int x = decoder.out_x, y = decoder.out_y;
     ConvertLumaPair411Half(blocks, blocks + 64, blocks, 0);
     StoreBlock4x4(image_bits, blocks, x, y + 4);
     StoreBlock4x4(image_bits, blocks + 64, x + 4, y + 4);
@@ -76,5 +73,4 @@ void WriteColour411McuHalf(HWND progress_window, uint8_t* image_bits, int16_t* b
     StoreBlock4x4(image_bits, blocks + 128, x, y);
     StoreBlock4x4(image_bits, blocks + 192, x + 4, y);
   }
-  AdvanceMcu(progress_window, 8, 8);
 }

@@ -19,9 +19,9 @@ void ConvertPair(int16_t* luma, int e, const ChromaTerms& terms, const DitherTab
 
 }  // namespace
 
-void WriteColour422Mcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour422Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, false);
+    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, false, x, y);
   } else {
     const int16_t* cb = blocks + 128;
     const int16_t* cr = blocks + 192;
@@ -32,15 +32,14 @@ void WriteColour422Mcu(HWND progress_window, uint8_t* image_bits, int16_t* block
         ConvertPair(blocks + 64 * b, 8 * i + j, terms, Dither16x8, 64 * b + 8 * i + j);
       }
     }
-    StoreBlock8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
-    StoreBlock8x8(image_bits, blocks + 64, decoder.out_x + 8, decoder.out_y);
+    StoreBlock8x8(image_bits, blocks, x, y);
+    StoreBlock8x8(image_bits, blocks + 64, x + 8, y);
   }
-  AdvanceMcu(progress_window, 16, 8);
 }
 
-void WriteColour422McuHalf(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour422McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, true);
+    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, true, x, y);
   } else {
     const int16_t* cb = blocks + 128;
     const int16_t* cr = blocks + 192;
@@ -51,8 +50,7 @@ void WriteColour422McuHalf(HWND progress_window, uint8_t* image_bits, int16_t* b
         ConvertPair(blocks + 64 * b, 8 * i + j, terms, Dither8x4, 16 * b + 4 * i + j);
       }
     }
-    StoreBlock4x4(image_bits, blocks, decoder.out_x, decoder.out_y);
-    StoreBlock4x4(image_bits, blocks + 64, decoder.out_x + 4, decoder.out_y);
+    StoreBlock4x4(image_bits, blocks, x, y);
+    StoreBlock4x4(image_bits, blocks + 64, x + 4, y);
   }
-  AdvanceMcu(progress_window, 8, 4);
 }

@@ -4,9 +4,9 @@
 #include "output/grey_path.h"
 #include "output/writers.h"
 
-void WriteColour444Mcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour444Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, false);
+    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, false, x, y);
   } else {
     int16_t* luma = blocks;
     const int16_t* cb = blocks + 64;
@@ -15,14 +15,13 @@ void WriteColour444Mcu(HWND progress_window, uint8_t* image_bits, int16_t* block
       luma[i] = ConvertPixel(luma[i], cb[i], cr[i], Dither8x8.plane[0][i], Dither8x8.plane[1][i],
                              Dither8x8.plane[2][i]);
     }
-    StoreBlock8x8(image_bits, luma, decoder.out_x, decoder.out_y);
+    StoreBlock8x8(image_bits, luma, x, y);
   }
-  AdvanceMcu(progress_window, 8, 8);
 }
 
-void WriteColour444McuHalf(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour444McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, true);
+    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, true, x, y);
   } else {
     int16_t* luma = blocks;
     const int16_t* cb = blocks + 64;
@@ -34,7 +33,6 @@ void WriteColour444McuHalf(HWND progress_window, uint8_t* image_bits, int16_t* b
                                Dither4x4.plane[2][d]);
       }
     }
-    StoreBlock4x4(image_bits, luma, decoder.out_x, decoder.out_y);
+    StoreBlock4x4(image_bits, luma, x, y);
   }
-  AdvanceMcu(progress_window, 4, 4);
 }

@@ -108,12 +108,13 @@ void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
 }
 
 // The luma blocks of the MCU, converted to palette indices, each stored at its place.
-void StoreLumaIndices(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size) {
-  ForEachLumaBlock(blocks, layout, half_size, [&](int16_t* block, int x, int y) {
+void StoreLumaIndices(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size, int x,
+                      int y) {
+  ForEachLumaBlock(blocks, layout, half_size, x, y, [&](int16_t* block, int bx, int by) {
     if (half_size) {
-      StoreIndices4x4(image_bits, block, x, y);
+      StoreIndices4x4(image_bits, block, bx, by);
     } else {
-      StoreIndices8x8(image_bits, block, x, y);
+      StoreIndices8x8(image_bits, block, bx, by);
     }
   });
 }
@@ -141,54 +142,50 @@ void WriteGreyBlockInside(uint8_t* image_bits, int16_t* block, int x, int y, int
 
 // The grey path of every writer (WriteGreyLumaBlocks), the blocks inside the picture a row at a
 // time.
-void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size) {
-  ForEachLumaBlock(blocks, layout, half_size, [&](int16_t* block, int x, int y) {
+void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size, int x,
+                     int y) {
+  ForEachLumaBlock(blocks, layout, half_size, x, y, [&](int16_t* block, int bx, int by) {
     const int d = half_size ? 4 : 8;
-    if (BlockInsidePicture(x, y, d)) {
-      WriteGreyBlockInside(image_bits, block, x, y, d);
+    if (BlockInsidePicture(bx, by, d)) {
+      WriteGreyBlockInside(image_bits, block, bx, by, d);
     } else {
-      WriteGreyBlock(image_bits, block, x, y, half_size);
+      WriteGreyBlock(image_bits, block, bx, by, half_size);
     }
   });
 }
 
 }  // namespace
 
-void WriteGreyMcuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, false);
-  AdvanceMcu(progress_window, 8, 8);
+void StoreGreyMcuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
+  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, false, x, y);
 }
 
-void WriteGreyMcuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, true);
-  AdvanceMcu(progress_window, 4, 4);
+void StoreGreyMcuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
+  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, true, x, y);
 }
 
-void WriteColour444McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour444McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_444, false);
-    AdvanceMcu(progress_window, 8, 8);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_444, false, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 64, blocks + 128)) {
-    WriteColour444Mcu(progress_window, image_bits, blocks);
+    StoreColour444Mcu(image_bits, blocks, x, y);
     return;
   }
   for (int i = 0; i < 64; i += 8) {
     ConvertRow(blocks + i, Load(blocks + 64 + i), Load(blocks + 128 + i), Dither8x8, i);
   }
-  StoreIndices8x8(image_bits, blocks, decoder.out_x, decoder.out_y);
-  AdvanceMcu(progress_window, 8, 8);
+  StoreIndices8x8(image_bits, blocks, x, y);
 }
 
-void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour422McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_422, false);
-    AdvanceMcu(progress_window, 16, 8);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_422, false, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 128, blocks + 192)) {
-    WriteColour422Mcu(progress_window, image_bits, blocks);
+    StoreColour422Mcu(image_bits, blocks, x, y);
     return;
   }
   const int16_t* cb = blocks + 128;
@@ -199,18 +196,16 @@ void WriteColour422McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
                  Dither16x8, 64 * b + 8 * i);
     }
   }
-  StoreLumaIndices(image_bits, blocks, LAYOUT_422, false);
-  AdvanceMcu(progress_window, 16, 8);
+  StoreLumaIndices(image_bits, blocks, LAYOUT_422, false, x, y);
 }
 
-void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour411McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, false);
-    AdvanceMcu(progress_window, 16, 16);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, false, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 256, blocks + 320)) {
-    WriteColour411Mcu(progress_window, image_bits, blocks);
+    StoreColour411Mcu(image_bits, blocks, x, y);
     return;
   }
   const int16_t* cb = blocks + 256;
@@ -224,18 +219,16 @@ void WriteColour411McuFast(HWND progress_window, uint8_t* image_bits, int16_t* b
                  Doubled(cr + chroma, 4 * (b % 2)), Dither8x8, 8 * r);
     }
   }
-  StoreLumaIndices(image_bits, blocks, LAYOUT_411, false);
-  AdvanceMcu(progress_window, 16, 16);
+  StoreLumaIndices(image_bits, blocks, LAYOUT_411, false, x, y);
 }
 
-void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
+void StoreColour411McuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
   if (decoder.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, true);
-    AdvanceMcu(progress_window, 8, 8);
+    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, true, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 256, blocks + 320)) {
-    WriteColour411McuHalf(progress_window, image_bits, blocks);
+    StoreColour411McuHalf(image_bits, blocks, x, y);
     return;
   }
   const int16_t* cb = blocks + 256;
@@ -256,6 +249,5 @@ void WriteColour411McuHalfFast(HWND progress_window, uint8_t* image_bits, int16_
       _mm_storel_epi64(reinterpret_cast<V*>(right + 8 * r), _mm_srli_si128(index, 8));
     }
   }
-  StoreLumaIndices(image_bits, blocks, LAYOUT_411, true);
-  AdvanceMcu(progress_window, 8, 8);
+  StoreLumaIndices(image_bits, blocks, LAYOUT_411, true, x, y);
 }

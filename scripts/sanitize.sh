@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds Kestrix with AddressSanitizer and UndefinedBehaviorSanitizer (clang++, every report
-# fatal) in its own build folder and runs every test there.
+# fatal) in its own build folder and runs every test there, the parallel decode's among them;
+# the exactness records with the parallel decode forced (label "threads") are left to the
+# release build, which runs them on every thread count.
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -13,4 +15,4 @@ cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_strndup=0 \
 LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE threads

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds Kestrix and runs every test, then builds and checks the Debian package, and runs the
-# same tests with the sanitizers and a bounded run of the fuzzer.
+# same tests with the sanitizers, the tests of the parallel decode with ThreadSanitizer, and a
+# bounded run of the fuzzer.
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -12,6 +13,8 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 # The Debian package: lintian, installing it, and the installed programs and manual pages.
 scripts/check-package.sh
 
-# The same tests with the sanitizers, then a bounded run of the fuzzer.
+# The same tests with the sanitizers, the parallel ones with ThreadSanitizer, then a bounded run
+# of the fuzzer.
 scripts/sanitize.sh
+scripts/tsan.sh
 scripts/fuzz.sh

@@ -18,7 +18,8 @@
 
 namespace {
 
-const std::string USAGE = "kestrix-decode [--gray] [--size full|half|auto] INPUT [OUTPUT]";
+const std::string USAGE =
+    "kestrix-decode [--gray] [--size full|half|auto] [--threads N] INPUT [OUTPUT]";
 
 constexpr FrameComponent GREY{1, 1, 1, 0};
 
@@ -73,6 +74,10 @@ TEST(CommandLine, BadCommandLinesPrintTheUsageAndExitWith2) {
       {"--size", Photo()},
       {"--colour", Photo(), output},
       {"-g", Photo()},
+      {"--threads", Photo()},
+      {"--threads", "0", Photo()},
+      {"--threads", "65", Photo()},
+      {"--threads=2x", Photo()},
   };
   for (const std::vector<std::string>& arguments : command_lines) {
     std::string shown;
@@ -90,7 +95,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   DecoderRun help = RunDecoder({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find(USAGE), std::string::npos);
-  for (const char* option : {"--gray", "--grey", "--size", "--version"}) {
+  for (const char* option : {"--gray", "--grey", "--size", "--threads", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
@@ -169,6 +174,28 @@ TEST(CommandLine, WritesTheImageBlockAfterAFileHeader) {
     Image decoded = DecodeFile(Photo(), c.grey_only, c.size_mode);
     ASSERT_TRUE(decoded.ok());
     EXPECT_TRUE(bmp.Block() == decoded.Block());
+  }
+}
+
+// A picture with more entropy-coded data than one thread takes: the same file on any number of
+// threads, with the option's two spellings, and with the environment's count.
+TEST(CommandLine, EveryThreadCountWritesTheSameFile) {
+  static const std::string large =
+      EncodeWithCjpeg(GeneratePicture(1600, 1200, 3), "-quality 95", "large.jpg");
+  std::string one = ScratchPath("one-thread.bmp");
+  ASSERT_EQ(RunDecoder({"--threads", "1", "--size", "full", large, one}).status, 0);
+  BmpImage expected = ReadBmp(one);
+  for (std::vector<std::string> options : std::vector<std::vector<std::string>>{
+           {"--threads", "3"}, {"--threads=8"}, {"--threads", "64"}, {}}) {
+    std::string shown;
+    for (const std::string& option : options) shown += option + " ";
+    SCOPED_TRACE(shown);
+    std::string output = ScratchPath("threads.bmp");
+    options.insert(options.end(), {"--size", "full", large, output});
+    DecoderRun run = RunDecoder(options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(ReadBmp(output).bytes == expected.bytes);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "output/writers_fast.h"
@@ -11,8 +12,10 @@
 
 namespace {
 
+// A layout and size, in colour or in grey output, with the writer that the decoder uses and the
+// one it stands for.
 struct Pair {
-  const char* name;
+  std::string name;
   McuWriter* fast;
   McuWriter* reference;
   uint8_t layout;
@@ -21,18 +24,23 @@ struct Pair {
   int blocks;
 };
 
-const Pair PAIRS[] = {
-    {"444", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, false, 3},
-    {"422", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, false, 4},
-    {"411", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, false, 6},
-    {"411 half", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, false, 6},
-    {"grey", WriteGreyMcuFast, WriteGreyMcu, LAYOUT_Y, false, true, 1},
-    {"grey half", WriteGreyMcuHalfFast, WriteGreyMcuHalf, LAYOUT_Y, true, true, 1},
-    {"444 grey", WriteColour444McuFast, WriteColour444Mcu, LAYOUT_444, false, true, 3},
-    {"422 grey", WriteColour422McuFast, WriteColour422Mcu, LAYOUT_422, false, true, 4},
-    {"411 grey", WriteColour411McuFast, WriteColour411Mcu, LAYOUT_411, false, true, 6},
-    {"411 half grey", WriteColour411McuHalfFast, WriteColour411McuHalf, LAYOUT_411, true, true, 6},
-};
+// Every layout and size, in colour and in grey output (a one-component frame only in grey).
+std::vector<Pair> Pairs() {
+  std::vector<Pair> pairs;
+  for (uint8_t layout : {LAYOUT_Y, LAYOUT_422, LAYOUT_411, LAYOUT_444}) {
+    for (bool half_size : {false, true}) {
+      for (bool grey : {true, false}) {
+        if (layout == LAYOUT_Y && !grey) continue;
+        pairs.push_back({std::string(LAYOUT_NAMES[layout]) + (half_size ? " half" : " full") +
+                             (grey ? " grey" : ""),
+                         SelectMcuWriter(layout, half_size),
+                         SelectReferenceMcuWriter(layout, half_size), layout, half_size, grey,
+                         layout == LAYOUT_Y ? 1 : LumaBlockCount(layout) + 2});
+      }
+    }
+  }
+  return pairs;
+}
 
 // Writes a whole 37 x 29 picture MCU by MCU with one writer; returns the image bytes and every
 // MCU's blocks after the writer call.
@@ -52,7 +60,7 @@ std::vector<uint8_t> WritePicture(const Pair& pair, McuWriter* writer, int range
 }
 
 TEST(FastWriters, EqualTheReferenceWriters) {
-  for (const Pair& pair : PAIRS) {
+  for (const Pair& pair : Pairs()) {
     // Within the nominal range, around the fast limit, and anywhere in 16 bits.
     for (int range : {128, 200, FAST_CHROMA_LIMIT, FAST_CHROMA_LIMIT + 1, 400, 32767}) {
       std::vector<int16_t> fast_blocks, reference_blocks;

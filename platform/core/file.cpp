@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -75,6 +76,42 @@ size_t ReadInputFile(InputFile* file, void* buffer, size_t count) {
   if (taken > 0) std::memcpy(buffer, file->bytes + file->position, taken);
   file->position += taken;
   return taken;
+}
+
+bool SeekInputFile(InputFile* file, uint64_t offset) {
+  if (file->stream != nullptr) {
+    return offset <= INT64_MAX && fseeko(file->stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+  }
+  if (offset > file->size) return false;
+  file->position = static_cast<size_t>(offset);
+  return true;
+}
+
+size_t ReadInputFileAt(const InputFile* file, uint64_t offset, void* buffer, size_t count) {
+  if (file->stream == nullptr) {
+    if (offset >= file->size) return 0;
+    size_t available = file->size - static_cast<size_t>(offset);
+    size_t taken = count < available ? count : available;
+    std::memcpy(buffer, file->bytes + offset, taken);
+    return taken;
+  }
+  int fd = fileno(file->stream);
+  size_t got = 0;
+  while (got < count && offset + got <= INT64_MAX) {
+    ssize_t n =
+        pread(fd, static_cast<char*>(buffer) + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+uint64_t InputFileSize(const InputFile* file) {
+  if (file->stream == nullptr) return file->size;
+  struct stat info;
+  if (fstat(fileno(file->stream), &info) != 0 || info.st_size < 0) return 0;
+  return static_cast<uint64_t>(info.st_size);
 }
 
 void CloseInputFile(InputFile* file) {

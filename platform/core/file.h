@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct InputFile;
 
@@ -10,6 +11,14 @@ struct InputFile;
 InputFile* OpenInputFile(const char* path);
 // Reads up to `count` bytes; fewer only at the end of the file (or on a read error).
 size_t ReadInputFile(InputFile* file, void* buffer, size_t count);
+// Moves the next ReadInputFile to `offset` bytes from the start. False when it cannot.
+bool SeekInputFile(InputFile* file, uint64_t offset);
+// Reads up to `count` bytes from `offset` on, without moving the position of ReadInputFile;
+// fewer only at the end of the file (or on a read error). Any number of threads may call it
+// at once for one open file.
+size_t ReadInputFileAt(const InputFile* file, uint64_t offset, void* buffer, size_t count);
+// The file's size in bytes (0 when it cannot be told).
+uint64_t InputFileSize(const InputFile* file);
 void CloseInputFile(InputFile* file);
 // Test and leak hook: files opened and not yet closed.
 long InputFilesOpen();

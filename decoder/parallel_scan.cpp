@@ -1,0 +1,287 @@
+#include "decoder/parallel_scan.h"
+
+#include <new>
+
+#include "decoder/decode_threads.h"
+#include "decoder/decoder_state.h"
+#include "decoder/huffman_fast.h"
+#include "decoder/input_buffer.h"
+#include "decoder/parallel_decode.h"
+#include "decoder/scan.h"
+#include "output/writers.h"
+#include "platform/core/memory.h"
+
+namespace {
+
+// Below this much entropy-coded data the threads cost more than they give.
+constexpr uint64_t PARALLEL_MIN_BYTES = 192 << 10;
+// Runs of restart intervals, or segments, for each worker: enough that the work evens out and
+// the rows from the top are done early.
+constexpr int SEGMENTS_PER_WORKER = 4;
+// The smallest segment, unless the test hook asks for smaller ones.
+constexpr uint64_t MIN_SEGMENT_BYTES = 32 << 10;
+
+// How often the calling thread serves the window while no MCU row completes.
+constexpr auto SERVE_INTERVAL = std::chrono::milliseconds(10);
+
+// The MCU rows that the writers step through from `start_y` until they end the picture.
+uint32_t McuRows(int start_y, int height) {
+  uint32_t rows = 1;
+  for (int y = start_y - height; !PictureEndsAt(y, height); y -= height) ++rows;
+  return rows;
+}
+
+// The blocks of one MCU of the scan, as the scan lists them.
+int ScanBlocks() {
+  int blocks = 0;
+  for (int s = 0; s < decoder.scan_component_count; ++s) {
+    blocks += decoder.components[decoder.scan_components[s].frame_index].block_count;
+  }
+  return blocks;
+}
+
+// The picture's MCU grid as the writers step through it.
+struct McuGrid {
+  int mcu_width, mcu_height;
+  uint32_t mcus_per_row, rows;
+  int start_y;  // out_y of the first MCU row
+};
+
+McuGrid GridOfPicture() {
+  McuGrid grid;
+  grid.mcu_width = McuWidth(decoder.layout, decoder.half_size != 0);
+  grid.mcu_height = McuHeight(decoder.layout, decoder.half_size != 0);
+  grid.mcus_per_row =
+      static_cast<uint32_t>((decoder.padded_width + grid.mcu_width - 1) / grid.mcu_width);
+  grid.start_y = decoder.out_y;
+  grid.rows = McuRows(grid.start_y, grid.mcu_height);
+  return grid;
+}
+
+// True when the scan is one that the workers can decode as the sequential decoder would: its
+// first MCU at the picture's top left, its MCUs exactly the picture's grid, every block of the
+// MCU from the scan (so that no MCU depends on the one before), the fast reader in use.
+bool ScanSuitsWorkers(const McuGrid& grid) {
+  return FastHuffmanInUse() && decoder.picture_done == 0 && decoder.image_bits != nullptr &&
+         decoder.out_x == 0 && ScanBlocks() == decoder.blocks_per_mcu &&
+         ScanBlocks() <= MAX_PLANNED_BLOCKS &&
+         uint64_t{grid.mcus_per_row} * grid.rows == decoder.mcu_count;
+}
+
+void FreeBlock(HLOCAL* block) {
+  if (*block != nullptr) LocalFree(*block);
+  *block = nullptr;
+}
+
+// The memory of one parallel decode: its record, and each worker's record and buffer.
+struct ParallelMemory {
+  HLOCAL record = nullptr;
+  HLOCAL workers[DECODE_THREADS_MAX] = {};
+  HLOCAL buffers[DECODE_THREADS_MAX] = {};
+};
+
+void FreeParallel(ParallelMemory* memory, ParallelDecode* parallel) {
+  if (parallel != nullptr) {
+    for (int i = 0; i < parallel->workers; ++i) parallel->worker[i]->~SegmentWorker();
+    parallel->~ParallelDecode();
+  }
+  for (int i = 0; i < DECODE_THREADS_MAX; ++i) {
+    FreeBlock(&memory->workers[i]);
+    FreeBlock(&memory->buffers[i]);
+  }
+  FreeBlock(&memory->record);
+}
+
+// The record and the workers, or null when the memory cannot be had.
+ParallelDecode* MakeParallel(ParallelMemory* memory, int workers, size_t buffer_bytes) {
+  memory->record = LocalAlloc(LMEM_FIXED, sizeof(ParallelDecode));
+  if (memory->record == nullptr) return nullptr;
+  auto* parallel = new (LocalLock(memory->record)) ParallelDecode();
+  for (int i = 0; i < workers; ++i) {
+    memory->workers[i] = LocalAlloc(LMEM_FIXED, sizeof(SegmentWorker));
+    memory->buffers[i] = LocalAlloc(LMEM_FIXED, buffer_bytes + SOURCE_SLACK);
+    if (memory->workers[i] == nullptr || memory->buffers[i] == nullptr) {
+      FreeParallel(memory, parallel);
+      return nullptr;
+    }
+    parallel->worker[i] = new (LocalLock(memory->workers[i])) SegmentWorker();
+    parallel->workers = i + 1;
+    StartSegmentWorker(parallel->worker[i], decoder.input_file,
+                       static_cast<uint8_t*>(LocalLock(memory->buffers[i])), buffer_bytes);
+  }
+  return parallel;
+}
+
+// How many segments (or runs of restart intervals) the scan's data is cut into: pieces of at
+// least MIN_SEGMENT_BYTES (or of the hook's size), a few for each worker, at most MAX_SEGMENTS.
+int CutScan(uint64_t data_bytes, int workers, uint32_t forced) {
+  uint64_t smallest = forced != 0 ? forced : MIN_SEGMENT_BYTES;
+  uint64_t segments = data_bytes / smallest;
+  uint64_t wanted = uint64_t{static_cast<unsigned>(workers)} * SEGMENTS_PER_WORKER;
+  if (forced == 0 && segments > wanted) segments = wanted;
+  if (segments > MAX_SEGMENTS) segments = MAX_SEGMENTS;
+  return segments < 1 ? 1 : static_cast<int>(segments);
+}
+
+void RunWorker(ParallelDecode* parallel, int index) {
+  for (;;) {
+    int task = parallel->next_task.fetch_add(1);
+    if (task >= parallel->task_count) return;
+    parallel->run_task(parallel, task, parallel->worker[index]);
+  }
+}
+
+// Puts the sequential decoder where the point stands: the input buffer on the piece of the file
+// that holds it, the bit reader as it would stand there, the DC predictors, and the writers'
+// place of the point's MCU.
+int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& point) {
+  if (point.fresh) {
+    // The interval's first byte, not entered yet: ResetInterval readies the reader.
+    if (PlaceInputBuffer(point.at.bit >> 3) != 0) return -1;
+  } else {
+    // The reader stands on the byte of the last bit taken.
+    uint64_t last = point.at.bit - 1;
+    if (PlaceInputBuffer(last >> 3) != 0) return -1;
+    // That byte is the data byte of a stuffed pair when the file holds FF 00 there: the reader
+    // has written 0xFF over the 00.
+    uint8_t pair[2] = {0, 0};
+    if ((last >> 3) > 0 && ReadInputFileAt(decoder.input_file, (last >> 3) - 1, pair, 2) == 2 &&
+        pair[0] == 0xFF && pair[1] == 0x00) {
+      *decoder.input_buffer.cursor = 0xFF;
+    }
+    decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
+    decoder.fresh_byte = 0;
+    decoder.current_byte = *decoder.input_buffer.cursor;
+  }
+  for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.dc_predictor[c] = point.at.dc_predictor[c];
+  McuPlace(parallel, point.mcu, &decoder.out_x, &decoder.out_y);
+  decoder.picture_done = point.mcu >= decoder.mcu_count ? 1 : 0;
+  return 0;
+}
+
+// Runs the workers over the tasks while this thread reports the rows they finish from the top.
+// Returns the point where the sequential decoder takes over, or the scan's end.
+ScanPoint RunParallel(ParallelDecode* parallel, uint32_t rows) {
+  RowReport report =
+      StartRowReport(decoder.progress_window, parallel->start_y, parallel->mcu_height,
+                     decoder.image_height, parallel->mcus_per_row, rows);
+  while (WaitForWorkers(parallel->pool, SERVE_INTERVAL)) {
+    ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
+  }
+  JoinWorkers(parallel->pool);
+  ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), false);
+  if (parallel->failure_key.load() != UINT64_MAX) return parallel->failure;
+  return parallel->end;
+}
+
+}  // namespace
+
+void McuPlace(const ParallelDecode& parallel, uint32_t mcu, int* x, int* y) {
+  *x = static_cast<int>(mcu % parallel.mcus_per_row) * parallel.mcu_width;
+  *y = parallel.start_y - static_cast<int>(mcu / parallel.mcus_per_row) * parallel.mcu_height;
+}
+
+void StopAt(ParallelDecode* parallel, const ScanPoint& point) {
+  std::lock_guard<std::mutex> lock(parallel->failure_mutex);
+  uint64_t key = PointKey(point.mcu, point.fresh);
+  if (key >= parallel->failure_key.load()) return;
+  parallel->failure = point;
+  parallel->failure_key.store(key);
+}
+
+RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
+                      uint32_t first, uint32_t count, bool fresh, SegmentPoint* start) {
+  uint8_t* image_bits = decoder.image_bits;
+  const uint32_t done_before = item->done.load(std::memory_order_relaxed);
+  uint32_t decoded = 0;
+  // The writers' place of the MCU, stepped as they step it.
+  int x, y;
+  McuPlace(*parallel, first, &x, &y);
+  uint32_t in_row = first % parallel->mcus_per_row;
+  RunEnd end = RunMcus<false>(
+      worker, start, worker->plan, count,
+      [parallel, first, fresh](const SegmentPoint&, uint32_t n) {
+        return !StoppedBefore(*parallel, first + n, fresh && n == 0);
+      },
+      [&](uint32_t n) {
+        worker->store(image_bits, worker->blocks, x, y);
+        decoded = n + 1;
+        x += parallel->mcu_width;
+        if (++in_row < parallel->mcus_per_row) return;
+        // A row done: the MCUs are counted, and the calling thread may report it.
+        in_row = 0;
+        x = 0;
+        y -= parallel->mcu_height;
+        item->done.store(done_before + decoded, std::memory_order_release);
+        WakeCaller(parallel->pool);
+      });
+  item->done.store(done_before + decoded, std::memory_order_release);
+  if (end == RunEnd::NOT_TAKEN) {
+    StopAt(parallel, ScanPoint{first + decoded, fresh && decoded == 0, *start});
+  }
+  return end;
+}
+
+bool DecodeScanInParallel(int* result) {
+  uint32_t forced = ForcedSegmentBytes();
+  int workers = DecodeThreads();
+  if (workers < 2) {
+    if (forced == 0) return false;
+    workers = 2;
+  }
+  uint64_t data_start = InputOffset(decoder.input_buffer.cursor);
+  uint64_t file_size = InputFileSize(decoder.input_file);
+  uint64_t data_bytes = file_size > data_start ? file_size - data_start : 0;
+  if (data_bytes == 0 || (forced == 0 && data_bytes < PARALLEL_MIN_BYTES)) return false;
+  McuGrid grid = GridOfPicture();
+  if (!ScanSuitsWorkers(grid)) return false;
+  // No more workers than segments: a worker more would have nothing to do.
+  int segments = CutScan(data_bytes, workers, forced);
+  if (workers > segments) workers = segments;
+
+  ParallelMemory memory;
+  // Workers' buffers as large as the data (and the byte before it), up to their size.
+  size_t buffer_bytes = data_bytes + 2 < WORKER_BUFFER_BYTES ? static_cast<size_t>(data_bytes) + 2
+                                                             : WORKER_BUFFER_BYTES;
+  ParallelDecode* parallel = MakeParallel(&memory, workers, buffer_bytes);
+  if (parallel == nullptr) return false;  // the sequential decoder needs less
+  parallel->data_start = data_start;
+  parallel->file_size = file_size;
+  parallel->mcu_count = decoder.mcu_count;
+  parallel->restart_interval = decoder.restart_interval;
+  parallel->mcu_width = grid.mcu_width;
+  parallel->mcu_height = grid.mcu_height;
+  parallel->mcus_per_row = grid.mcus_per_row;
+  parallel->start_y = grid.start_y;
+  parallel->segments = segments;
+  parallel->segment_bytes = (data_bytes + segments - 1) / static_cast<uint64_t>(segments);
+  // Should the split never reach the scan's end, the sequential decoder starts it afresh.
+  parallel->end = ScanPoint{0, true, SegmentPoint{data_start * 8, {0, 0, 0, 0}}};
+  bool split =
+      decoder.restart_interval != 0 ? StartRestartSplit(parallel) : StartResyncSplit(parallel);
+  if (!split) {
+    FreeParallel(&memory, parallel);
+    return false;
+  }
+  parallel->pool = &DecodeWorkers();
+  int started = StartWorkers(parallel->pool, parallel->workers,
+                             [parallel](int index) { RunWorker(parallel, index); });
+  if (started == 0) {
+    JoinWorkers(parallel->pool);
+    (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
+    FreeParallel(&memory, parallel);
+    return false;
+  }
+  ScanPoint point = RunParallel(parallel, grid.rows);
+  int placed = PlaceSequentialDecoder(*parallel, point);
+  (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
+  FreeParallel(&memory, parallel);
+  if (placed != 0) {
+    ReportUnexpectedEof();  // the file no longer holds what the workers read
+    *result = -1;
+    return true;
+  }
+  // From the point on, the sequential decoder; at the scan's end it has nothing left to do.
+  *result = DecodeScanFrom(point.mcu, point.fresh);
+  return true;
+}

@@ -1,0 +1,275 @@
+// The scan without restart markers, cut where the Huffman codes resynchronise. The data is cut
+// into segments of bytes. Three kinds of task, in this order:
+//
+// - Listing (segments 1 to n - 1): from the segment's first bit, as if an MCU began there, the
+//   MCUs are decoded without their coefficients, and the points before the first SYNC_ENTRIES
+//   of them are listed with the DC differences summed from there. A decoder started at an
+//   arbitrary bit soon falls onto the true MCU boundaries; once it stands on one, every later
+//   point it lists is a true one.
+// - Counting (segments 0 to n - 2): from the segment's true start (the scan's start for the
+//   first; for the others the last point listed, true by the time it is needed), the MCUs are
+//   decoded without their coefficients until the decode stands on a point that the next
+//   segment listed: there the two decodes meet, and that point is the next segment's true
+//   start. Where it passes every point of the next segment's list, it goes on to the list
+//   after, and the segment in between is merged into this one. The MCUs counted and the DC
+//   differences summed then give, segment after segment, each true start's MCU number and DC
+//   predictors.
+// - Decoding (segments 0 to n - 1): from its true start, each segment's MCUs are decoded and
+//   stored, up to the next true start, where the decode must arrive.
+//
+// A listing never waits; a counting waits only for listings; a decoding only for countings.
+#include <new>
+
+#include "decoder/parallel_decode.h"
+#include "platform/core/memory.h"
+
+namespace {
+
+// Points listed per segment: more than a decoder started anywhere took to synchronise on the
+// benchmark's pictures (at most 34 MCUs); and at least, where the next segment starts sooner,
+// as many as most took (at most 12 MCUs for 99 % of the starts).
+constexpr uint32_t SYNC_ENTRIES = 64;
+constexpr uint32_t SYNC_ENTRIES_MIN = 12;
+
+struct SegmentSync {
+  // The listing: the point before MCU i of the decode from the segment's first bit, with the DC
+  // differences summed from there.
+  SegmentPoint entries[SYNC_ENTRIES];
+  uint32_t entry_count;
+  std::atomic<bool> listed;
+  // The counting: the segment whose list the decode met (-1: none, the decode went to the end
+  // of what the window takes), at which entry, after how many MCUs counted from the
+  // segment's own listing (its first bit), and with what DC sums.
+  int met_segment;
+  uint32_t met_entry;
+  uint32_t met_mcus;
+  int16_t met_dc[MAX_COMPONENTS];
+  std::atomic<bool> counted;
+};
+
+// In one block: the split, then one of each array for each segment.
+struct ResyncSplit {
+  SegmentSync* sync;
+  // The true start of each segment that has one, known for the segments before `resolved`.
+  ScanPoint* start;
+  bool* has_start;
+  int* next_true;  // the next segment with a true start (-1: none)
+  std::atomic<int> resolved{0};
+
+  // The chain of true starts, extended under `chain_mutex` as countings finish.
+  std::mutex chain_mutex;
+  int chain;             // the segment whose true start is the last one known (-1: all known)
+  uint32_t chain_entry;  // the entry of its list where that start is (0 for segment 0)
+};
+
+ResyncSplit* SplitOf(ParallelDecode* parallel) {
+  return static_cast<ResyncSplit*>(parallel->split);
+}
+
+uint64_t SegmentStart(const ParallelDecode& parallel, int segment) {
+  return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(segment);
+}
+
+// MCUs decoded only for the bits they take.
+template <typename Before>
+void Skim(SegmentWorker* worker, SegmentPoint* point, uint32_t count, Before&& before) {
+  RunMcus<true>(worker, point, worker->skim_plan, count, before, [](uint32_t) {});
+}
+
+void ListSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) {
+  SegmentSync& sync = SplitOf(parallel)->sync[segment];
+  ClearSource(&worker->source);
+  SegmentPoint point{SegmentStart(*parallel, segment) * 8, {0, 0, 0, 0}};
+  // The list ends at the next segment's start, which lists its own points from there (a segment
+  // smaller than the decodes take to synchronise is then merged into the one before), but not
+  // before SYNC_ENTRIES_MIN points, so that small segments too have true points in their lists.
+  uint64_t next_start =
+      segment + 1 < parallel->segments ? SegmentStart(*parallel, segment + 1) * 8 : UINT64_MAX;
+  sync.entry_count = 0;
+  Skim(worker, &point, SYNC_ENTRIES, [&sync, next_start](const SegmentPoint& before, uint32_t n) {
+    sync.entries[n] = before;
+    sync.entry_count = n + 1;
+    return n + 1 < SYNC_ENTRIES_MIN || before.bit < next_start;
+  });
+  sync.listed.store(true, std::memory_order_release);
+  sync.listed.notify_all();
+}
+
+void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) {
+  ResyncSplit* split = SplitOf(parallel);
+  SegmentSync& sync = split->sync[segment];
+  ClearSource(&worker->source);
+  // From the last point listed (the scan's start for the first segment), with the MCUs and
+  // the DC sums counted from the segment's first bit.
+  SegmentPoint point{parallel->data_start * 8, {0, 0, 0, 0}};
+  uint32_t counted = 0;
+  if (segment > 0) {
+    AwaitFlag(sync.listed);
+    counted = sync.entry_count - 1;
+    point = sync.entries[counted];
+  }
+  sync.met_segment = -1;
+  int target = segment + 1;
+  uint32_t entry = 0;
+  Skim(worker, &point, UINT32_MAX, [&](const SegmentPoint& before, uint32_t n) {
+    while (target < parallel->segments) {
+      SegmentSync& next = split->sync[target];
+      AwaitFlag(next.listed);
+      while (entry < next.entry_count && next.entries[entry].bit < before.bit) ++entry;
+      if (entry == next.entry_count) {
+        // Past every point of that list: that segment merges into this one.
+        ++target;
+        entry = 0;
+        continue;
+      }
+      if (next.entries[entry].bit != before.bit) return true;
+      sync.met_segment = target;
+      sync.met_entry = entry;
+      sync.met_mcus = counted + n;
+      for (int c = 0; c < MAX_COMPONENTS; ++c) sync.met_dc[c] = before.dc_predictor[c];
+      return false;
+    }
+    return false;  // no list left: the segment runs to the scan's end
+  });
+}
+
+// Segment `segment`, whose true start is known, runs to segment `next` (-1: to the scan's end),
+// whose true start is known too; the segments in between have none.
+void SetSegment(ParallelDecode* parallel, int segment, const ScanPoint& point, int next) {
+  ResyncSplit* split = SplitOf(parallel);
+  int last = next < 0 ? parallel->segments : next;
+  uint32_t end_mcu = next < 0 ? parallel->mcu_count : split->start[next].mcu;
+  split->has_start[segment] = true;
+  split->next_true[segment] = next;
+  for (int s = segment; s < last; ++s) {
+    WorkItem& item = parallel->items[s];
+    item.first_mcu = s == segment ? point.mcu : end_mcu;
+    item.mcu_count = s == segment ? end_mcu - point.mcu : 0;
+    item.ready.store(true, std::memory_order_release);
+  }
+  split->resolved.store(last, std::memory_order_release);
+  split->resolved.notify_all();
+}
+
+// Extends the chain of true starts as far as the countings allow.
+void ExtendChain(ParallelDecode* parallel) {
+  ResyncSplit* split = SplitOf(parallel);
+  std::lock_guard<std::mutex> lock(split->chain_mutex);
+  while (split->chain >= 0) {
+    int segment = split->chain;
+    const ScanPoint& start = split->start[segment];
+    const SegmentSync& sync = split->sync[segment];
+    if (segment + 1 < parallel->segments && !sync.counted.load(std::memory_order_acquire)) return;
+    int met = segment + 1 < parallel->segments ? sync.met_segment : -1;
+    ScanPoint next{0, false, {}};
+    if (met >= 0) {
+      // The MCUs and DC sums from the segment's true start to the point met.
+      const SegmentPoint& from =
+          segment == 0 ? SegmentPoint{0, {0, 0, 0, 0}} : sync.entries[split->chain_entry];
+      uint32_t from_mcus = segment == 0 ? 0 : split->chain_entry;
+      next.mcu = start.mcu + (sync.met_mcus - from_mcus);
+      next.at.bit = split->sync[met].entries[sync.met_entry].bit;
+      for (int c = 0; c < MAX_COMPONENTS; ++c) {
+        next.at.dc_predictor[c] = static_cast<int16_t>(start.at.dc_predictor[c] +
+                                                       (sync.met_dc[c] - from.dc_predictor[c]));
+      }
+      if (next.mcu >= parallel->mcu_count) met = -1;  // the scan ends within this segment
+    }
+    if (met < 0) {
+      SetSegment(parallel, segment, start, -1);
+      split->chain = -1;
+      return;
+    }
+    split->start[met] = next;
+    SetSegment(parallel, segment, start, met);
+    split->chain = met;
+    split->chain_entry = sync.met_entry;
+  }
+}
+
+void DecodeSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) {
+  ResyncSplit* split = SplitOf(parallel);
+  for (int known = split->resolved.load(std::memory_order_acquire); known <= segment;
+       known = split->resolved.load(std::memory_order_acquire)) {
+    split->resolved.wait(known, std::memory_order_acquire);
+  }
+  if (!split->has_start[segment]) return;
+  WorkItem* item = &parallel->items[segment];
+  ScanPoint start = split->start[segment];
+  ClearSource(&worker->source);
+  SegmentPoint point = start.at;
+  if (DecodeAndStore(parallel, worker, item, start.mcu, item->mcu_count, start.fresh, &point) !=
+      RunEnd::DONE) {
+    return;
+  }
+  ScanPoint end{start.mcu + item->mcu_count, false, point};
+  int next = split->next_true[segment];
+  if (next < 0) {
+    parallel->end = end;
+  } else if (split->start[next].at.bit != point.bit) {
+    StopAt(parallel, end);  // the decode did not arrive where the next segment starts
+  }
+}
+
+void RunResyncTask(ParallelDecode* parallel, int task, SegmentWorker* worker) {
+  int n = parallel->segments;
+  if (task < n - 1) {
+    ListSegment(parallel, task + 1, worker);
+  } else if (task < 2 * (n - 1)) {
+    int segment = task - (n - 1);
+    CountSegment(parallel, segment, worker);
+    SplitOf(parallel)->sync[segment].counted.store(true, std::memory_order_release);
+    ExtendChain(parallel);
+  } else {
+    DecodeSegment(parallel, task - 2 * (n - 1), worker);
+  }
+}
+
+}  // namespace
+
+// Bytes from `offset` on rounded up for a T.
+template <typename T>
+size_t AlignedFor(size_t offset) {
+  return (offset + alignof(T) - 1) / alignof(T) * alignof(T);
+}
+
+bool StartResyncSplit(ParallelDecode* parallel) {
+  const auto n = static_cast<size_t>(parallel->segments);
+  size_t sync_at = AlignedFor<SegmentSync>(sizeof(ResyncSplit));
+  size_t start_at = AlignedFor<ScanPoint>(sync_at + n * sizeof(SegmentSync));
+  size_t next_at = AlignedFor<int>(start_at + n * sizeof(ScanPoint));
+  size_t has_at = next_at + n * sizeof(int);
+  HLOCAL block = LocalAlloc(LMEM_FIXED, has_at + n * sizeof(bool));
+  if (block == nullptr) return false;
+  auto* bytes = static_cast<uint8_t*>(LocalLock(block));
+  auto* split = new (bytes) ResyncSplit();
+  split->sync = reinterpret_cast<SegmentSync*>(bytes + sync_at);
+  for (size_t i = 0; i < n; ++i) new (&split->sync[i]) SegmentSync;
+  split->start = reinterpret_cast<ScanPoint*>(bytes + start_at);
+  split->next_true = reinterpret_cast<int*>(bytes + next_at);
+  split->has_start = reinterpret_cast<bool*>(bytes + has_at);
+  for (size_t i = 0; i < n; ++i) {
+    split->start[i] = ScanPoint{0, false, {}};
+    split->next_true[i] = -1;
+    split->has_start[i] = false;
+  }
+  parallel->split_block = block;
+  parallel->split = split;
+  split->start[0] = ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}};
+  split->chain = 0;
+  split->chain_entry = 0;
+  parallel->task_count = 3 * parallel->segments - 2;
+  parallel->run_task = RunResyncTask;
+  // A picture of one segment has no listing or counting: its one segment runs to the end.
+  if (n == 1) ExtendChain(parallel);
+  return true;
+}
+
+void EndResyncSplit(ParallelDecode* parallel) {
+  ResyncSplit* split = SplitOf(parallel);
+  for (int i = 0; i < parallel->segments; ++i) split->sync[i].~SegmentSync();
+  split->~ResyncSplit();
+  LocalFree(parallel->split_block);
+  parallel->split = nullptr;
+  parallel->split_block = nullptr;
+}
