@@ -44,9 +44,10 @@ def picture_bytes(width, height):
 
 
 def true_colour_bytes(width, height, grey):
-    """Size of a true-colour picture's block: 8-bit grey with its table, or 24-bit."""
+    """Size of a true-colour picture's block: 8-bit grey with its table (laid out as the
+    OutputImage block), or 24-bit."""
     if grey:
-        return 1064 + ((width + 3) // 4 * 4) * height
+        return picture_bytes(width, height)
     return 40 + ((width * 3 + 3) // 4 * 4) * height
 
 
@@ -61,7 +62,6 @@ def coefficient_bytes(width, height, factors):
         down = -(-height * v // (8 * v_max))
         total += (-(-across // h) * h) * (-(-down // v) * v) * 128
     return total
-
 
 
 def medians(name):
@@ -171,10 +171,9 @@ for view, name in (("1.1", "launch-1.1.txt"), ("true colour", "launch-true-colou
         launches.append([view, median, fastest])
 if launches:
     print()
-    print("| view | launch to picture ms (median) | fastest ms |")
-    print("|---|---|---|")
-    for row in launches:
-        print("| " + " | ".join(row) + " |")
+    header(["view", "launch to picture ms (median)", "fastest ms"])
+    for cells in launches:
+        row(cells)
     print()
     print("kestrix on 420.jpg at the automatic size (half), under Xvfb, from the launch until the "
           "window shows the picture.")

@@ -14,4 +14,6 @@ PACKAGES="
   file lintian
 "
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $PACKAGES
+# Through env, so that DEBIAN_FRONTEND reaches apt-get past sudo, which clears the environment.
+# shellcheck disable=SC2086 # one word a package
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $PACKAGES

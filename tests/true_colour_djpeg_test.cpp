@@ -28,27 +28,22 @@ struct BmpPicture {
   bool operator==(const BmpPicture&) const = default;
 };
 
-uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int size) {
-  uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(at + i);
-  return value;
-}
-
 // Reads the file, checking the layout that every such file has: rows right after the colour
 // table, padded to 4 bytes, and nothing after them.
 BmpPicture ReadBmpPicture(const std::string& path) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  BmpImage file = ReadBmp(path);
+  const std::vector<uint8_t>& bytes = file.bytes;
   BmpPicture picture;
   if (bytes.size() < 54) {
     ADD_FAILURE() << path << " is too short";
     return picture;
   }
-  picture.width = static_cast<int32_t>(Little(bytes, 18, 4));
-  picture.height = static_cast<int32_t>(Little(bytes, 22, 4));
-  picture.bits = static_cast<int>(Little(bytes, 28, 2));
-  picture.colours = Little(bytes, 46, 4);
+  picture.width = static_cast<int32_t>(file.Field(18, 4));
+  picture.height = static_cast<int32_t>(file.Field(22, 4));
+  picture.bits = static_cast<int>(file.Field(28, 2));
+  picture.colours = file.Field(46, 4);
   if (picture.bits == 8 && picture.colours == 0) picture.colours = 256;
-  size_t offset = Little(bytes, 10, 4);
+  size_t offset = file.Field(10, 4);
   size_t stride = (static_cast<size_t>(picture.width) * picture.bits + 31) / 32 * 4;
   EXPECT_EQ(offset, 54 + 4 * picture.colours) << path;
   EXPECT_EQ(bytes.size(), offset + stride * picture.height) << path;

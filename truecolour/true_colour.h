@@ -23,7 +23,7 @@ struct TrueColourPicture {
   uint32_t width = 0;       // the picture's size as stored in the file, at the chosen size
   uint32_t height = 0;
   bool half_size = false;   // decoded with the library's 1/2 scaling
-  std::string kind;         // the file's kind for the caption: "411", "prog 420", "cmyk"...
+  std::string kind;         // the file's kind for the caption: "411", "prog 411", "cmyk"...
   std::string message;      // why there is no picture: "<path>: <the library's text>\n"
   std::string warning;      // the library's first warning, for a damaged file shown anyway
   uint8_t orientation = 1;  // the EXIF orientation of the file, 1 to 8

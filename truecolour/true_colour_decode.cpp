@@ -49,7 +49,6 @@ struct Decode {
 
   FileKind kind;
   uint8_t orientation;
-  bool cmyk;  // the library gives CMYK, which is turned into RGB or grey here
   bool grey;  // the picture is grey
   Refusal refusal;
   size_t needed;  // the bytes that a memory refusal found needed
@@ -119,7 +118,6 @@ bool ChooseOutput(Decode* decode) {
     case JCS_CMYK:
     case JCS_YCCK:
       decode->grey = decode->grey_only != 0;
-      decode->cmyk = true;
       library.out_color_space = JCS_CMYK;
       return true;
     default:
@@ -199,13 +197,15 @@ void CmykToGrey(const JSAMPLE* cmyk, uint8_t* grey, JDIMENSION width) {
 
 void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
   jpeg_decompress_struct& library = decode->library;
+  // CMYK rows come one at a time through a row of the library's, and are turned here.
+  bool cmyk = library.out_color_space == JCS_CMYK;
   JSAMPARRAY cmyk_row = nullptr;
-  if (decode->cmyk)
+  if (cmyk)
     cmyk_row =
         (*library.mem->alloc_sarray)(Common(decode), JPOOL_IMAGE, library.output_width * 4, 1);
   while (library.output_scanline < library.output_height) {
     JDIMENSION first = library.output_scanline;
-    if (decode->cmyk) {
+    if (cmyk) {
       jpeg_read_scanlines(&library, cmyk_row, 1);
       uint8_t* row = PictureRow(header, first);
       if (decode->grey)

@@ -71,16 +71,11 @@ Bytes ExifSegment(uint16_t tag, uint16_t type, uint32_t count, uint16_t value, b
 }
 
 Bytes WithApp1(const Bytes& jpeg, const Bytes& contents) {
-  size_t length = contents.size() + 2;
-  Bytes file(jpeg.size() + length + 2);
-  auto out = std::copy(jpeg.begin(), jpeg.begin() + 2, file.begin());
-  *out++ = 0xFF;
-  *out++ = 0xE1;
-  *out++ = static_cast<uint8_t>(length >> 8);
-  *out++ = static_cast<uint8_t>(length);
-  out = std::copy(contents.begin(), contents.end(), out);
-  std::copy(jpeg.begin() + 2, jpeg.end(), out);
-  return file;
+  return JpegWriter()
+      .Raw(Bytes(jpeg.begin(), jpeg.begin() + 2))
+      .Segment(0xE1, contents)
+      .Raw(Bytes(jpeg.begin() + 2, jpeg.end()))
+      .bytes();
 }
 
 Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
