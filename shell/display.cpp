@@ -127,7 +127,8 @@ void TakeShownSize() {
     display.shown_height = static_cast<int16_t>(header->biHeight);
   } else {
     auto scaled = [](int32_t side) {
-      return static_cast<int16_t>(std::clamp<long>(std::lround(side * display.scale), 1, 32767));
+      return static_cast<int16_t>(
+          std::clamp<long>(std::lround(side * display.scale), 1, LARGEST_SHOWN_SIDE));
     };
     display.shown_width = scaled(header->biWidth);
     display.shown_height = scaled(header->biHeight);

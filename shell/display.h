@@ -9,6 +9,9 @@
 
 inline constexpr int LINE_STEP = 8;
 inline constexpr int SCREEN_MARGIN = 48;
+// The display's scroll positions and sizes are 16-bit: no side of a picture shown, as decoded or
+// at its scale, may exceed this many pixels.
+inline constexpr int LARGEST_SHOWN_SIDE = 32767;
 
 struct DisplayState {
   HGLOBAL image = nullptr;                     // the OutputImage shown, or null

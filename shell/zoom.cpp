@@ -35,7 +35,7 @@ bool CanZoom() {
 // comes back to 1 by steps of the wheel is 1 again, so that the pixels are the exact ones.
 void SetScale(double scale) {
   PictureSize size = BitmapSize();
-  scale = std::min(scale, double(LARGEST_SHOWN_SIZE) / std::max(size.width, size.height));
+  scale = std::min(scale, double(LARGEST_SHOWN_SIDE) / std::max(size.width, size.height));
   display.scale = std::abs(scale - 1.0) < 1e-6 ? 1.0 : scale;
   TakeShownSize();
 }
