@@ -136,6 +136,15 @@ void TakeShownSize() {
   GlobalUnlock(display.image);
 }
 
+int FrameWidth() {
+  return 2 * GetSystemMetrics(SM_CXFRAME);
+}
+
+int FrameHeight() {
+  return GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
+         2 * GetSystemMetrics(SM_CYFRAME);
+}
+
 void ResetScrollPositions(HWND window) {
   display.vscroll_pos = 0;
   display.hscroll_pos = 0;
@@ -145,10 +154,8 @@ void ResetScrollPositions(HWND window) {
 
 void FitWindowToImage(HWND window) {
   TakeShownSize();
-  int16_t picture_width = display.shown_width, picture_height = display.shown_height;
-  int width = picture_width + 2 * GetSystemMetrics(SM_CXFRAME);
-  int height = picture_height + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
-               2 * GetSystemMetrics(SM_CYFRAME);
+  int width = display.shown_width + FrameWidth();
+  int height = display.shown_height + FrameHeight();
   bool horizontal_bar = false, vertical_bar = false;
   if (width > display.max_window_width) {
     width = display.max_window_width;

@@ -34,6 +34,10 @@ extern DisplayState display;
 
 void InitDisplay(HWND window);
 void FitWindowToImage(HWND window);
+// What the window adds to its client area, scroll bars aside: the frame each way, and the
+// caption and menu bar above.
+int FrameWidth();
+int FrameHeight();
 // The shown picture's size at the display's scale into shown_width and shown_height; the
 // scroll positions to 0.
 void TakeShownSize();

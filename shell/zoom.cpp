@@ -133,9 +133,8 @@ void ChooseFirstScale(HWND window) {
     box_width = client.right;
     box_height = client.bottom;
   } else {
-    box_width = display.max_window_width - 2 * GetSystemMetrics(SM_CXFRAME);
-    box_height = display.max_window_height - GetSystemMetrics(SM_CYMENU) -
-                 GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFRAME);
+    box_width = display.max_window_width - FrameWidth();
+    box_height = display.max_window_height - FrameHeight();
   }
   PictureSize size = BitmapSize();
   SetScale(std::min(1.0, FitScale(size.width, size.height, box_width, box_height)));
