@@ -66,6 +66,21 @@ bool ParseSize(const std::string& value, uint8_t* size_mode) {
   return true;
 }
 
+// The value of the option `name` in `argument`, given as "NAME=VALUE" or as "NAME VALUE" (the
+// next argument, which it then takes); null when `argument` is not that option with a value.
+const char* OptionValue(const std::string& argument, const std::string& name, int argc, char** argv,
+                        int* i) {
+  if (argument == name) return *i + 1 < argc ? argv[++*i] : nullptr;
+  if (argument.rfind(name + "=", 0) == 0) return argv[*i] + name.size() + 1;
+  return nullptr;
+}
+
+int BadOption(const std::string& argument) {
+  std::fprintf(stderr, "kestrix-decode: bad option %s\n", argument.c_str());
+  std::fputs(USAGE, stderr);
+  return 2;
+}
+
 // Returns -1 when the arguments are good, else the exit status to leave with.
 int ParseArguments(int argc, char** argv, Arguments* arguments) {
   int positional = 0;
@@ -86,20 +101,13 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         arguments->true_colour = true;
       } else if (argument == "--gray" || argument == "--grey") {
         arguments->grey_only = 1;
-      } else if (argument == "--size" && i + 1 < argc &&
-                 ParseSize(argv[i + 1], &arguments->size_mode)) {
-        ++i;
-      } else if (argument.rfind("--size=", 0) == 0 &&
-                 ParseSize(argument.substr(7), &arguments->size_mode)) {
-      } else if (argument == "--threads" && i + 1 < argc &&
-                 (arguments->threads = ParseThreadCount(argv[i + 1])) > 0) {
-        ++i;
-      } else if (argument.rfind("--threads=", 0) == 0 &&
-                 (arguments->threads = ParseThreadCount(argument.c_str() + 10)) > 0) {
+      } else if (const char* size = OptionValue(argument, "--size", argc, argv, &i)) {
+        if (!ParseSize(size, &arguments->size_mode)) return BadOption(argument);
+      } else if (const char* threads = OptionValue(argument, "--threads", argc, argv, &i)) {
+        arguments->threads = ParseThreadCount(threads);
+        if (arguments->threads <= 0) return BadOption(argument);
       } else {
-        std::fprintf(stderr, "kestrix-decode: bad option %s\n", argument.c_str());
-        std::fputs(USAGE, stderr);
-        return 2;
+        return BadOption(argument);
       }
       continue;
     }

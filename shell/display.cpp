@@ -127,12 +127,22 @@ void TakeShownSize() {
     display.shown_height = static_cast<int16_t>(header->biHeight);
   } else {
     auto scaled = [](int32_t side) {
-      return static_cast<int16_t>(std::clamp<long>(std::lround(side * display.scale), 1, 32767));
+      return static_cast<int16_t>(
+          std::clamp<long>(std::lround(side * display.scale), 1, LARGEST_SHOWN_SIDE));
     };
     display.shown_width = scaled(header->biWidth);
     display.shown_height = scaled(header->biHeight);
   }
   GlobalUnlock(display.image);
+}
+
+int FrameWidth() {
+  return 2 * GetSystemMetrics(SM_CXFRAME);
+}
+
+int FrameHeight() {
+  return GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
+         2 * GetSystemMetrics(SM_CYFRAME);
 }
 
 void ResetScrollPositions(HWND window) {
@@ -144,10 +154,8 @@ void ResetScrollPositions(HWND window) {
 
 void FitWindowToImage(HWND window) {
   TakeShownSize();
-  int16_t picture_width = display.shown_width, picture_height = display.shown_height;
-  int width = picture_width + 2 * GetSystemMetrics(SM_CXFRAME);
-  int height = picture_height + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
-               2 * GetSystemMetrics(SM_CYFRAME);
+  int width = display.shown_width + FrameWidth();
+  int height = display.shown_height + FrameHeight();
   bool horizontal_bar = false, vertical_bar = false;
   if (width > display.max_window_width) {
     width = display.max_window_width;

@@ -9,14 +9,17 @@
 
 inline constexpr int LINE_STEP = 8;
 inline constexpr int SCREEN_MARGIN = 48;
+// The display's scroll positions and sizes are 16-bit: no side of a picture shown, as decoded or
+// at its scale, may exceed this many pixels.
+inline constexpr int LARGEST_SHOWN_SIDE = 32767;
 
 struct DisplayState {
-  HGLOBAL image = nullptr;                     // the OutputImage shown, or null
+  HGLOBAL image = nullptr;                     // the OutputImage or true-colour block shown
   int16_t vscroll_pos = 0, hscroll_pos = 0;    // picture row and column at the top left
   int16_t vscroll_max = 0, hscroll_max = 0;    // picture size minus client size, at least 0
   int16_t vscroll_page = 0, hscroll_page = 0;  // a quarter of the client size
   int16_t max_window_height = 0, max_window_width = 0;
-  int16_t shown_width = 0, shown_height = 0;  // size of the last picture decoded
+  int16_t shown_width = 0, shown_height = 0;  // the picture's size as shown, at its scale
   HPALETTE screen_palette = nullptr;
   HPALETTE previous_palette = nullptr;
   // A picture was decoded in full screen: the window is fitted to it when it leaves.
@@ -31,9 +34,13 @@ extern DisplayState display;
 
 void InitDisplay(HWND window);
 void FitWindowToImage(HWND window);
-// The shown picture's size at the display's scale into shown_width and shown_height; the
-// scroll positions to 0.
+// What the window adds to its client area, scroll bars aside: the frame each way, and the
+// caption and menu bar above.
+int FrameWidth();
+int FrameHeight();
+// The shown picture's size at the display's scale into shown_width and shown_height.
 void TakeShownSize();
+// The scroll positions, and the bars' thumbs with them, to 0.
 void ResetScrollPositions(HWND window);
 void ReleaseScreenPalette(HDC dc);
 HPALETTE CreateImagePalette(const BITMAPINFOHEADER* header);

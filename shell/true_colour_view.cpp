@@ -5,6 +5,7 @@
 
 #include "platform/core/memory.h"
 #include "shell/captions.h"
+#include "shell/display.h"
 #include "shell/shell_state.h"
 #include "truecolour/orientation.h"
 #include "truecolour/true_colour.h"

@@ -35,7 +35,7 @@ bool CanZoom() {
 // comes back to 1 by steps of the wheel is 1 again, so that the pixels are the exact ones.
 void SetScale(double scale) {
   PictureSize size = BitmapSize();
-  scale = std::min(scale, double(LARGEST_SHOWN_SIZE) / std::max(size.width, size.height));
+  scale = std::min(scale, double(LARGEST_SHOWN_SIDE) / std::max(size.width, size.height));
   display.scale = std::abs(scale - 1.0) < 1e-6 ? 1.0 : scale;
   TakeShownSize();
 }
@@ -133,9 +133,8 @@ void ChooseFirstScale(HWND window) {
     box_width = client.right;
     box_height = client.bottom;
   } else {
-    box_width = display.max_window_width - 2 * GetSystemMetrics(SM_CXFRAME);
-    box_height = display.max_window_height - GetSystemMetrics(SM_CYMENU) -
-                 GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFRAME);
+    box_width = display.max_window_width - FrameWidth();
+    box_height = display.max_window_height - FrameHeight();
   }
   PictureSize size = BitmapSize();
   SetScale(std::min(1.0, FitScale(size.width, size.height, box_width, box_height)));

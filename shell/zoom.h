@@ -6,11 +6,9 @@
 #include "platform/window/win_types.h"
 
 // Zoom steps: powers of the square root of 2, from 1/16 to 16 (a fit may go beyond either
-// end); and no side of the picture shown may exceed 32767 pixels (the scroll positions are
-// 16-bit).
+// end), as far as LARGEST_SHOWN_SIDE allows.
 inline constexpr double SMALLEST_SCALE = 1.0 / 16;
 inline constexpr double LARGEST_SCALE = 16;
-inline constexpr int LARGEST_SHOWN_SIZE = 32767;
 
 // The largest scale at which a picture of width x height fits into the box.
 double FitScale(int width, int height, int box_width, int box_height);

@@ -27,21 +27,9 @@ class TrueColourViewTest : public ViewerTest {
 
   // Whether the client area shows `picture` from its top-left corner, background beyond it.
   static ::testing::AssertionResult ShowsTrueColour(const TrueColourImage& picture) {
-    RECT client = ClientRect();
-    for (int y = 0; y < client.bottom; ++y) {
-      for (int x = 0; x < client.right; ++x) {
-        uint32_t expected = WHITE;
-        if (x < picture.width() && y < picture.height()) {
-          std::array<uint8_t, 3> rgb = picture.Rgb(x, y);
-          expected = 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
-        }
-        uint32_t shown = headless::ClientPixel(Window(), x, y);
-        if (shown != expected)
-          return ::testing::AssertionFailure() << "client pixel (" << x << ", " << y << ") is "
-                                               << std::hex << shown << ", expected " << expected;
-      }
-    }
-    return ::testing::AssertionSuccess();
+    return ShowsPixels([&](int x, int y) {
+      return x < picture.width() && y < picture.height() ? PixelOf(picture.Rgb(x, y)) : WHITE;
+    });
   }
 };
 
@@ -170,10 +158,7 @@ TEST_F(TrueColourViewTest, EachExifOrientationTurnsThePictureAsItSays) {
     for (int y = 0; y < HEIGHT; ++y) {
       for (int x = 0; x < WIDTH; ++x) {
         Position at = TurnedPosition(turn, x, y, WIDTH, HEIGHT);
-        std::array<uint8_t, 3> rgb = stored.Rgb(x, y);
-        uint32_t expected =
-            0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
-        mismatches += headless::ClientPixel(Window(), at.x, at.y) != expected;
+        mismatches += headless::ClientPixel(Window(), at.x, at.y) != PixelOf(stored.Rgb(x, y));
       }
     }
     EXPECT_EQ(mismatches, 0);

@@ -16,11 +16,11 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
+}  // namespace
+
 uint32_t PixelOf(const std::array<uint8_t, 3>& rgb) {
   return 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
 }
-
-}  // namespace
 
 void ViewerTest::SetUp() {
   headless::Reset();
@@ -128,12 +128,19 @@ std::vector<std::string> ViewerTest::ProgressCaptions() {
 
 ::testing::AssertionResult ViewerTest::ShowsPictureAt(const Image& picture, int left, int top,
                                                       uint32_t background) {
+  return ShowsPixels([&](int x, int y) {
+    int px = x - left, py = y - top;
+    bool inside = px >= 0 && py >= 0 && px < picture.width() && py < picture.height();
+    return inside ? PixelOf(picture.Colour(picture.At(px, py))) : background;
+  });
+}
+
+::testing::AssertionResult ViewerTest::ShowsPixels(
+    const std::function<uint32_t(int x, int y)>& expected_at) {
   RECT client = ClientRect();
   for (int y = 0; y < client.bottom; ++y) {
     for (int x = 0; x < client.right; ++x) {
-      int px = x - left, py = y - top;
-      bool inside = px >= 0 && py >= 0 && px < picture.width() && py < picture.height();
-      uint32_t expected = inside ? PixelOf(picture.Colour(picture.At(px, py))) : background;
+      uint32_t expected = expected_at(x, y);
       uint32_t shown = headless::ClientPixel(Window(), x, y);
       if (shown != expected)
         return ::testing::AssertionFailure() << "client pixel (" << x << ", " << y << ") is "

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "platform/window/headless/headless.h"
 #include "platform/window/window.h"
 #include "tests/support/decode_helpers.h"
+
+// The client pixel that shows the colour (red, green, blue).
+uint32_t PixelOf(const std::array<uint8_t, 3>& rgb);
 
 class ViewerTest : public ::testing::Test {
  public:
@@ -54,6 +60,9 @@ class ViewerTest : public ::testing::Test {
   // Whether it shows `picture` with its top-left corner at (left, top), `background` around it.
   static ::testing::AssertionResult ShowsPictureAt(const Image& picture, int left, int top,
                                                    uint32_t background);
+  // Whether each pixel (x, y) of the client area is `expected_at(x, y)`.
+  static ::testing::AssertionResult ShowsPixels(
+      const std::function<uint32_t(int x, int y)>& expected_at);
 
  private:
   std::map<std::string, Bytes> files_;

@@ -173,11 +173,8 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
   headless::WhenIdle([&] {
     EXPECT_EQ(display.scale, 1.0);
     for (int y : {0, 69, 70, 209})
-      for (int x : {0, 99, 100, 299}) {
-        Rgb rgb = exact.Rgb(x, y);
-        EXPECT_EQ(headless::ClientPixel(Window(), x, y),
-                  0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2]);
-      }
+      for (int x : {0, 99, 100, 299})
+        EXPECT_EQ(headless::ClientPixel(Window(), x, y), PixelOf(exact.Rgb(x, y)));
     UserResizedWindow(Window(), 608, 468);  // a client area of 600 x 420
     Key('0');
   });
