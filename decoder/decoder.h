@@ -51,6 +51,11 @@ HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t
 // The latest message, whole; kept until another decode's failure replaces it.
 extern std::string ErrorText;
 
+// The messages for a file that cannot be opened and for a file with no picture, each taking the
+// file's path; the true-colour view gives them in the same words.
+inline constexpr char CANNOT_OPEN_MESSAGE[] = "Can't open %s...\n";
+inline constexpr char NO_PICTURE_MESSAGE[] = "%s has no picture...\n";
+
 // The threads that decode one picture: 1 is the sequential decoder; more give the same picture
 // and messages (decoder/decode_threads.h). 0 goes back to the default: KESTRIX_THREADS, or the
 // machine's online cores, at most 16.

@@ -51,7 +51,7 @@ void ReportNotJpeg() {
   Report("%s doesn't look like a JPEG...\n", Path());
 }
 void ReportCannotOpen() {
-  Report("Can't open %s...\n", Path());
+  Report(CANNOT_OPEN_MESSAGE, Path());
 }
 void ReportUnexpectedEof() {
   Report("Unexpected EOF %s...\n", Path());
@@ -72,5 +72,5 @@ void ReportUndefinedTable() {
   Report("%s uses a table it doesn't define...\n", Path());
 }
 void ReportNoPicture() {
-  Report("%s has no picture...\n", Path());
+  Report(NO_PICTURE_MESSAGE, Path());
 }

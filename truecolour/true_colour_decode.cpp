@@ -271,7 +271,7 @@ std::string RefusalText(const Decode& decode, const char* path) {
   const TrueColourLimits& limits = *decode.limits;
   switch (decode.refusal) {
     case Refusal::NO_PICTURE:
-      return FormatText("%s has no picture...\n", path);
+      return FormatText(NO_PICTURE_MESSAGE, path);
     case Refusal::NO_COLOURS:
       return FormatText("%s: %d components in no colour space that can be shown\n", path,
                         library.num_components);
@@ -310,7 +310,7 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
   TrueColourPicture result;
   InputFile* file = OpenInputFile(path);
   if (file == nullptr) {
-    result.message = FormatText("Can't open %s...\n", path);
+    result.message = FormatText(CANNOT_OPEN_MESSAGE, path);
     return result;
   }
   Decode decode{};
