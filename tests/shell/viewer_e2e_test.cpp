@@ -144,6 +144,13 @@ class ViewerE2ETest : public ::testing::TestWithParam<WindowManager> {
     return window;
   }
 
+  // How the window with the caption stands now, for a failure's message: its geometry, or
+  // nothing when it is not found.
+  std::string Seen(const std::string& caption) {
+    std::optional<TopWindow> seen = x.FindWindow(caption);
+    return seen ? " (" + Describe(*seen) + ")" : std::string();
+  }
+
   // Waits until the window has settled, maximised or not, showing `picture` in all of its
   // client area with scroll bars of thickness `bar` (0: none); the menu bar's height then.
   std::optional<int> WaitForPicture(const std::string& caption, const QImage& picture, int bar,
@@ -158,9 +165,7 @@ class ViewerE2ETest : public ::testing::TestWithParam<WindowManager> {
         },
         SETTLE_TIMEOUT);
     if (!window) {
-      std::optional<TopWindow> seen = x.FindWindow(caption);
-      ADD_FAILURE() << "the window never settled showing the picture"
-                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+      ADD_FAILURE() << "the window never settled showing the picture" << Seen(caption);
       return std::nullopt;
     }
     *settled = *window;
@@ -233,9 +238,7 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsMaximisedRestoredAndResize
         return bar > 0 && now.frame.height == LIMIT_HEIGHT + bar;
       },
       SETTLE_TIMEOUT);
-  std::optional<TopWindow> seen = x.FindWindow(caption);
-  ASSERT_TRUE(first) << "the window never took the screen's limits"
-                     << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  ASSERT_TRUE(first) << "the window never took the screen's limits" << Seen(caption);
   TopWindow fitted{};
   ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &fitted));
   EXPECT_TRUE(fitted.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
@@ -336,9 +339,7 @@ TEST_P(ViewerE2ETest, F11ShowsThePictureAloneOnTheBlackScreenAndEscapeGivesTheWi
                ShowsPictureAt(x.Grab(screen), picture, left, top, qRgb(0, 0, 0));
       },
       SETTLE_TIMEOUT);
-  std::optional<TopWindow> seen = x.FindWindow(caption);
-  ASSERT_TRUE(full) << "the picture never stood alone on the screen"
-                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  ASSERT_TRUE(full) << "the picture never stood alone on the screen" << Seen(caption);
   if (GetParam() != WindowManager::NONE) {
     EXPECT_TRUE(x.IsFullScreen(full->id));
   }
@@ -381,9 +382,7 @@ TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
                ShowsScaledPicture(x.Grab(now.client), *menu, picture, place, 2.0);
       },
       SETTLE_TIMEOUT);
-  std::optional<TopWindow> seen = x.FindWindow(caption);
-  ASSERT_TRUE(fitted) << "the fitted picture never followed the window"
-                      << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  ASSERT_TRUE(fitted) << "the fitted picture never followed the window" << Seen(caption);
   SaveScreenshot(x, *fitted, Name("fit"));
 
   // Actual size: the decoded pixels themselves again, from the left edge, scrolled down to keep
