@@ -154,7 +154,11 @@ void BackendWindowCreated(HWND window) {
 }
 void BackendWindowDestroyed(HWND window) {
   if (state.main_window == window) state.main_window = nullptr;
-  std::erase_if(state.answers, [window](const auto& answer) { return answer.first == window; });
+  // A later window may come at the same address: nothing of this one may stick to it.
+  auto of_window = [window](const auto& entry) { return entry.first == window; };
+  std::erase_if(state.answers, of_window);
+  std::erase_if(state.restore_rects, of_window);
+  std::erase(state.mapped, window);
 }
 bool BackendPlaceWindow(HWND window) {
   if (!state.defer_answers || !IsTopLevel(window)) return false;
