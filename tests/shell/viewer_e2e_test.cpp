@@ -107,10 +107,15 @@ bool ShowsScaledPicture(const QImage& shot, int menu, const QImage& picture, con
   return difference <= tolerance * 3 * place.width() * place.height();
 }
 
+// What the screen shows in `rect`, saved in the build folder.
+void SaveScreenshot(XSession& x, const ScreenRect& rect, const std::string& name) {
+  x.Grab(rect).save(
+      QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
 // The window with its frame, as a user sees it.
 void SaveScreenshot(XSession& x, const TopWindow& window, const std::string& name) {
-  x.Grab(window.frame)
-      .save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+  SaveScreenshot(x, window.frame, name);
 }
 
 std::string Describe(const TopWindow& window) {
@@ -343,8 +348,7 @@ TEST_P(ViewerE2ETest, F11ShowsThePictureAloneOnTheBlackScreenAndEscapeGivesTheWi
   if (GetParam() != WindowManager::NONE) {
     EXPECT_TRUE(x.IsFullScreen(full->id));
   }
-  x.Grab(screen).save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" +
-                                             Name("full-screen") + ".png"));
+  SaveScreenshot(x, screen, Name("full-screen"));
 
   // Escape: the window as it was, with its menu bar and frame in the same place.
   x.PressKey(full->id, "Escape");
