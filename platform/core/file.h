@@ -1,5 +1,6 @@
-// Reading a file strictly forwards, as the decoder does: open for binary reading, read pieces,
-// close. Tests and the fuzz target can put a file in memory under a path of their choosing.
+// Reading a file, as the decoder does: open for binary reading, read pieces forwards (or from a
+// given offset, as the parallel decode's threads do), close. Tests and the fuzz target can put a
+// file in memory under a path of their choosing.
 #pragma once
 
 #include <cstddef>

@@ -37,6 +37,19 @@ void ResizeSurface(Window* record, int width, int height) {
   if (height > old_height) InvalidateRect(record, &bottom, TRUE);
 }
 
+// A dialog and a full-screen window have no frame: their rectangle is all of them.
+bool Frameless(const Window* record) {
+  return record->dialog != nullptr || record->full_screen;
+}
+
+// What the frame and the caption add to the inner size, by the frame metrics of now.
+int FrameWidth() {
+  return 2 * GetSystemMetrics(SM_CXFRAME);
+}
+int FrameHeight() {
+  return GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+}
+
 }  // namespace
 
 uint32_t BackgroundPixel(const Window* record) {
@@ -45,21 +58,17 @@ uint32_t BackgroundPixel(const Window* record) {
 }
 
 void InnerSizeOf(const Window* record, int frame_width, int frame_height, int* width, int* height) {
-  *width = frame_width;
-  *height = frame_height;
-  if (record->dialog != nullptr || record->full_screen) return;
-  *width -= 2 * GetSystemMetrics(SM_CXFRAME);
-  *height -= GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+  bool framed = !Frameless(record);
+  *width = frame_width - (framed ? FrameWidth() : 0);
+  *height = frame_height - (framed ? FrameHeight() : 0);
 }
 
 RECT WindowRectOf(const Window* record) {
   // A dialog's rectangle, or the screen that a full-screen window covers without a frame.
-  if (record->dialog != nullptr || record->full_screen) return record->rect;
-  int width = record->inner_width + 2 * GetSystemMetrics(SM_CXFRAME);
-  int height =
-      record->inner_height + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
-  return {record->rect.left, record->rect.top, record->rect.left + width,
-          record->rect.top + height};
+  if (Frameless(record)) return record->rect;
+  return {record->rect.left, record->rect.top,
+          record->rect.left + record->inner_width + FrameWidth(),
+          record->rect.top + record->inner_height + FrameHeight()};
 }
 
 void ComputeClientSize(const Window* record, int* width, int* height) {

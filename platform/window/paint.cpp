@@ -41,6 +41,25 @@ void FillSurface(Window* record, const RECT& area, uint32_t pixel) {
                 area.right - area.left, pixel);
 }
 
+// Whether this layer draws the bitmap: uncompressed, bottom-up, not empty, and 8 bits (colour-table
+// indices) or 24 bits (blue, green and red bytes) per pixel.
+bool DrawableBitmap(const BITMAPINFOHEADER& header) {
+  return (header.biBitCount == 8 || header.biBitCount == 24) && header.biCompression == 0 &&
+         header.biWidth > 0 && header.biHeight > 0;
+}
+
+// `count` pixels of a bitmap row from `source` on, as 0xFFRRGGBB: through `colours` for an
+// 8-bit bitmap, else from blue, green and red bytes.
+void RowPixels(const uint8_t* source, int count, bool indexed, const uint32_t* colours,
+               uint32_t* pixels) {
+  if (indexed) {
+    for (int i = 0; i < count; ++i) pixels[i] = colours[source[i]];
+    return;
+  }
+  for (int i = 0; i < count; ++i, source += 3)
+    pixels[i] = 0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
+}
+
 HDC NewDeviceContext(HWND window, const RECT& clip) {
   auto* dc = new DeviceContext;
   dc->window = window;
@@ -163,10 +182,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
   if (!IsLiveDeviceContext(dc) || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS)
     return 0;
   const BITMAPINFOHEADER& header = info->bmiHeader;
+  if (!DrawableBitmap(header)) return 0;
   bool indexed = header.biBitCount == 8;
-  if ((!indexed && header.biBitCount != 24) || header.biCompression != 0 || header.biWidth <= 0 ||
-      header.biHeight <= 0)
-    return 0;
   Window* record = FindWindowRecord(dc->window);
   if (record == nullptr) return 0;
   uint32_t colours[256];
@@ -191,16 +208,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
       continue;
     const uint8_t* source =
         rows + (row - start_scan) * stride + int64_t{area.left - x + x_source} * pixel_bytes;
-    uint32_t* target_row = &surface.pixels[static_cast<size_t>(dest_y) * surface.width];
-    if (indexed) {
-      for (int dest_x = area.left; dest_x < area.right; ++dest_x)
-        target_row[dest_x] = colours[*source++];
-    } else {
-      // Blue, green and red bytes.
-      for (int dest_x = area.left; dest_x < area.right; ++dest_x, source += 3)
-        target_row[dest_x] =
-            0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
-    }
+    RowPixels(source, area.right - area.left, indexed, colours,
+              &surface.pixels[static_cast<size_t>(dest_y) * surface.width + area.left]);
   }
   dc->drawn = Union(dc->drawn, area);
   return static_cast<int>(scan_lines);
@@ -234,12 +243,11 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int
       rop != SRCCOPY || width <= 0 || height <= 0)
     return 0;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  bool indexed = header.biBitCount == 8;
-  if ((!indexed && header.biBitCount != 24) || header.biCompression != 0 || header.biWidth <= 0 ||
-      header.biHeight <= 0 || x_source < 0 || y_source < 0 || source_width <= 0 ||
+  if (!DrawableBitmap(header) || x_source < 0 || y_source < 0 || source_width <= 0 ||
       source_height <= 0 || int64_t{x_source} + source_width > header.biWidth ||
       int64_t{y_source} + source_height > header.biHeight)
     return 0;
+  bool indexed = header.biBitCount == 8;
   Window* record = FindWindowRecord(dc->window);
   if (record == nullptr) return 0;
   RECT target = {x, y, static_cast<int32_t>(int64_t{x} + width),
@@ -249,21 +257,14 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int
 
   uint32_t colours[256];
   if (indexed) ColourTablePixels(info, colours);
-  int64_t stride = ((int64_t{header.biWidth} * header.biBitCount + 31) / 32) * 4;
+  int64_t stride = DibRowBytes(header.biWidth, header.biBitCount);
+  int pixel_bytes = header.biBitCount / 8;
   const auto* rows = static_cast<const uint8_t*>(bits);
   // Source rows count from the top of the source rectangle here, bitmap rows from the bottom.
   auto read = [&](int row, int first, int count, uint32_t* pixels) {
-    const uint8_t* source = rows + (int64_t{y_source} + source_height - 1 - row) * stride;
-    int column = x_source + first;
-    for (int i = 0; i < count; ++i, ++column) {
-      if (indexed) {
-        pixels[i] = colours[source[column]];
-      } else {
-        const uint8_t* bgr = source + 3 * int64_t{column};
-        pixels[i] =
-            0xFF000000u | (uint32_t{bgr[2]} << 16) | (uint32_t{bgr[1]} << 8) | uint32_t{bgr[0]};
-      }
-    }
+    const uint8_t* source = rows + (int64_t{y_source} + source_height - 1 - row) * stride +
+                            int64_t{x_source + first} * pixel_bytes;
+    RowPixels(source, count, indexed, colours, pixels);
   };
   AxisWeights columns = SmoothAxis(source_width, width, area.left - x, area.right - area.left);
   AxisWeights lines = SmoothAxis(source_height, height, area.top - y, area.bottom - area.top);

@@ -107,10 +107,15 @@ bool ShowsScaledPicture(const QImage& shot, int menu, const QImage& picture, con
   return difference <= tolerance * 3 * place.width() * place.height();
 }
 
+// What the screen shows in `rect`, saved in the build folder.
+void SaveScreenshot(XSession& x, const ScreenRect& rect, const std::string& name) {
+  x.Grab(rect).save(
+      QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
 // The window with its frame, as a user sees it.
 void SaveScreenshot(XSession& x, const TopWindow& window, const std::string& name) {
-  x.Grab(window.frame)
-      .save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+  SaveScreenshot(x, window.frame, name);
 }
 
 std::string Describe(const TopWindow& window) {
@@ -144,6 +149,13 @@ class ViewerE2ETest : public ::testing::TestWithParam<WindowManager> {
     return window;
   }
 
+  // How the window with the caption stands now, for a failure's message: its geometry, or
+  // nothing when it is not found.
+  std::string Seen(const std::string& caption) {
+    std::optional<TopWindow> seen = x.FindWindow(caption);
+    return seen ? " (" + Describe(*seen) + ")" : std::string();
+  }
+
   // Waits until the window has settled, maximised or not, showing `picture` in all of its
   // client area with scroll bars of thickness `bar` (0: none); the menu bar's height then.
   std::optional<int> WaitForPicture(const std::string& caption, const QImage& picture, int bar,
@@ -158,9 +170,7 @@ class ViewerE2ETest : public ::testing::TestWithParam<WindowManager> {
         },
         SETTLE_TIMEOUT);
     if (!window) {
-      std::optional<TopWindow> seen = x.FindWindow(caption);
-      ADD_FAILURE() << "the window never settled showing the picture"
-                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+      ADD_FAILURE() << "the window never settled showing the picture" << Seen(caption);
       return std::nullopt;
     }
     *settled = *window;
@@ -233,9 +243,7 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsMaximisedRestoredAndResize
         return bar > 0 && now.frame.height == LIMIT_HEIGHT + bar;
       },
       SETTLE_TIMEOUT);
-  std::optional<TopWindow> seen = x.FindWindow(caption);
-  ASSERT_TRUE(first) << "the window never took the screen's limits"
-                     << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  ASSERT_TRUE(first) << "the window never took the screen's limits" << Seen(caption);
   TopWindow fitted{};
   ASSERT_TRUE(WaitForPicture(caption, picture, bar, false, &fitted));
   EXPECT_TRUE(fitted.frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
@@ -336,14 +344,11 @@ TEST_P(ViewerE2ETest, F11ShowsThePictureAloneOnTheBlackScreenAndEscapeGivesTheWi
                ShowsPictureAt(x.Grab(screen), picture, left, top, qRgb(0, 0, 0));
       },
       SETTLE_TIMEOUT);
-  std::optional<TopWindow> seen = x.FindWindow(caption);
-  ASSERT_TRUE(full) << "the picture never stood alone on the screen"
-                    << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  ASSERT_TRUE(full) << "the picture never stood alone on the screen" << Seen(caption);
   if (GetParam() != WindowManager::NONE) {
     EXPECT_TRUE(x.IsFullScreen(full->id));
   }
-  x.Grab(screen).save(QString::fromStdString(std::string(KESTRIX_SCREENSHOT_DIR) + "/" +
-                                             Name("full-screen") + ".png"));
+  SaveScreenshot(x, screen, Name("full-screen"));
 
   // Escape: the window as it was, with its menu bar and frame in the same place.
   x.PressKey(full->id, "Escape");
@@ -381,9 +386,7 @@ TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
                ShowsScaledPicture(x.Grab(now.client), *menu, picture, place, 2.0);
       },
       SETTLE_TIMEOUT);
-  std::optional<TopWindow> seen = x.FindWindow(caption);
-  ASSERT_TRUE(fitted) << "the fitted picture never followed the window"
-                      << (seen ? " (" + Describe(*seen) + ")" : std::string());
+  ASSERT_TRUE(fitted) << "the fitted picture never followed the window" << Seen(caption);
   SaveScreenshot(x, *fitted, Name("fit"));
 
   // Actual size: the decoded pixels themselves again, from the left edge, scrolled down to keep

@@ -37,6 +37,13 @@ bool IsTopLevel(const Window* record) {
   return record->owner == nullptr && record->dialog == nullptr;
 }
 
+// The deferred window manager will answer with the window's rectangle as it is now.
+void OweAnswer(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  state.answers.emplace_back(window, rect);
+}
+
 std::vector<std::string> FilterParts(const char* filter) {
   std::vector<std::string> parts;
   if (filter == nullptr) return parts;
@@ -147,13 +154,15 @@ void BackendWindowCreated(HWND window) {
 }
 void BackendWindowDestroyed(HWND window) {
   if (state.main_window == window) state.main_window = nullptr;
-  std::erase_if(state.answers, [window](const auto& answer) { return answer.first == window; });
+  // A later window may come at the same address: nothing of this one may stick to it.
+  auto of_window = [window](const auto& entry) { return entry.first == window; };
+  std::erase_if(state.answers, of_window);
+  std::erase_if(state.restore_rects, of_window);
+  std::erase(state.mapped, window);
 }
 bool BackendPlaceWindow(HWND window) {
   if (!state.defer_answers || !IsTopLevel(window)) return false;
-  RECT rect;
-  GetWindowRect(window, &rect);
-  state.answers.emplace_back(window, rect);
+  OweAnswer(window);
   return true;
 }
 void BackendGeometryChanged(HWND) {}
@@ -162,9 +171,7 @@ bool BackendShowWindow(HWND window, int show_command) {
   if (!state.defer_answers || !IsTopLevel(window) || show_command == SW_HIDE || !first)
     return false;
   state.mapped.push_back(window);
-  RECT rect;
-  GetWindowRect(window, &rect);
-  state.answers.emplace_back(window, rect);
+  OweAnswer(window);
   return true;
 }
 bool BackendFullScreenChanged(HWND) {

@@ -99,8 +99,6 @@ TopLevelWidget* MainTopLevel();
 QIcon IconNamed(const char* name);
 Qt::CursorShape CursorShapeNamed(const char* name);
 int MenuBarHeight();
-// The smallest size inside the main window's frame: its whole menu bar.
-QSize MinimumInnerSize();
 void BuildMenuBar(TopLevelWidget* top);
 void RefreshMenuBar(TopLevelWidget* top);
 UINT VirtualKeyOf(int qt_key);

@@ -37,6 +37,12 @@ FrameMargins MainFrameMargins() {
   return margins;
 }
 
+// The smallest size inside the main window's frame: its whole menu bar.
+QSize MinimumInnerSize() {
+  TopLevelWidget* top = MainTopLevel();
+  return top ? top->minimumSize() : QSize(0, 0);
+}
+
 QRect ScreenGeometry() {
   QScreen* screen = MainTopLevel() ? MainTopLevel()->screen() : QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect(0, 0, 640, 480);
@@ -61,11 +67,6 @@ bool StartPlatform(int* argc, char** argv) {
 void StopPlatform() {
   delete application;
   application = nullptr;
-}
-
-QSize MinimumInnerSize() {
-  TopLevelWidget* top = MainTopLevel();
-  return top ? top->minimumSize() : QSize(0, 0);
 }
 
 int MenuBarHeight() {

@@ -66,6 +66,11 @@ void WaitUntilExposed(QWindow* window) {
   window->removeEventFilter(&watcher);
 }
 
+// The size asked of the screen inside a top-level window's frame: its inner size, at least 1 x 1.
+QSize InnerSizeAsked(const Window* record) {
+  return QSize(std::max(record->inner_width, 1), std::max(record->inner_height, 1));
+}
+
 bool AcceptsFiles(HWND window) {
   const Window* record = FindWindowRecord(window);
   return record != nullptr && record->accepts_files && record->enabled;
@@ -147,7 +152,7 @@ bool TopLevelWidget::Place() {
   const Window* record = FindWindowRecord(window);
   // In full screen the window manager places the window.
   if (record == nullptr || isMinimized() || record->full_screen) return false;
-  QSize inner(std::max(record->inner_width, 1), std::max(record->inner_height, 1));
+  QSize inner = InnerSizeAsked(record);
   QPoint frame_position(record->rect.left, record->rect.top);
   bool resized = size() != inner;
   placing_ = true;
@@ -329,7 +334,7 @@ void BackendWindowCreated(HWND window) {
   // takes it so when the native window's position is set as its frame position last of all
   // before it is first shown, with the widget's own geometry the same.
   QPoint position(window->rect.left, window->rect.top);
-  QSize inner(std::max(window->inner_width, 1), std::max(window->inner_height, 1));
+  QSize inner = InnerSizeAsked(window);
   top->winId();
   top->move(position);
   top->resize(inner);
