@@ -4,6 +4,7 @@
 
 #include "decoder/decode_threads.h"
 #include "decoder/decoder_state.h"
+#include "decoder/huffman.h"
 #include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 #include "decoder/parallel_decode.h"
@@ -149,9 +150,7 @@ int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& poin
         pair[0] == 0xFF && pair[1] == 0x00) {
       *decoder.input_buffer.cursor = 0xFF;
     }
-    decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
-    decoder.fresh_byte = 0;
-    decoder.current_byte = *decoder.input_buffer.cursor;
+    PlaceBitReaderAfter(static_cast<unsigned>(last & 7));
   }
   for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.dc_predictor[c] = point.at.dc_predictor[c];
   McuPlace(parallel, point.mcu, &decoder.out_x, &decoder.out_y);
