@@ -9,7 +9,6 @@
 // that the sequential decoder expects there, and the next interval begins behind it. Anything
 // else stops the workers at the interval's end, where the sequential decoder then checks the
 // marker and reports what it finds.
-#include <cstring>
 #include <new>
 
 #include "decoder/marker_codes.h"
