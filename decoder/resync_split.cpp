@@ -225,13 +225,13 @@ void RunResyncTask(ParallelDecode* parallel, int task, SegmentWorker* worker) {
   }
 }
 
-}  // namespace
-
 // Bytes from `offset` on rounded up for a T.
 template <typename T>
 size_t AlignedFor(size_t offset) {
   return (offset + alignof(T) - 1) / alignof(T) * alignof(T);
 }
+
+}  // namespace
 
 bool StartResyncSplit(ParallelDecode* parallel) {
   const auto n = static_cast<size_t>(parallel->segments);
