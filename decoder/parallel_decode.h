@@ -80,6 +80,11 @@ struct ParallelDecode {
   HLOCAL split_block;  // its memory
 };
 
+// The file offset of the first byte of segment (or run of restart intervals) `segment`.
+inline uint64_t SegmentStart(const ParallelDecode& parallel, int segment) {
+  return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(segment);
+}
+
 // Waits until a task before this one has set the flag. The flag is tested first: the standard
 // library's wait counts its waiters in a word that every thread would otherwise write.
 inline void AwaitFlag(const std::atomic<bool>& flag) {

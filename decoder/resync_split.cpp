@@ -67,10 +67,6 @@ ResyncSplit* SplitOf(ParallelDecode* parallel) {
   return static_cast<ResyncSplit*>(parallel->split);
 }
 
-uint64_t SegmentStart(const ParallelDecode& parallel, int segment) {
-  return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(segment);
-}
-
 // MCUs decoded only for the bits they take.
 template <typename Before>
 void Skim(SegmentWorker* worker, SegmentPoint* point, uint32_t count, Before&& before) {
