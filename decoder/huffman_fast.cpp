@@ -63,9 +63,7 @@ void CloseWindow(const BitWindow& w, uint64_t opened_at) {
   if (position == opened_at) return;
   uint64_t last = LastBitBefore(&w, position);
   in.cursor = in.start + (last >> 3);
-  decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
-  decoder.fresh_byte = 0;
-  decoder.current_byte = *in.cursor;
+  PlaceBitReaderAfter(static_cast<unsigned>(last & 7));
 }
 
 // One symbol of `slot` and the bits that follow it by the bit-by-bit reader, from where the

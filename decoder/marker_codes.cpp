@@ -16,12 +16,3 @@ size_t FindMarkerCode(const uint8_t* bytes, size_t from, size_t n, uint8_t befor
   }
   return n;
 }
-
-uint32_t CountMarkerCodes(const uint8_t* bytes, size_t n, uint8_t before) {
-  uint32_t count = 0;
-  for (size_t i = FindMarkerCode(bytes, 0, n, before); i < n;
-       i = FindMarkerCode(bytes, i + 1, n, before)) {
-    ++count;
-  }
-  return count;
-}

@@ -12,7 +12,6 @@ inline bool IsMarkerCode(uint8_t before, uint8_t byte) {
   return before == 0xFF && byte != 0x00 && byte != 0xFF;
 }
 
-// The marker codes among bytes[0] to bytes[n - 1]; `before` is the byte in front of bytes[0].
-uint32_t CountMarkerCodes(const uint8_t* bytes, size_t n, uint8_t before);
-// The index of the first marker code from bytes[from] on, or n when there is none.
+// The index of the first marker code among bytes[from] to bytes[n - 1], or n when there is none;
+// `before` is the byte in front of bytes[0].
 size_t FindMarkerCode(const uint8_t* bytes, size_t from, size_t n, uint8_t before);

@@ -39,6 +39,13 @@ inline uint64_t PointKey(uint32_t mcu, bool fresh) {
   return uint64_t{mcu} * 2 + (fresh ? 1 : 0);
 }
 
+// The picture's MCU grid as the writers step through it.
+struct McuGrid {
+  int mcu_width, mcu_height;
+  uint32_t mcus_per_row, rows;
+  int start_y;  // out_y of the first MCU row
+};
+
 struct ParallelDecode;
 using TaskRunner = void(ParallelDecode* parallel, int task, SegmentWorker* worker);
 
@@ -48,9 +55,7 @@ struct ParallelDecode {
   uint64_t file_size;
   uint32_t mcu_count;
   uint32_t restart_interval;
-  uint32_t mcus_per_row;
-  int mcu_width, mcu_height;
-  int start_y;  // out_y of the first MCU row
+  McuGrid grid;
 
   // The work.
   int workers;
@@ -74,6 +79,11 @@ struct ParallelDecode {
   void* split;         // the state of the split: restart_split.cpp's or resync_split.cpp's
   HLOCAL split_block;  // its memory
 };
+
+// The file offset of the first byte of segment (or run of restart intervals) `segment`.
+inline uint64_t SegmentStart(const ParallelDecode& parallel, int segment) {
+  return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(segment);
+}
 
 // Waits until a task before this one has set the flag. The flag is tested first: the standard
 // library's wait counts its waiters in a word that every thread would otherwise write.

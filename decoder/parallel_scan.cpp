@@ -4,6 +4,7 @@
 
 #include "decoder/decode_threads.h"
 #include "decoder/decoder_state.h"
+#include "decoder/huffman.h"
 #include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 #include "decoder/parallel_decode.h"
@@ -39,13 +40,6 @@ int ScanBlocks() {
   }
   return blocks;
 }
-
-// The picture's MCU grid as the writers step through it.
-struct McuGrid {
-  int mcu_width, mcu_height;
-  uint32_t mcus_per_row, rows;
-  int start_y;  // out_y of the first MCU row
-};
 
 McuGrid GridOfPicture() {
   McuGrid grid;
@@ -149,9 +143,7 @@ int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& poin
         pair[0] == 0xFF && pair[1] == 0x00) {
       *decoder.input_buffer.cursor = 0xFF;
     }
-    decoder.bit_mask = static_cast<uint8_t>(0x80u >> ((last & 7) + 1));
-    decoder.fresh_byte = 0;
-    decoder.current_byte = *decoder.input_buffer.cursor;
+    PlaceBitReaderAfter(static_cast<unsigned>(last & 7));
   }
   for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.dc_predictor[c] = point.at.dc_predictor[c];
   McuPlace(parallel, point.mcu, &decoder.out_x, &decoder.out_y);
@@ -161,10 +153,10 @@ int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& poin
 
 // Runs the workers over the tasks while this thread reports the rows they finish from the top.
 // Returns the point where the sequential decoder takes over, or the scan's end.
-ScanPoint RunParallel(ParallelDecode* parallel, uint32_t rows) {
-  RowReport report =
-      StartRowReport(decoder.progress_window, parallel->start_y, parallel->mcu_height,
-                     decoder.image_height, parallel->mcus_per_row, rows);
+ScanPoint RunParallel(ParallelDecode* parallel) {
+  const McuGrid& grid = parallel->grid;
+  RowReport report = StartRowReport(decoder.progress_window, grid.start_y, grid.mcu_height,
+                                    decoder.image_height, grid.mcus_per_row, grid.rows);
   while (WaitForWorkers(parallel->pool, SERVE_INTERVAL)) {
     ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
   }
@@ -177,8 +169,9 @@ ScanPoint RunParallel(ParallelDecode* parallel, uint32_t rows) {
 }  // namespace
 
 void McuPlace(const ParallelDecode& parallel, uint32_t mcu, int* x, int* y) {
-  *x = static_cast<int>(mcu % parallel.mcus_per_row) * parallel.mcu_width;
-  *y = parallel.start_y - static_cast<int>(mcu / parallel.mcus_per_row) * parallel.mcu_height;
+  const McuGrid& grid = parallel.grid;
+  *x = static_cast<int>(mcu % grid.mcus_per_row) * grid.mcu_width;
+  *y = grid.start_y - static_cast<int>(mcu / grid.mcus_per_row) * grid.mcu_height;
 }
 
 void StopAt(ParallelDecode* parallel, const ScanPoint& point) {
@@ -197,7 +190,7 @@ RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem*
   // The writers' place of the MCU, stepped as they step it.
   int x, y;
   McuPlace(*parallel, first, &x, &y);
-  uint32_t in_row = first % parallel->mcus_per_row;
+  uint32_t in_row = first % parallel->grid.mcus_per_row;
   RunEnd end = RunMcus<false>(
       worker, start, worker->plan, count,
       [parallel, first, fresh](const SegmentPoint&, uint32_t n) {
@@ -206,12 +199,12 @@ RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem*
       [&](uint32_t n) {
         worker->store(image_bits, worker->blocks, x, y);
         decoded = n + 1;
-        x += parallel->mcu_width;
-        if (++in_row < parallel->mcus_per_row) return;
+        x += parallel->grid.mcu_width;
+        if (++in_row < parallel->grid.mcus_per_row) return;
         // A row done: the MCUs are counted, and the calling thread may report it.
         in_row = 0;
         x = 0;
-        y -= parallel->mcu_height;
+        y -= parallel->grid.mcu_height;
         item->done.store(done_before + decoded, std::memory_order_release);
         WakeCaller(parallel->pool);
       });
@@ -249,10 +242,7 @@ bool DecodeScanInParallel(int* result) {
   parallel->file_size = file_size;
   parallel->mcu_count = decoder.mcu_count;
   parallel->restart_interval = decoder.restart_interval;
-  parallel->mcu_width = grid.mcu_width;
-  parallel->mcu_height = grid.mcu_height;
-  parallel->mcus_per_row = grid.mcus_per_row;
-  parallel->start_y = grid.start_y;
+  parallel->grid = grid;
   parallel->segments = segments;
   parallel->segment_bytes = (data_bytes + segments - 1) / static_cast<uint64_t>(segments);
   // Should the split never reach the scan's end, the sequential decoder starts it afresh.
@@ -272,7 +262,7 @@ bool DecodeScanInParallel(int* result) {
     FreeParallel(&memory, parallel);
     return false;
   }
-  ScanPoint point = RunParallel(parallel, grid.rows);
+  ScanPoint point = RunParallel(parallel);
   int placed = PlaceSequentialDecoder(*parallel, point);
   (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
   FreeParallel(&memory, parallel);

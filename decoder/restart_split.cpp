@@ -9,7 +9,6 @@
 // that the sequential decoder expects there, and the next interval begins behind it. Anything
 // else stops the workers at the interval's end, where the sequential decoder then checks the
 // marker and reports what it finds.
-#include <cstring>
 #include <new>
 
 #include "decoder/marker_codes.h"
@@ -28,12 +27,8 @@ RestartSplit* SplitOf(ParallelDecode* parallel) {
   return static_cast<RestartSplit*>(parallel->split);
 }
 
-uint64_t FirstByteOfRun(const ParallelDecode& parallel, int run) {
-  return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(run);
-}
-
 uint64_t EndOfRun(const ParallelDecode& parallel, int run) {
-  return run + 1 == parallel.segments ? parallel.file_size : FirstByteOfRun(parallel, run + 1);
+  return run + 1 == parallel.segments ? parallel.file_size : SegmentStart(parallel, run + 1);
 }
 
 // The next marker code of the file from `from` on (before `to`), with `before` the byte in
@@ -70,7 +65,7 @@ uint8_t ByteBefore(SegmentWorker* worker, uint64_t offset) {
 void CountMarkers(ParallelDecode* parallel, int run, SegmentWorker* worker) {
   RestartSplit* split = SplitOf(parallel);
   ClearSource(&worker->source);
-  uint64_t from = FirstByteOfRun(*parallel, run), to = EndOfRun(*parallel, run);
+  uint64_t from = SegmentStart(*parallel, run), to = EndOfRun(*parallel, run);
   // The scan's first byte is data whatever stands before it.
   uint8_t before = run == 0 ? 0 : ByteBefore(worker, from);
   uint32_t count = 0;
@@ -129,7 +124,7 @@ void DecodeIntervals(ParallelDecode* parallel, int run, SegmentWorker* worker) {
   uint64_t start = parallel->data_start;
   uint8_t code = 0;
   if (run > 0) {
-    uint64_t from = FirstByteOfRun(*parallel, run);
+    uint64_t from = SegmentStart(*parallel, run);
     start = FindMarkerInFile(worker, from, to, ByteBefore(worker, from), &code) + 1;
   }
   for (uint32_t i = first; i < last; ++i) {

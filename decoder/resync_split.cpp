@@ -45,16 +45,17 @@ struct SegmentSync {
   uint32_t met_mcus;
   int16_t met_dc[MAX_COMPONENTS];
   std::atomic<bool> counted;
+  // The chain: the segment's true start where it has one, known once `resolved` is past the
+  // segment, and the next segment with a true start (-1: none).
+  ScanPoint start{0, false, {}};
+  bool has_start = false;
+  int next_true = -1;
 };
 
-// In one block: the split, then one of each array for each segment.
+// In one block: the split, then the sync of each segment.
 struct ResyncSplit {
   SegmentSync* sync;
-  // The true start of each segment that has one, known for the segments before `resolved`.
-  ScanPoint* start;
-  bool* has_start;
-  int* next_true;  // the next segment with a true start (-1: none)
-  std::atomic<int> resolved{0};
+  std::atomic<int> resolved{0};  // the segments before this one have their chain known
 
   // The chain of true starts, extended under `chain_mutex` as countings finish.
   std::mutex chain_mutex;
@@ -64,10 +65,6 @@ struct ResyncSplit {
 
 ResyncSplit* SplitOf(ParallelDecode* parallel) {
   return static_cast<ResyncSplit*>(parallel->split);
-}
-
-uint64_t SegmentStart(const ParallelDecode& parallel, int segment) {
-  return parallel.data_start + parallel.segment_bytes * static_cast<uint64_t>(segment);
 }
 
 // MCUs decoded only for the bits they take.
@@ -138,9 +135,9 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
 void SetSegment(ParallelDecode* parallel, int segment, const ScanPoint& point, int next) {
   ResyncSplit* split = SplitOf(parallel);
   int last = next < 0 ? parallel->segments : next;
-  uint32_t end_mcu = next < 0 ? parallel->mcu_count : split->start[next].mcu;
-  split->has_start[segment] = true;
-  split->next_true[segment] = next;
+  uint32_t end_mcu = next < 0 ? parallel->mcu_count : split->sync[next].start.mcu;
+  split->sync[segment].has_start = true;
+  split->sync[segment].next_true = next;
   for (int s = segment; s < last; ++s) {
     WorkItem& item = parallel->items[s];
     item.first_mcu = s == segment ? point.mcu : end_mcu;
@@ -157,8 +154,8 @@ void ExtendChain(ParallelDecode* parallel) {
   std::lock_guard<std::mutex> lock(split->chain_mutex);
   while (split->chain >= 0) {
     int segment = split->chain;
-    const ScanPoint& start = split->start[segment];
     const SegmentSync& sync = split->sync[segment];
+    const ScanPoint& start = sync.start;
     if (segment + 1 < parallel->segments && !sync.counted.load(std::memory_order_acquire)) return;
     int met = segment + 1 < parallel->segments ? sync.met_segment : -1;
     ScanPoint next{0, false, {}};
@@ -180,7 +177,7 @@ void ExtendChain(ParallelDecode* parallel) {
       split->chain = -1;
       return;
     }
-    split->start[met] = next;
+    split->sync[met].start = next;
     SetSegment(parallel, segment, start, met);
     split->chain = met;
     split->chain_entry = sync.met_entry;
@@ -193,9 +190,10 @@ void DecodeSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker)
        known = split->resolved.load(std::memory_order_acquire)) {
     split->resolved.wait(known, std::memory_order_acquire);
   }
-  if (!split->has_start[segment]) return;
+  const SegmentSync& sync = split->sync[segment];
+  if (!sync.has_start) return;
   WorkItem* item = &parallel->items[segment];
-  ScanPoint start = split->start[segment];
+  ScanPoint start = sync.start;
   ClearSource(&worker->source);
   SegmentPoint point = start.at;
   if (DecodeAndStore(parallel, worker, item, start.mcu, item->mcu_count, start.fresh, &point) !=
@@ -203,10 +201,10 @@ void DecodeSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker)
     return;
   }
   ScanPoint end{start.mcu + item->mcu_count, false, point};
-  int next = split->next_true[segment];
+  int next = sync.next_true;
   if (next < 0) {
     parallel->end = end;
-  } else if (split->start[next].at.bit != point.bit) {
+  } else if (split->sync[next].start.at.bit != point.bit) {
     StopAt(parallel, end);  // the decode did not arrive where the next segment starts
   }
 }
@@ -225,37 +223,26 @@ void RunResyncTask(ParallelDecode* parallel, int task, SegmentWorker* worker) {
   }
 }
 
-}  // namespace
-
 // Bytes from `offset` on rounded up for a T.
 template <typename T>
 size_t AlignedFor(size_t offset) {
   return (offset + alignof(T) - 1) / alignof(T) * alignof(T);
 }
 
+}  // namespace
+
 bool StartResyncSplit(ParallelDecode* parallel) {
   const auto n = static_cast<size_t>(parallel->segments);
   size_t sync_at = AlignedFor<SegmentSync>(sizeof(ResyncSplit));
-  size_t start_at = AlignedFor<ScanPoint>(sync_at + n * sizeof(SegmentSync));
-  size_t next_at = AlignedFor<int>(start_at + n * sizeof(ScanPoint));
-  size_t has_at = next_at + n * sizeof(int);
-  HLOCAL block = LocalAlloc(LMEM_FIXED, has_at + n * sizeof(bool));
+  HLOCAL block = LocalAlloc(LMEM_FIXED, sync_at + n * sizeof(SegmentSync));
   if (block == nullptr) return false;
   auto* bytes = static_cast<uint8_t*>(LocalLock(block));
   auto* split = new (bytes) ResyncSplit();
   split->sync = reinterpret_cast<SegmentSync*>(bytes + sync_at);
   for (size_t i = 0; i < n; ++i) new (&split->sync[i]) SegmentSync;
-  split->start = reinterpret_cast<ScanPoint*>(bytes + start_at);
-  split->next_true = reinterpret_cast<int*>(bytes + next_at);
-  split->has_start = reinterpret_cast<bool*>(bytes + has_at);
-  for (size_t i = 0; i < n; ++i) {
-    split->start[i] = ScanPoint{0, false, {}};
-    split->next_true[i] = -1;
-    split->has_start[i] = false;
-  }
   parallel->split_block = block;
   parallel->split = split;
-  split->start[0] = ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}};
+  split->sync[0].start = ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}};
   split->chain = 0;
   split->chain_entry = 0;
   parallel->task_count = 3 * parallel->segments - 2;

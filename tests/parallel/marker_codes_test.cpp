@@ -31,14 +31,15 @@ TEST(MarkerCodes, AreWhereTheMarkerSearchStopsFromEveryByte) {
   }
 }
 
-TEST(MarkerCodes, AreCountedAcrossRunsWithTheByteBeforeEach) {
+TEST(MarkerCodes, AreFoundInARunWithTheByteBeforeIt) {
   const Bytes bytes = {0xFF, 0xD0, 0x12, 0xFF, 0x00, 0xFF, 0xFF, 0xD1, 0xFF, 0x00, 0xD9};
-  EXPECT_EQ(CountMarkerCodes(bytes.data(), bytes.size(), 0x00), 2u);
-  // The first byte counts as a code when the byte before the run is 0xFF.
-  EXPECT_EQ(CountMarkerCodes(bytes.data() + 2, 1, 0xFF), 1u);
-  EXPECT_EQ(CountMarkerCodes(bytes.data() + 2, 1, 0x34), 0u);
+  // Two codes, found one after the other: D0 and D1.
+  EXPECT_EQ(FindMarkerCode(bytes.data(), 0, bytes.size(), 0x00), 1u);
   EXPECT_EQ(FindMarkerCode(bytes.data(), 2, bytes.size(), 0x00), 7u);
   EXPECT_EQ(FindMarkerCode(bytes.data(), 8, bytes.size(), 0x00), bytes.size());
+  // The first byte is a code when the byte before the run is 0xFF.
+  EXPECT_EQ(FindMarkerCode(bytes.data() + 2, 0, 1, 0xFF), 0u);
+  EXPECT_EQ(FindMarkerCode(bytes.data() + 2, 0, 1, 0x34), 1u);
 }
 
 }  // namespace
