@@ -31,7 +31,7 @@ constexpr McuWriter* LAYOUT_WRITERS[2] = {
     WriteStoredMcu<Stores[Layout][1], static_cast<uint8_t>(Layout), true>};
 
 template <const StoreTable& Stores>
-constexpr const McuWriter* const* TABLE_WRITERS[4] = {
+constexpr McuWriter* const* TABLE_WRITERS[4] = {
     LAYOUT_WRITERS<Stores, 0>, LAYOUT_WRITERS<Stores, 1>, LAYOUT_WRITERS<Stores, 2>,
     LAYOUT_WRITERS<Stores, 3>};
 
