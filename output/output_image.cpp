@@ -116,17 +116,7 @@ HGLOBAL CreateDib(int16_t width, int16_t height) {
 }
 
 uint16_t DibColourCount(const BITMAPINFOHEADER* header) {
-  if (header->biClrUsed != 0) return static_cast<uint16_t>(header->biClrUsed);
-  switch (header->biBitCount) {
-    case 1:
-      return 2;
-    case 4:
-      return 16;
-    case 8:
-      return 256;
-    default:
-      return 0;
-  }
+  return static_cast<uint16_t>(DibColourEntries(*header));
 }
 
 uint16_t DibPaletteSize(const BITMAPINFOHEADER* header) {

@@ -32,11 +32,15 @@ inline uint32_t DibRowBytes(int32_t width, uint16_t bit_count) {
   return ((static_cast<uint32_t>(width) * bit_count + 31) / 32) * 4;
 }
 
-// Offset of the pixel rows from the header's start: the header, then the colour table, whose
-// entries are biClrUsed or, when that is 0, 2, 16 or 256 for 1, 4 or 8 bits and none otherwise.
-inline uint32_t DibPixelsOffset(const BITMAPINFOHEADER& header) {
-  uint32_t colours = header.biClrUsed;
+// Entries of the colour table that follows the header: biClrUsed or, when that is 0, 2, 16 or
+// 256 for 1, 4 or 8 bits and none otherwise.
+inline uint32_t DibColourEntries(const BITMAPINFOHEADER& header) {
   uint16_t bits = header.biBitCount;
-  if (colours == 0 && (bits == 1 || bits == 4 || bits == 8)) colours = 1u << bits;
-  return header.biSize + 4 * colours;
+  if (header.biClrUsed != 0) return header.biClrUsed;
+  return bits == 1 || bits == 4 || bits == 8 ? 1u << bits : 0;
+}
+
+// Offset of the pixel rows from the header's start: the header, then the colour table.
+inline uint32_t DibPixelsOffset(const BITMAPINFOHEADER& header) {
+  return header.biSize + 4 * DibColourEntries(header);
 }
