@@ -16,8 +16,10 @@
 #include "platform/window/window.h"
 #include "shell/display.h"
 #include "shell/resources.h"
+#include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "shell/zoom.h"
 
 namespace {
@@ -71,8 +73,8 @@ void Measure() {
   });
 
   // Resampled, as a picture that may be (one of the true-colour view): fitted, then at 2x.
-  display.scalable = true;
-  shell.fit_option = 1;
+  viewer.scalable = true;
+  viewer.zoom_to_window_option = 1;
   UpdateScrollRanges(window);
   std::printf("fitted: %dx%d shown\n", display.shown_width, display.shown_height);
   Time("repaint, fitted (shrunk)", 20, [&] {

@@ -11,6 +11,7 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/core/memory.h"
+#include "platform/core/paths.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ bool WriteImage(int fd, HGLOBAL image) {
   return ok;
 }
 
-std::string Folder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// The folder the file is to be written in, where its temporary file goes.
+std::string FolderOf(const std::string& path) {
+  std::string folder = FolderOfPath(path);
+  return folder.empty() ? "." : folder;
 }
 
 std::string FailureText(const std::string& path, int failure) {
@@ -89,7 +90,7 @@ bool WriteBmpFile(HGLOBAL image, const std::string& path, std::string* error) {
     return false;
   }
   if (IsSpecialFile(path)) return WriteInPlace(image, path, error);
-  std::string temporary = Folder(path) + "/.kestrix-XXXXXX";
+  std::string temporary = FolderOf(path) + "/.kestrix-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) {
     *error = FailureText(path, errno);

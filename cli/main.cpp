@@ -10,6 +10,7 @@
 #include "cli/progress.h"
 #include "decoder/decoder.h"
 #include "platform/core/memory.h"
+#include "platform/core/paths.h"
 #include "truecolour/true_colour.h"
 
 namespace {
@@ -123,17 +124,12 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
   return -1;
 }
 
-std::string FileName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file name, output size, layout and half-size suffix, as the viewer's caption has them.
 std::string Summary(const std::string& input, unsigned width, unsigned height,
                     const std::string& layout, bool half_size) {
   char size[32];
   std::snprintf(size, sizeof size, " %ux%u ", width, height);
-  std::string line = FileName(input) + size + layout;
+  std::string line = SplitPathAt(input).name + size + layout;
   if (half_size) line += " shrinked 2x";
   return line;
 }
@@ -156,7 +152,7 @@ int PutPicture(const Arguments& arguments, HGLOBAL image, const std::string& sum
 
 int DecodeWithKestrix(const Arguments& arguments) {
   SetDecodeThreads(arguments.threads);
-  StartProgress(FileName(arguments.input));
+  StartProgress(SplitPathAt(arguments.input).name);
   DecodedPicture picture{};
   HGLOBAL image = DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only,
                                  arguments.size_mode, &picture);
@@ -173,7 +169,7 @@ int DecodeWithKestrix(const Arguments& arguments) {
 }
 
 int DecodeInTrueColour(const Arguments& arguments) {
-  StartProgress(FileName(arguments.input));
+  StartProgress(SplitPathAt(arguments.input).name);
   TrueColourPicture picture = DecodeTrueColourFile(nullptr, arguments.input.c_str(),
                                                    arguments.grey_only, arguments.size_mode);
   EndProgress();

@@ -9,7 +9,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
-#include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 
 DisplayState display;
 
@@ -90,7 +90,7 @@ void PaintWindow(HWND window) {
     POINT origin = PictureOrigin(window);
     const void* bits = DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
-    if (display.scale == 1.0)
+    if (viewer.scale == 1.0)
       SetDIBitsToDevice(dc, origin.x, origin.y, header->biWidth, header->biHeight, 0, 0, 0,
                         header->biHeight, bits, info, DIB_RGB_COLORS);
     else
@@ -103,7 +103,7 @@ void PaintWindow(HWND window) {
 
 POINT PictureOrigin(HWND window) {
   POINT origin = {-display.hscroll_pos, -display.vscroll_pos};
-  bool zoomed = display.scalable && (shell.fit_option || display.scale != 1.0);
+  bool zoomed = viewer.scalable && (viewer.zoom_to_window_option || viewer.scale != 1.0);
   if (!IsFullScreen(window) && !zoomed) return origin;
   RECT client;
   GetClientRect(window, &client);
@@ -122,13 +122,13 @@ void FocusReceived(HWND window) {
 
 void TakeShownSize() {
   const BITMAPINFOHEADER* header = LockHeader(display.image);
-  if (display.scale == 1.0) {
+  if (viewer.scale == 1.0) {
     display.shown_width = static_cast<int16_t>(header->biWidth);
     display.shown_height = static_cast<int16_t>(header->biHeight);
   } else {
     auto scaled = [](int32_t side) {
       return static_cast<int16_t>(
-          std::clamp<long>(std::lround(side * display.scale), 1, LARGEST_SHOWN_SIDE));
+          std::clamp<long>(std::lround(side * viewer.scale), 1, LARGEST_SHOWN_SIDE));
     };
     display.shown_width = scaled(header->biWidth);
     display.shown_height = scaled(header->biHeight);

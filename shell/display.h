@@ -19,15 +19,9 @@ struct DisplayState {
   int16_t vscroll_max = 0, hscroll_max = 0;    // picture size minus client size, at least 0
   int16_t vscroll_page = 0, hscroll_page = 0;  // a quarter of the client size
   int16_t max_window_height = 0, max_window_width = 0;
-  int16_t shown_width = 0, shown_height = 0;  // the picture's size as shown, at its scale
+  int16_t shown_width = 0, shown_height = 0;  // the picture's size as shown, at viewer.scale
   HPALETTE screen_palette = nullptr;
   HPALETTE previous_palette = nullptr;
-  // A picture was decoded in full screen: the window is fitted to it when it leaves.
-  bool fit_after_full_screen = false;
-  // The picture may be resampled (a true-colour one), and the scale it is shown at: the shown
-  // size is its size at that scale. The 1.1 view's pictures are always shown as they are.
-  bool scalable = false;
-  double scale = 1.0;
 };
 
 extern DisplayState display;
@@ -38,7 +32,7 @@ void FitWindowToImage(HWND window);
 // caption and menu bar above.
 int FrameWidth();
 int FrameHeight();
-// The shown picture's size at the display's scale into shown_width and shown_height.
+// The shown picture's size at viewer.scale into shown_width and shown_height.
 void TakeShownSize();
 // The scroll positions, and the bars' thumbs with them, to 0.
 void ResetScrollPositions(HWND window);
@@ -51,14 +45,7 @@ void ReleaseShownPicture(HWND window);
 // smaller than the client area.
 POINT PictureOrigin(HWND window);
 
-// Full screen (shell/full_screen.cpp): entering and leaving it, and a new picture shown in it.
-void ToggleFullScreen(HWND window);
-void LeaveFullScreen(HWND window);
-void ShowInFullScreen(HWND window);
-
-// The message branches of the display.
+// The message branches of the display; WM_SIZE and the scroll messages in shell/scrolling.h.
 void PaintWindow(HWND window);
-void SizeWindow(HWND window, LPARAM lParam);
-void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam);
 void PaletteChanged(HWND window, WPARAM changed_by);
 void FocusReceived(HWND window);

@@ -1,6 +1,7 @@
 // Splitting the current path into the name and extension that the caption shows.
 #include <string>
 
+#include "platform/core/paths.h"
 #include "shell/shell_state.h"
 
 ShellState shell;
@@ -22,18 +23,10 @@ std::string FirstCharacters(const std::string& text, size_t count) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  size_t separator = path.rfind('/');
-  if (separator == std::string::npos) return "";
-  return separator == 0 ? "/" : path.substr(0, separator);
-}
-
 void SplitPath() {
   // The final component follows the last backslash, slash or colon; its extension starts at
   // its last dot.
-  size_t separator = shell.path.find_last_of("\\/:");
-  std::string final_component =
-      separator == std::string::npos ? shell.path : shell.path.substr(separator + 1);
+  std::string final_component = SplitPathAt(shell.path, "\\/:").name;
   size_t dot = final_component.rfind('.');
   std::string name = final_component.substr(0, dot);
   std::string extension = dot == std::string::npos ? "" : final_component.substr(dot);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/paths.h"
+
 namespace {
 
 bool IsDigit(char c) {
@@ -97,9 +99,7 @@ std::vector<std::string> FolderPictures(const std::string& folder) {
 }
 
 std::string NeighbourPicture(const std::string& path, int step) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto [folder, name] = SplitPathAt(path);
   std::vector<std::string> names = FolderPictures(folder);
   if (names.empty() || step == 0) return "";
   auto place = std::lower_bound(

@@ -1,11 +1,11 @@
-// Full screen: the picture alone on the black screen, centred where it is smaller and scrolled
-// by the same keys, wheel and drags where it is larger. The window layer keeps the window's own
-// rectangle meanwhile; a picture decoded in full screen gets its window fitted on the way out.
+#include "shell/full_screen.h"
+
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
-#include "shell/shell_state.h"
+#include "shell/scrolling.h"
+#include "shell/viewer_state.h"
 #include "shell/zoom.h"
 
 namespace {
@@ -32,17 +32,17 @@ void LeaveFullScreen(HWND window) {
   SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   SetFullScreen(window, FALSE);
-  if (display.fit_after_full_screen && display.image != nullptr) {
-    if (shell.fit_option) ChooseFirstScale(window);
+  if (viewer.fit_window_after_full_screen && display.image != nullptr) {
+    if (viewer.zoom_to_window_option) ChooseFirstScale(window);
     FitWindowToImage(window);
   }
-  display.fit_after_full_screen = false;
+  viewer.fit_window_after_full_screen = false;
   UpdateWindow(window);
 }
 
 void ShowInFullScreen(HWND window) {
   TakeShownSize();
-  display.fit_after_full_screen = true;
+  viewer.fit_window_after_full_screen = true;
   ResetScrollPositions(window);
   UpdateScrollRanges(window);
   InvalidateRect(window, nullptr, TRUE);

@@ -1,12 +1,13 @@
-// Keys, the mouse wheel and drags of the picture: scrolling through the scroll bars' own
-// messages, stepping through the folder and full screen.
+// Keys, the mouse wheel and drags of the picture.
 #pragma once
 
 #include "platform/window/win_types.h"
 
-// WM_KEYDOWN: the virtual key and the modifiers held.
+// WM_KEYDOWN: the virtual key and the modifiers held. A key of the key table gives its command,
+// unless the command belongs to a menu item that cannot be chosen now.
 void KeyPressed(HWND window, WPARAM key, LPARAM modifiers);
-// WM_MOUSEWHEEL and WM_MOUSEHWHEEL: with Ctrl, zooms around the pointer at `point`.
+// WM_MOUSEWHEEL and WM_MOUSEHWHEEL: scrolls by a tenth of the client area a notch (sideways with
+// Shift or a sideways wheel); with Ctrl, zooms around the pointer at `point`.
 void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways);
 // WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP: a drag pans the picture.
 void MousePressed(HWND window, LPARAM point);

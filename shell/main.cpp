@@ -8,6 +8,7 @@
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad
     } else if (!options_ended && argument == "--version") {
       return Request::VERSION;
     } else if (!options_ended && (argument == "--true-colour" || argument == "--true-color")) {
-      shell.true_colour_option = 1;
+      viewer.true_colour_option = 1;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
       *bad_option = argument;
       return Request::BAD_OPTION;

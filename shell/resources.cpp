@@ -3,27 +3,30 @@
 #include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "shell/key_bindings.h"
 #include "shell/shell_state.h"
 
 namespace {
 
+// Each item shows the key that the key table gives it.
 const MenuTemplateItem MAIN_MENU[] = {
     {MF_POPUP, 0, "&File", nullptr},
-    {0, CMD_OPEN, "&Open...", "Ctrl+O"},
-    {0, CMD_REDRAW, "&Redraw", "F5"},
+    {0, CMD_OPEN, "&Open...", ShortcutOfMenuItem(CMD_OPEN)},
+    {0, CMD_REDRAW, "&Redraw", ShortcutOfMenuItem(CMD_REDRAW)},
     {MF_SEPARATOR, 0, nullptr, nullptr},
-    {MF_END, CMD_EXIT, "E&xit", "Ctrl+Q"},
+    {MF_END, CMD_EXIT, "E&xit", ShortcutOfMenuItem(CMD_EXIT)},
     {MF_POPUP, 0, "&Display", nullptr},
-    {0, CMD_GRAY_ONLY, "&Gray only", nullptr},
+    {0, CMD_GRAY_ONLY, "&Gray only", ShortcutOfMenuItem(CMD_GRAY_ONLY)},
     {MF_SEPARATOR, 0, nullptr, nullptr},
-    {0, CMD_HALF_SIZE, "&Half size", nullptr},
-    {0, CMD_FULL_SIZE, "&Full size", nullptr},
-    {MF_CHECKED, CMD_AUTO_SIZE, "&Auto", nullptr},
+    {0, CMD_HALF_SIZE, "&Half size", ShortcutOfMenuItem(CMD_HALF_SIZE)},
+    {0, CMD_FULL_SIZE, "&Full size", ShortcutOfMenuItem(CMD_FULL_SIZE)},
+    {MF_CHECKED, CMD_AUTO_SIZE, "&Auto", ShortcutOfMenuItem(CMD_AUTO_SIZE)},
     {MF_SEPARATOR, 0, nullptr, nullptr},
-    {0, CMD_TRUE_COLOUR, "&True colour", nullptr},
-    {MF_END | MF_GRAYED, CMD_FIT_WINDOW, "Fit to &window", "0"},
+    {0, CMD_TRUE_COLOUR, "&True colour", ShortcutOfMenuItem(CMD_TRUE_COLOUR)},
+    {MF_END | MF_GRAYED, CMD_ZOOM_TO_WINDOW, "Fit to &window",
+     ShortcutOfMenuItem(CMD_ZOOM_TO_WINDOW)},
     {MF_POPUP | MF_END, 0, "&Help", nullptr},
-    {MF_END, CMD_ABOUT, "&About Kestrix...", nullptr},
+    {MF_END, CMD_ABOUT, "&About Kestrix...", ShortcutOfMenuItem(CMD_ABOUT)},
 };
 
 const DialogControl ABOUT_CONTROLS[] = {
@@ -32,18 +35,10 @@ const DialogControl ABOUT_CONTROLS[] = {
     {CONTROL_DEFAULT_BUTTON, IDOK, "OK", 68, 69, 32, 14},
 };
 
-const ACCEL SHORTCUTS[] = {
-    {FVIRTKEY | FCONTROL, 'O', CMD_OPEN},
-    {FVIRTKEY, VK_F5, CMD_REDRAW},
-    {FVIRTKEY | FCONTROL, 'Q', CMD_EXIT},
-    {FVIRTKEY | FCONTROL, 'W', CMD_EXIT},
-};
-
 const MenuResource MENUS[] = {{MENU_NAME, MAIN_MENU}};
 const DialogResource DIALOGS[] = {
     {ABOUT_DIALOG_NAME, WS_POPUP | WS_DLGFRAME, 12, 17, 169, 93, ABOUT_CONTROLS}};
-const AcceleratorTable ACCELERATORS[] = {{ACCELERATORS_NAME, SHORTCUTS}};
 
 }  // namespace
 
-const Instance KESTRIX_INSTANCE = {MENUS, DIALOGS, ACCELERATORS};
+const Instance KESTRIX_INSTANCE = {MENUS, DIALOGS};

@@ -1,4 +1,4 @@
-// The viewer's resources: menu 1, the "AboutKestrix" dialog and the keyboard shortcuts.
+// The viewer's resources: menu 1 and the "AboutKestrix" dialog.
 #pragma once
 
 #include "platform/window/resources.h"
@@ -9,4 +9,3 @@ inline constexpr char MENU_NAME[] = "#1";
 inline constexpr char ABOUT_DIALOG_NAME[] = "AboutKestrix";
 inline constexpr char ICON_NAME[] = "kestrix";
 inline constexpr char CURSOR_NAME[] = "hand";
-inline constexpr char ACCELERATORS_NAME[] = "kestrix";

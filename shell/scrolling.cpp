@@ -1,10 +1,11 @@
-// Scrolling: the ranges and page steps follow the client size, and the scroll messages move
-// the picture by lines, pages or to the released thumb.
+#include "shell/scrolling.h"
+
 #include <algorithm>
 
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
+#include "shell/command_ids.h"
 #include "shell/display.h"
 #include "shell/zoom.h"
 
@@ -38,12 +39,31 @@ int NewPosition(const BarState& state, WPARAM code, LPARAM lParam) {
   }
 }
 
+// The scroll message and code that each scrolling command sends, as the bar's arrows and
+// page clicks do.
+struct KeyScroll {
+  UINT command;
+  UINT message;
+  WPARAM code;
+};
+constexpr KeyScroll KEY_SCROLLS[] = {
+    {CMD_LINE_UP, WM_VSCROLL, SB_LINEUP},     {CMD_LINE_DOWN, WM_VSCROLL, SB_LINEDOWN},
+    {CMD_PAGE_UP, WM_VSCROLL, SB_PAGEUP},     {CMD_PAGE_DOWN, WM_VSCROLL, SB_PAGEDOWN},
+    {CMD_LINE_LEFT, WM_HSCROLL, SB_LINELEFT}, {CMD_LINE_RIGHT, WM_HSCROLL, SB_LINERIGHT},
+};
+
+bool BarShown(HWND window, int bar) {
+  int min = 0, max = 0;
+  GetScrollRange(window, bar, &min, &max);
+  return max > min;
+}
+
 }  // namespace
 
 void SizeWindow(HWND window, LPARAM lParam) {
   if (IsIconic(window)) return;
   int client_width = LOWORD(lParam), client_height = HIWORD(lParam);
-  FitToClient(client_width, client_height);
+  ZoomToClient(client_width, client_height);
   display.vscroll_max = static_cast<int16_t>(std::max(display.shown_height - client_height, 0));
   display.hscroll_max = static_cast<int16_t>(std::max(display.shown_width - client_width, 0));
   SetScrollRange(window, SB_VERT, 0, display.vscroll_max, FALSE);
@@ -69,4 +89,42 @@ void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam) {
     ScrollWindow(window, 0, moved, nullptr, nullptr);
   *state.pos = static_cast<int16_t>(position);
   SetScrollPos(window, bar, position, TRUE);
+}
+
+void ScrollTo(HWND window, int bar, int position) {
+  auto thumb = static_cast<WORD>(std::clamp(position, 0, 32767));
+  SendMessage(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, SB_THUMBPOSITION,
+              MAKELPARAM(thumb, 0));
+}
+
+void ScrollCommand(HWND window, UINT command) {
+  if (command == CMD_TOP || command == CMD_BOTTOM) {
+    ScrollTo(window, SB_VERT, command == CMD_TOP ? 0 : display.vscroll_max);
+    return;
+  }
+  for (const KeyScroll& scroll : KEY_SCROLLS)
+    if (scroll.command == command) SendMessage(window, scroll.message, scroll.code, 0);
+}
+
+void UpdateScrollRanges(HWND window) {
+  // The area the client and the bars share; in full screen there are no bars.
+  RECT client;
+  GetClientRect(window, &client);
+  int width = client.right, height = client.bottom;
+  bool framed = !IsFullScreen(window);
+  if (framed && BarShown(window, SB_VERT)) width += GetSystemMetrics(SM_CXVSCROLL);
+  if (framed && BarShown(window, SB_HORZ)) height += GetSystemMetrics(SM_CYHSCROLL);
+  // A picture zoomed to the window takes the whole area, and so needs no bar.
+  ZoomToClient(width, height);
+  if (framed) {
+    // A bar is needed where the picture is larger; one bar taking room may call for the other.
+    bool horizontal = display.shown_width > width;
+    if (horizontal) height -= GetSystemMetrics(SM_CYHSCROLL);
+    if (display.shown_height > height) {
+      width -= GetSystemMetrics(SM_CXVSCROLL);
+      if (!horizontal && display.shown_width > width) height -= GetSystemMetrics(SM_CYHSCROLL);
+    }
+  }
+  SizeWindow(window, MAKELPARAM(static_cast<WORD>(std::max(width, 0)),
+                                static_cast<WORD>(std::max(height, 0))));
 }

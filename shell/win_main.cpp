@@ -2,7 +2,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
-#include "shell/commands.h"
+#include "shell/menu_state.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -38,17 +38,14 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
   UpdateWindow(window);
   shell.main_menu = GetMenu(window);
   shell.system_menu = GetSystemMenu(window, FALSE);
-  // An option given on the command line starts checked.
-  if (shell.true_colour_option) CheckMenuItem(shell.main_menu, CMD_TRUE_COLOUR, MF_CHECKED);
-  EnableFitItem();
-  shell.accelerators = LoadAccelerators(instance, ACCELERATORS_NAME);
+  // The additions' items as their options start (an option given on the command line checked).
+  UpdateMenus();
   if (!shell.path.empty()) {
     SplitPath();
     SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
   }
   MSG message;
   while (GetMessage(&message, nullptr, 0, 0)) {
-    if (TranslateAccelerator(window, shell.accelerators, &message)) continue;
     TranslateMessage(&message);
     DispatchMessage(&message);
   }

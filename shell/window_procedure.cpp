@@ -1,5 +1,6 @@
-// The main window procedure: creation and destruction, menu commands and dropped files here;
-// painting, sizing, scrolling and palette messages in the display.
+// The main window procedure: creation and destruction, commands (from the menus and the key
+// table) and dropped files here; painting, sizing, scrolling and palette messages in the display;
+// the wheel and the mouse in shell/input.cpp.
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
 #include "platform/window/scroll_bar.h"
@@ -7,9 +8,9 @@
 #include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
-#include "shell/zoom.h"
 
 namespace {
 
@@ -26,39 +27,6 @@ void WindowDestroyed(HWND window) {
   PostQuitMessage(0);
 }
 
-void Command(HWND window, WPARAM command) {
-  switch (command) {
-    case CMD_OPEN:
-      OpenCommand(window);
-      break;
-    case CMD_REDRAW:
-      RedrawCommand(window);
-      break;
-    case CMD_EXIT:
-      ExitCommand(window);
-      break;
-    case CMD_GRAY_ONLY:
-      GreyOnlyCommand();
-      break;
-    case CMD_TRUE_COLOUR:
-      TrueColourCommand();
-      break;
-    case CMD_FIT_WINDOW:
-      FitCommand(window);
-      break;
-    case CMD_HALF_SIZE:
-    case CMD_FULL_SIZE:
-    case CMD_AUTO_SIZE:
-      SizeCommand(static_cast<UINT>(command));
-      break;
-    case CMD_ABOUT:
-      AboutCommand(window);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -67,7 +35,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       WindowCreated(window, reinterpret_cast<const CREATESTRUCT*>(lParam));
       return 0;
     case WM_COMMAND:
-      if (!RefusedDuringDecode(static_cast<UINT>(wParam))) Command(window, wParam);
+      if (!RefusedDuringDecode(static_cast<UINT>(wParam)))
+        RunCommand(window, static_cast<UINT>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       if (wParam == SC_CLOSE && RefusedDuringDecode(SC_CLOSE)) return 0;

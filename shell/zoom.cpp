@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "platform/core/memory.h"
-#include "platform/window/menu.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
+#include "shell/command_ids.h"
 #include "shell/display.h"
-#include "shell/shell_state.h"
+#include "shell/menu_state.h"
+#include "shell/scrolling.h"
+#include "shell/viewer_state.h"
 
 namespace {
 
 constexpr double ZOOM_STEP = 1.4142135623730951;  // the square root of 2
-constexpr int MAX_SIZE_ROUNDS = 3;
 
 struct PictureSize {
   int width, height;
@@ -28,7 +29,7 @@ PictureSize BitmapSize() {
 }
 
 bool CanZoom() {
-  return display.scalable && display.image != nullptr;
+  return viewer.scalable && display.image != nullptr;
 }
 
 // Sets the scale, within what the shown size allows, and the shown size with it. A scale that
@@ -36,13 +37,13 @@ bool CanZoom() {
 void SetScale(double scale) {
   PictureSize size = BitmapSize();
   scale = std::min(scale, double(LARGEST_SHOWN_SIDE) / std::max(size.width, size.height));
-  display.scale = std::abs(scale - 1.0) < 1e-6 ? 1.0 : scale;
+  viewer.scale = std::abs(scale - 1.0) < 1e-6 ? 1.0 : scale;
   TakeShownSize();
 }
 
-void SetFitOption(bool fit) {
-  shell.fit_option = fit ? 1 : 0;
-  CheckMenuItem(shell.main_menu, CMD_FIT_WINDOW, fit ? MF_CHECKED : MF_UNCHECKED);
+void SetZoomToWindow(bool on) {
+  viewer.zoom_to_window_option = on ? 1 : 0;
+  UpdateMenus();
 }
 
 RECT ClientArea(HWND window) {
@@ -76,11 +77,11 @@ void ZoomAround(HWND window, double scale, POINT anchor) {
   anchor.x = std::clamp<int32_t>(anchor.x, 0, client.right);
   anchor.y = std::clamp<int32_t>(anchor.y, 0, client.bottom);
   POINT origin = PictureOrigin(window);
-  double x = (anchor.x - origin.x) / display.scale, y = (anchor.y - origin.y) / display.scale;
+  double x = (anchor.x - origin.x) / viewer.scale, y = (anchor.y - origin.y) / viewer.scale;
   SetScale(scale);
   UpdateScrollRanges(window);
-  ScrollPositionsTo(window, std::lround(x * display.scale - anchor.x),
-                    std::lround(y * display.scale - anchor.y));
+  ScrollPositionsTo(window, std::lround(x * viewer.scale - anchor.x),
+                    std::lround(y * viewer.scale - anchor.y));
   Repaint(window);
 }
 
@@ -90,24 +91,24 @@ double Bounded(double scale, double target) {
   return std::min(scale, std::max(target, SMALLEST_SCALE));
 }
 
-// The scale `steps` whole zoom steps away (a fitted scale goes to the next step).
+// The scale `steps` whole zoom steps away (a scale zoomed to the window goes to the next step).
 double SteppedScale(double scale, int steps) {
   double level = std::log(scale) / std::log(ZOOM_STEP);
   double step = steps > 0 ? std::floor(level + 1e-6) + steps : std::ceil(level - 1e-6) + steps;
   return Bounded(scale, std::pow(ZOOM_STEP, step));
 }
 
-// Leaves fitting, and zooms by whole steps around the centre.
+// Leaves the zoom to the window, and zooms by whole steps around the centre.
 void ZoomBySteps(HWND window, int steps) {
   if (!CanZoom()) return;
-  SetFitOption(false);
-  ZoomAround(window, SteppedScale(display.scale, steps), Centre(window));
+  SetZoomToWindow(false);
+  ZoomAround(window, SteppedScale(viewer.scale, steps), Centre(window));
 }
 
-// Fits the picture into the client area as it is, from its top left.
-void FitNow(HWND window) {
+// Zooms the picture to the client area as it is, from its top left.
+void ZoomToWindowNow(HWND window) {
   RECT client = ClientArea(window);
-  FitToClient(client.right, client.bottom);
+  ZoomToClient(client.right, client.bottom);
   ResetScrollPositions(window);
   UpdateScrollRanges(window);
   Repaint(window);
@@ -119,14 +120,14 @@ void ActualSize(HWND window) {
 
 }  // namespace
 
-double FitScale(int width, int height, int box_width, int box_height) {
+double ScaleIntoBox(int width, int height, int box_width, int box_height) {
   if (width <= 0 || height <= 0) return 1.0;
   return std::max(std::min(double(box_width) / width, double(box_height) / height), 0.0);
 }
 
 void ChooseFirstScale(HWND window) {
-  display.scale = 1.0;
-  if (!CanZoom() || !shell.fit_option) return;
+  viewer.scale = 1.0;
+  if (!CanZoom() || !viewer.zoom_to_window_option) return;
   int box_width, box_height;
   if (IsFullScreen(window)) {
     RECT client = ClientArea(window);
@@ -137,62 +138,50 @@ void ChooseFirstScale(HWND window) {
     box_height = display.max_window_height - FrameHeight();
   }
   PictureSize size = BitmapSize();
-  SetScale(std::min(1.0, FitScale(size.width, size.height, box_width, box_height)));
+  SetScale(std::min(1.0, ScaleIntoBox(size.width, size.height, box_width, box_height)));
 }
 
-void FitToClient(int client_width, int client_height) {
-  if (!CanZoom() || !shell.fit_option || client_width <= 0 || client_height <= 0) return;
+void ZoomToClient(int client_width, int client_height) {
+  if (!CanZoom() || !viewer.zoom_to_window_option || client_width <= 0 || client_height <= 0)
+    return;
   PictureSize size = BitmapSize();
-  SetScale(FitScale(size.width, size.height, client_width, client_height));
+  SetScale(ScaleIntoBox(size.width, size.height, client_width, client_height));
 }
 
-void FitCommand(HWND window) {
-  SetFitOption(!shell.fit_option);
-  if (!CanZoom()) return;
-  if (shell.fit_option)
-    FitNow(window);
-  else
-    ActualSize(window);
-}
-
-bool ZoomKeyPressed(HWND window, WPARAM key) {
-  switch (key) {
-    case VK_OEM_PLUS:
-      ZoomBySteps(window, 1);
-      return true;
-    case VK_OEM_MINUS:
-      ZoomBySteps(window, -1);
-      return true;
-    case '0':
-      if (CanZoom()) {
-        SetFitOption(true);
-        FitNow(window);
-      }
-      return true;
-    case '1':
-      if (CanZoom()) {
-        SetFitOption(false);
+void ZoomCommand(HWND window, UINT command) {
+  switch (command) {
+    case CMD_ZOOM_TO_WINDOW:
+      SetZoomToWindow(!viewer.zoom_to_window_option);
+      if (!CanZoom()) return;
+      if (viewer.zoom_to_window_option)
+        ZoomToWindowNow(window);
+      else
         ActualSize(window);
-      }
-      return true;
+      break;
+    case CMD_ZOOM_TO_WINDOW_NOW:
+      if (!CanZoom()) return;
+      SetZoomToWindow(true);
+      ZoomToWindowNow(window);
+      break;
+    case CMD_ACTUAL_SIZE:
+      if (!CanZoom()) return;
+      SetZoomToWindow(false);
+      ActualSize(window);
+      break;
+    case CMD_ZOOM_IN:
+      ZoomBySteps(window, 1);
+      break;
+    case CMD_ZOOM_OUT:
+      ZoomBySteps(window, -1);
+      break;
     default:
-      return false;
+      break;
   }
 }
 
 void ZoomWheelTurned(HWND window, int delta, POINT point) {
   if (!CanZoom() || delta == 0) return;
-  SetFitOption(false);
-  double target = display.scale * std::pow(ZOOM_STEP, double(delta) / WHEEL_DELTA);
-  ZoomAround(window, Bounded(display.scale, target), point);
-}
-
-void UpdateScrollRanges(HWND window) {
-  for (int round = 0; round < MAX_SIZE_ROUNDS; ++round) {
-    RECT client = ClientArea(window);
-    SendMessage(window, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
-    RECT after = ClientArea(window);
-    if (after.right == client.right && after.bottom == client.bottom) break;
-  }
+  SetZoomToWindow(false);
+  double target = viewer.scale * std::pow(ZOOM_STEP, double(delta) / WHEEL_DELTA);
+  ZoomAround(window, Bounded(viewer.scale, target), point);
 }

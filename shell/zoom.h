@@ -1,30 +1,27 @@
-// Fit to window and zoom, for a picture that may be resampled (a true-colour one; the 1.1
-// view's pixels never are): the scale it is shown at, kept in the display with the size it is
-// shown at, and the keys, the Ctrl+wheel and the menu item that change it.
+// Zooming a picture that may be resampled (a true-colour one; the 1.1 view's pixels never are):
+// the scale it is shown at (viewer.scale, with the display's shown size), zoomed to the window
+// (the picture follows the window's size) or by steps, by the keys, Ctrl+wheel and the menu.
 #pragma once
 
 #include "platform/window/win_types.h"
 
-// Zoom steps: powers of the square root of 2, from 1/16 to 16 (a fit may go beyond either
-// end), as far as LARGEST_SHOWN_SIDE allows.
+// Zoom steps: powers of the square root of 2, from 1/16 to 16 (zooming to the window may go
+// beyond either end), as far as LARGEST_SHOWN_SIDE allows.
 inline constexpr double SMALLEST_SCALE = 1.0 / 16;
 inline constexpr double LARGEST_SCALE = 16;
 
-// The largest scale at which a picture of width x height fits into the box.
-double FitScale(int width, int height, int box_width, int box_height);
+// The largest scale at which a picture of width x height stands inside the box.
+double ScaleIntoBox(int width, int height, int box_width, int box_height);
 
-// After a decode, before the window is fitted: the scale of the new picture. Fitted, it is
-// shrunk to the largest client area the window may take by itself; else it is shown as it is.
+// After a decode, before the window is fitted to the picture: the scale of the new picture.
+// Zoomed to the window, it is shrunk to the largest client area the window may take by itself;
+// else it is shown as it is.
 void ChooseFirstScale(HWND window);
-// WM_SIZE while fitted: the scale that fits the picture into the new client area.
-void FitToClient(int client_width, int client_height);
+// WM_SIZE while zoomed to the window: the scale that fits the picture into the client area.
+void ZoomToClient(int client_width, int client_height);
 
-// "Fit to &window": toggles fitting, which the keys 0 and 1 set and clear too.
-void FitCommand(HWND window);
-// Keys + (or =), -, 0 (fit) and 1 (actual size); false for any other key.
-bool ZoomKeyPressed(HWND window, WPARAM key);
+// CMD_ZOOM_TO_WINDOW ("Fit to &window", which toggles it), CMD_ZOOM_TO_WINDOW_NOW (0),
+// CMD_ACTUAL_SIZE (1), CMD_ZOOM_IN and CMD_ZOOM_OUT (+ and -, around the middle).
+void ZoomCommand(HWND window, UINT command);
 // Ctrl+wheel: the picture grows or shrinks by the square root of 2 a notch around `point`.
 void ZoomWheelTurned(HWND window, int delta, POINT point);
-// The display's scroll ranges for the size shown, as WM_SIZE sets them for the client area as
-// it is now (again, should a scroll bar appearing or going change it).
-void UpdateScrollRanges(HWND window);

@@ -36,10 +36,6 @@ const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
   return instance ? FindByName(instance->dialogs, name) : nullptr;
 }
 
-HACCEL LoadAccelerators(HINSTANCE instance, const char* name) {
-  return instance ? FindByName(instance->accelerators, name) : nullptr;
-}
-
 HICON LoadIcon(HINSTANCE, const char* name) {
   if (name == nullptr) return nullptr;
   for (Icon& icon : icons)

@@ -1,5 +1,5 @@
-// Resources of a program: its menus, dialog templates and accelerator tables, compiled into the
-// program and reached through its instance handle.
+// Resources of a program: its menus and dialog templates, compiled into the program and reached
+// through its instance handle.
 #pragma once
 
 #include <span>
@@ -39,29 +39,13 @@ struct DialogResource {
   std::span<const DialogControl> controls;
 };
 
-// Accelerator flags and the accelerator record.
-enum : BYTE { FVIRTKEY = 0x01, FSHIFT = 0x04, FCONTROL = 0x08, FALT = 0x10 };
-
-struct ACCEL {
-  BYTE fVirt;
-  WORD key;
-  WORD cmd;
-};
-
-struct AcceleratorTable {
-  const char* name;
-  std::span<const ACCEL> entries;
-};
-
 struct Instance {
   std::span<const MenuResource> menus;
   std::span<const DialogResource> dialogs;
-  std::span<const AcceleratorTable> accelerators;
 };
 
 const MenuResource* FindMenuResource(HINSTANCE instance, const char* name);
 const DialogResource* FindDialogResource(HINSTANCE instance, const char* name);
-HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // The name an icon or cursor was loaded by.

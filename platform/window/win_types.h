@@ -35,8 +35,6 @@ struct DropRecord;
 using HDROP = DropRecord*;
 struct Instance;
 using HINSTANCE = const Instance*;
-struct AcceleratorTable;
-using HACCEL = const AcceleratorTable*;
 
 struct RECT {
   int32_t left, top, right, bottom;

@@ -184,6 +184,3 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessage(const MSG* message);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Turns a key message that matches the table into WM_COMMAND; returns TRUE if it matched. A
-// command whose menu item, or whose popup, is disabled is swallowed without a WM_COMMAND.
-BOOL TranslateAccelerator(HWND window, HACCEL table, const MSG* message);

@@ -11,6 +11,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/user_input.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(ParallelViewerTest, TheWindowIsServedAllTheWayThrough) {
   for (int i = 0; i < 200; ++i) {
     headless::WhenPeeking([&] {
       ++pumps;
-      if (shell.decodes_running > 0) ++while_decoding;
+      if (viewer.decodes_running > 0) ++while_decoding;
     });
   }
   Run(path.c_str());
@@ -88,7 +89,7 @@ TEST_F(ParallelViewerTest, TheAboutBoxOpensWhileTheWorkersGoOn) {
   bool decoding_while_open = false;
   headless::WhenPeeking([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
   headless::WhenDialogOpens([&](HWND dialog) {
-    decoding_while_open = shell.decodes_running > 0;
+    decoding_while_open = viewer.decodes_running > 0;
     UserPressedDialogButton(dialog, IDOK);
   });
   Run(path.c_str());

@@ -7,6 +7,7 @@
 #include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scratch_files.h"
@@ -144,7 +145,7 @@ TEST_F(BrowseTest, InTrueColourTheKeysStepThroughTheFolderAsWell) {
       EncodeWithCjpeg(GeneratePicture(40, 30, 3), "-progressive", "true-colour/b.jpg");
   KeyWhenIdle(VK_SPACE);
   KeyWhenIdle(VK_SPACE);
-  shell.true_colour_option = 1;
+  viewer.true_colour_option = 1;
   Run(first.c_str());
   EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 16x16  Y >",
                                                          "Kestrix 1.1 <b.jpg 40x30 prog 411>",

@@ -8,8 +8,10 @@
 #include "platform/window/user_input.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
+#include "shell/key_bindings.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 
 namespace {
@@ -27,7 +29,6 @@ TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
   std::string path = AddGreyPicture("slow.jpg", 64, 480);
   struct {
     bool file, display, help, close, open_chosen, grey_chosen, closed;
-    int shortcuts_taken;
   } during{};
   commands_seen.clear();
   headless::WhenPeeking([&] {
@@ -39,13 +40,12 @@ TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
     during.grey_chosen = UserChoseMenuItem(Window(), CMD_GRAY_ONLY);
     during.closed = UserAskedToClose(Window());
     // The shortcuts of disabled items are taken and swallowed: no command reaches the window.
-    ::Window* record = FindWindowRecord(Window());
-    record->procedure = CommandSpy;
-    const MSG keys[] = {{Window(), WM_KEYDOWN, 'O', MK_CONTROL}, {Window(), WM_KEYDOWN, VK_F5, 0}};
-    for (const MSG& key : keys)
-      during.shortcuts_taken += TranslateAccelerator(Window(), shell.accelerators, &key);
-    record->procedure = WNDPROC;
+    FindWindowRecord(Window())->procedure = CommandSpy;
+    UserPressedKey(Window(), 'O', MK_CONTROL);
+    UserPressedKey(Window(), VK_F5, 0);
   });
+  // The keys are served by the next round of the pump.
+  headless::WhenPeeking([] { FindWindowRecord(Window())->procedure = WNDPROC; });
   Run(path.c_str());
   EXPECT_FALSE(during.file);
   EXPECT_FALSE(during.display);
@@ -54,7 +54,10 @@ TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
   EXPECT_FALSE(during.open_chosen);
   EXPECT_FALSE(during.grey_chosen);
   EXPECT_FALSE(during.closed);
-  EXPECT_EQ(during.shortcuts_taken, 2);
+  ASSERT_NE(BindingOfKey('O', MK_CONTROL), nullptr);
+  EXPECT_EQ(BindingOfKey('O', MK_CONTROL)->command, UINT{CMD_OPEN});
+  ASSERT_NE(BindingOfKey(VK_F5, 0), nullptr);
+  EXPECT_EQ(BindingOfKey(VK_F5, 0)->command, UINT{CMD_REDRAW});
   EXPECT_TRUE(commands_seen.empty());
   EXPECT_TRUE(headless::OpenDialogs().empty());
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
@@ -73,7 +76,7 @@ TEST_F(DuringDecodeTest, TheAboutBoxOpensAndTheDecodeWaitsForIt) {
   headless::WhenPeeking([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
   headless::WhenDialogOpens([&](HWND dialog) {
     caption_while_open = Caption();
-    decoding_while_open = shell.decodes_running == 1;
+    decoding_while_open = viewer.decodes_running == 1;
     UserPressedDialogButton(dialog, IDOK);
   });
   Run(path.c_str());

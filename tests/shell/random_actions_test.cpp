@@ -31,6 +31,7 @@
 #include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/true_colour_pictures.h"
@@ -179,7 +180,7 @@ void RandomActionsTest::Act(const char* when) {
       break;
     case 4: {
       static const UINT OPTIONS[] = {CMD_GRAY_ONLY, CMD_HALF_SIZE,   CMD_FULL_SIZE,
-                                     CMD_AUTO_SIZE, CMD_TRUE_COLOUR, CMD_FIT_WINDOW};
+                                     CMD_AUTO_SIZE, CMD_TRUE_COLOUR, CMD_ZOOM_TO_WINDOW};
       // True colour and its fit in the browsing sequences only.
       UINT option = OPTIONS[Pick(browsing_ ? 6 : 4)];
       step << "option " << option;
@@ -361,7 +362,7 @@ void RandomActionsTest::Finish(int tries_left) {
     if (HWND dialog = InnermostDialog()) {
       Log("finish: About box closed");
       UserPressedDialogButton(dialog, IDOK);
-    } else if (shell.decodes_running == 0 && FindWindowRecord(Window())->enabled) {
+    } else if (viewer.decodes_running == 0 && FindWindowRecord(Window())->enabled) {
       Log("finish: Exit");
       exit_expected_ = UserChoseMenuItem(Window(), CMD_EXIT);
     }
@@ -376,7 +377,7 @@ void RandomActionsTest::CheckPicture() {
   size_text << " " << width << "x" << height << " ";
   std::string size = size_text.str();
   EXPECT_NE(Caption().find(size), std::string::npos) << Caption() << " for a" << size << "picture";
-  const auto& sizes = display.scalable ? true_colour_sizes_ : sizes_;
+  const auto& sizes = viewer.scalable ? true_colour_sizes_ : sizes_;
   auto expected = sizes.find(shell.path);
   if (expected != sizes.end()) {
     auto [full_width, full_height] = expected->second;
@@ -388,7 +389,7 @@ void RandomActionsTest::CheckPicture() {
   }
   // A sparse grid of client pixels: the picture at the scroll offset (or centred in full
   // screen), the background beyond; a picture fitted or zoomed, resampled, is left alone.
-  if (display.scale != 1.0) {
+  if (viewer.scale != 1.0) {
     GlobalUnlock(display.image);
     return;
   }
@@ -423,7 +424,7 @@ void RandomActionsTest::CheckPicture() {
 
 void RandomActionsTest::Check(const char* when) {
   SCOPED_TRACE(when);
-  ASSERT_LE(shell.decodes_running, 1) << "a second decode inside the first";
+  ASSERT_LE(viewer.decodes_running, 1) << "a second decode inside the first";
   HWND window = Window();
   ASSERT_NE(window, nullptr) << "the main window is gone";
   for (size_t i = message_boxes_seen_; i < headless::MessageBoxes().size(); ++i)
@@ -431,7 +432,7 @@ void RandomActionsTest::Check(const char* when) {
         << "unexpected message: " << headless::MessageBoxes()[i].text;
   message_boxes_seen_ = headless::MessageBoxes().size();
 
-  bool decoding = shell.decodes_running == 1;
+  bool decoding = viewer.decodes_running == 1;
   EXPECT_EQ(EnabledByPosition(0), !decoding);
   EXPECT_EQ(EnabledByPosition(1), !decoding);
   EXPECT_TRUE(EnabledByPosition(2));
@@ -440,10 +441,10 @@ void RandomActionsTest::Check(const char* when) {
   EXPECT_EQ(Checked(CMD_AUTO_SIZE), shell.auto_option != 0);
   EXPECT_EQ(Checked(CMD_HALF_SIZE), !shell.auto_option && shell.half_option);
   EXPECT_EQ(Checked(CMD_FULL_SIZE), !shell.auto_option && !shell.half_option);
-  EXPECT_EQ(Checked(CMD_TRUE_COLOUR), shell.true_colour_option != 0);
-  EXPECT_EQ(Checked(CMD_FIT_WINDOW), shell.fit_option != 0);
-  EXPECT_EQ(GetMenuState(GetMenu(window), CMD_FIT_WINDOW, MF_BYCOMMAND) & MF_GRAYED,
-            shell.true_colour_option ? UINT{0} : UINT{MF_GRAYED});
+  EXPECT_EQ(Checked(CMD_TRUE_COLOUR), viewer.true_colour_option != 0);
+  EXPECT_EQ(Checked(CMD_ZOOM_TO_WINDOW), viewer.zoom_to_window_option != 0);
+  EXPECT_EQ(GetMenuState(GetMenu(window), CMD_ZOOM_TO_WINDOW, MF_BYCOMMAND) & MF_GRAYED,
+            viewer.true_colour_option ? UINT{0} : UINT{MF_GRAYED});
   if (decoding) {
     EXPECT_EQ(display.image, nullptr) << "a picture is held during a decode";
   }
@@ -515,7 +516,7 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing) 
       bool decode_before = false;
       for (int i = 0; i < count; ++i) {
         size_t logged = steps_.str().size();
-        bool could_exit = shell.decodes_running == 0 && FindWindowRecord(Window()) &&
+        bool could_exit = viewer.decodes_running == 0 && FindWindowRecord(Window()) &&
                           FindWindowRecord(Window())->enabled;
         Act("idle");
         std::string step = steps_.str().substr(logged);
@@ -542,7 +543,7 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing) 
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(headless::ScriptRanOut()) << "the program ended without Exit";
   EXPECT_EQ(Window(), nullptr) << "the main window outlived the program";
-  EXPECT_EQ(shell.decodes_running, 0);
+  EXPECT_EQ(viewer.decodes_running, 0);
   EXPECT_EQ(display.image, nullptr);
   EXPECT_EQ(GlobalBlocksInUse(), 0) << "a picture leaked";
   EXPECT_EQ(InputFilesOpen(), 0) << "an input file was left open";

@@ -8,6 +8,7 @@
 #include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/pictures.h"
@@ -21,7 +22,7 @@ class TrueColourViewTest : public ViewerTest {
  protected:
   // Runs the viewer on `path` with True colour checked from the start, as --true-colour does.
   int RunInTrueColour(const std::string& path) {
-    shell.true_colour_option = 1;
+    viewer.true_colour_option = 1;
     return Run(path.c_str());
   }
 
@@ -198,7 +199,7 @@ TEST_F(TrueColourViewTest, AFileDroppedDuringADecodeWaitsForIt) {
   std::string next = AddGreyPicture("next.jpg", 40, 30);
   bool decoding_at_drop = false;
   headless::WhenPeeking([&] {
-    decoding_at_drop = shell.decodes_running == 1;
+    decoding_at_drop = viewer.decodes_running == 1;
     EXPECT_TRUE(UserDroppedFiles(Window(), {next}));
     EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_TRUE_COLOUR));
   });

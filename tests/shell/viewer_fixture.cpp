@@ -10,6 +10,7 @@
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/support/pictures.h"
 
 namespace {
@@ -25,6 +26,7 @@ uint32_t PixelOf(const std::array<uint8_t, 3>& rgb) {
 void ViewerTest::SetUp() {
   headless::Reset();
   shell = ShellState{};
+  viewer = ViewerState{};
   display = DisplayState{};
   FailAllocations(0, 0);
 }

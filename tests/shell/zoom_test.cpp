@@ -12,6 +12,7 @@
 #include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/true_colour_pictures.h"
@@ -75,7 +76,7 @@ std::string QuadrantFile(const std::string& name, int width, int height) {
 class ZoomTest : public ViewerTest {
  protected:
   int RunInTrueColour(const std::string& path) {
-    shell.true_colour_option = 1;
+    viewer.true_colour_option = 1;
     return Run(path.c_str());
   }
   static void Key(UINT key, UINT modifiers = 0) { UserPressedKey(Window(), key, modifiers); }
@@ -94,34 +95,34 @@ TEST_F(ZoomTest, TheItemFollowsTrueColourAndTheKeysLeaveThe11ViewAsItIs) {
   headless::WhenIdle([&] {
     const std::vector<MenuItem>& items = GetMenu(Window())->items.at(1).popup->items;
     EXPECT_EQ(items.back().text, "Fit to &window");
-    EXPECT_EQ(items.back().id, CMD_FIT_WINDOW);
+    EXPECT_EQ(items.back().id, CMD_ZOOM_TO_WINDOW);
     EXPECT_EQ(items[items.size() - 2].id, CMD_TRUE_COLOUR);
-    greyed.push_back(Greyed(CMD_FIT_WINDOW));
-    EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_FIT_WINDOW));
+    greyed.push_back(Greyed(CMD_ZOOM_TO_WINDOW));
+    EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_ZOOM_TO_WINDOW));
     for (UINT key : {UINT{VK_OEM_PLUS}, UINT{'0'}, UINT{VK_OEM_MINUS}}) Key(key);
     UserTurnedWheel(Window(), WHEEL_DELTA, MK_CONTROL, false);
   });
   headless::WhenIdle([&] {
     EXPECT_TRUE(ShowsPicture(picture, 0, 0));
-    EXPECT_EQ(display.scale, 1.0);
+    EXPECT_EQ(viewer.scale, 1.0);
   });
   Choose(CMD_TRUE_COLOUR);
-  headless::WhenIdle([&] { greyed.push_back(Greyed(CMD_FIT_WINDOW)); });
+  headless::WhenIdle([&] { greyed.push_back(Greyed(CMD_ZOOM_TO_WINDOW)); });
   Choose(CMD_TRUE_COLOUR);
-  headless::WhenIdle([&] { greyed.push_back(Greyed(CMD_FIT_WINDOW)); });
+  headless::WhenIdle([&] { greyed.push_back(Greyed(CMD_ZOOM_TO_WINDOW)); });
   Run(path.c_str());
   EXPECT_EQ(greyed, (std::vector<bool>{true, false, true}));
-  EXPECT_FALSE(Checked(CMD_FIT_WINDOW));
+  EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
 }
 
 TEST_F(ZoomTest, FitShrinksALargePictureIntoTheWindowAndFollowsItsResizes) {
   // At full size 2000 x 1000, into the 968 x 672 client area the window may take: 968 x 484.
   std::string path = QuadrantFile("large.jpg", 2000, 1000);
-  Choose(CMD_FIT_WINDOW);
+  Choose(CMD_ZOOM_TO_WINDOW);
   Choose(CMD_FULL_SIZE);
   Choose(CMD_REDRAW);
   headless::WhenIdle([] {
-    EXPECT_TRUE(Checked(CMD_FIT_WINDOW));
+    EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
     EXPECT_EQ(Caption(), "Kestrix 1.1 <large.jpg 2000x1000 444>");
     EXPECT_EQ(ClientRect().right, 968);
     EXPECT_EQ(ClientRect().bottom, 484);
@@ -145,11 +146,11 @@ TEST_F(ZoomTest, FitShrinksALargePictureIntoTheWindowAndFollowsItsResizes) {
 TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFits) {
   std::string path = QuadrantFile("zoom.jpg", 300, 210);
   TrueColourImage exact = DecodeTrueColourPath(path);
-  Choose(CMD_FIT_WINDOW);  // fitting at first, so that + leaves it
+  Choose(CMD_ZOOM_TO_WINDOW);  // fitting at first, so that + leaves it
   KeyWhenIdle(VK_OEM_PLUS);
   headless::WhenIdle([] {
-    EXPECT_FALSE(Checked(CMD_FIT_WINDOW));
-    EXPECT_NEAR(display.scale, 1.4142, 1e-3);
+    EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
+    EXPECT_NEAR(viewer.scale, 1.4142, 1e-3);
     // 424 x 297 in a window still 300 x 210 (less the scroll bars): the picture's point at the
     // centre, (150, 105), stays there, so its seams land at (100 - 150) * 1.41 + 150 = 79 and
     // (70 - 105) * 1.41 + 105 = 55.
@@ -165,13 +166,13 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
   });
   headless::WhenIdle([] {
     // 212 x 148 centred in the 300 x 210 client area, the bars gone.
-    EXPECT_NEAR(display.scale, 0.7071, 1e-3);
+    EXPECT_NEAR(viewer.scale, 0.7071, 1e-3);
     EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
     EXPECT_TRUE(ShowsQuadrants(44, 31, 212, 148));
     Key('1');
   });
   headless::WhenIdle([&] {
-    EXPECT_EQ(display.scale, 1.0);
+    EXPECT_EQ(viewer.scale, 1.0);
     for (int y : {0, 69, 70, 209})
       for (int x : {0, 99, 100, 299})
         EXPECT_EQ(headless::ClientPixel(Window(), x, y), PixelOf(exact.Rgb(x, y)));
@@ -179,8 +180,8 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
     Key('0');
   });
   headless::WhenIdle([] {
-    EXPECT_TRUE(Checked(CMD_FIT_WINDOW));
-    EXPECT_EQ(display.scale, 2.0);
+    EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
+    EXPECT_EQ(viewer.scale, 2.0);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 600, 420));
     // Smooth: across the seam from red to green the colours blend.
     uint32_t seam = headless::ClientPixel(Window(), 199, 50);
@@ -199,7 +200,7 @@ TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer) {
     UserTurnedWheelAt(Window(), WHEEL_DELTA, MK_CONTROL, false, 40, 30);
   });
   headless::WhenIdle([] {
-    EXPECT_NEAR(display.scale, 1.4142, 1e-3);
+    EXPECT_NEAR(viewer.scale, 1.4142, 1e-3);
     EXPECT_TRUE(Shows(122, 84, RED));
     EXPECT_TRUE(Shows(128, 90, LIGHT));
     // Half a notch back and half again: the first scale, the picture where it was.
@@ -207,12 +208,12 @@ TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer) {
     UserTurnedWheelAt(Window(), -WHEEL_DELTA / 2, MK_CONTROL, false, 40, 30);
   });
   headless::WhenIdle([] {
-    EXPECT_EQ(display.scale, 1.0);
+    EXPECT_EQ(viewer.scale, 1.0);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 300, 210));
     // Zooming out stops at 1/16.
     UserTurnedWheelAt(Window(), -20 * WHEEL_DELTA, MK_CONTROL, false, 0, 0);
   });
-  headless::WhenIdle([] { EXPECT_NEAR(display.scale, 1.0 / 16, 1e-9); });
+  headless::WhenIdle([] { EXPECT_NEAR(viewer.scale, 1.0 / 16, 1e-9); });
   RunInTrueColour(path);
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
@@ -239,7 +240,7 @@ TEST_F(ZoomTest, AZoomedPictureScrollsAndDragsAsAnyLargePicture) {
 
 TEST_F(ZoomTest, FitInFullScreenFillsTheScreenAndTheWindowRefitsAfter) {
   std::string path = QuadrantFile("screen.jpg", 300, 150);
-  Choose(CMD_FIT_WINDOW);
+  Choose(CMD_ZOOM_TO_WINDOW);
   Choose(CMD_REDRAW);
   KeyWhenIdle(VK_F11);
   headless::WhenIdle([] {
@@ -262,7 +263,7 @@ TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSize) {
   KeyWhenIdle(VK_SPACE);
   headless::WhenIdle([] {
     // Not fitted: b at its own (half) size, from the top left, with scroll bars; the zoom gone.
-    EXPECT_EQ(display.scale, 1.0);
+    EXPECT_EQ(viewer.scale, 1.0);
     EXPECT_EQ(Caption(), "Kestrix 1.1 <b.jpg 1200x800 444> shrinked 2x");
     EXPECT_TRUE(ShowsQuadrants(0, 0, 1200, 800));
     EXPECT_GT(ScrollBar(SB_HORZ).max, 0);
@@ -270,13 +271,13 @@ TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSize) {
     Key(VK_SPACE);
   });
   headless::WhenIdle([] {
-    EXPECT_EQ(display.scale, 1.0);  // a is smaller than the window may be
+    EXPECT_EQ(viewer.scale, 1.0);  // a is smaller than the window may be
     EXPECT_EQ(ClientRect().right, 300);
     Key(VK_SPACE);
   });
   headless::WhenIdle([] {
     // Fitted: b into the 968 x 672 client area that the window may take: 968 x 645.
-    EXPECT_TRUE(Checked(CMD_FIT_WINDOW));
+    EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
     EXPECT_EQ(ClientRect().right, 968);
     EXPECT_EQ(ClientRect().bottom, 645);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 968, 645));
@@ -291,12 +292,12 @@ TEST_F(ZoomTest, ZoomKeysDuringADecodeFindNoPictureToScale) {
     Key(VK_OEM_PLUS);
     Key('0');
     UserTurnedWheel(Window(), WHEEL_DELTA, MK_CONTROL, false);
-    EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_FIT_WINDOW));
+    EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_ZOOM_TO_WINDOW));
   });
   RunInTrueColour(slow);
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
-  EXPECT_EQ(display.scale, 1.0);
-  EXPECT_FALSE(Checked(CMD_FIT_WINDOW));
+  EXPECT_EQ(viewer.scale, 1.0);
+  EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
   EXPECT_EQ(ClientRect().right, 320);
   EXPECT_EQ(ClientRect().bottom, 480);
 }

@@ -1,0 +1,16 @@
+// Splitting a file's path into its folder part and its final component: one rule for the
+// command line, its BMP writer and the viewer's folder browsing and captions.
+#pragma once
+
+#include <string>
+
+struct PathParts {
+  std::string folder;  // up to and with the last separator ("pics/"), empty when there is none
+  std::string name;    // what follows it
+};
+
+// Splits at the last of `separators`.
+PathParts SplitPathAt(const std::string& path, const char* separators = "/");
+// The folder that a path names its file in: "pics" for "pics/a.jpg", "/" for "/a.jpg", empty
+// for a plain name.
+std::string FolderOfPath(const std::string& path);
