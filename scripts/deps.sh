@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 PACKAGES="
   build-essential cmake ninja-build
   libgtest-dev libgmock-dev
-  libjpeg-turbo-progs libjpeg62-turbo-dev
+  libjpeg-turbo-progs libjpeg62-turbo-dev libexif-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   xvfb libx11-dev openbox xfwm4 dbus
   clang libclang-rt-14-dev llvm

@@ -15,6 +15,7 @@ enum : UINT {
   CMD_FULL_SIZE = 302,
   CMD_AUTO_SIZE = 303,
   CMD_ABOUT = 401,
+  CMD_KEYS = 402,  // Help's "&Keys...", an addition
 
   // The additions' menu items.
   CMD_TRUE_COLOUR = 202,
@@ -37,4 +38,14 @@ enum : UINT {
   CMD_PAGE_DOWN,
   CMD_TOP,
   CMD_BOTTOM,
+  CMD_TURN_RIGHT,  // a quarter turn clockwise
+  CMD_TURN_LEFT,
+  CMD_MIRROR,  // left to right
+  CMD_DELETE,  // to the trash
+  CMD_COPY,
+  CMD_INFORMATION,
+  CMD_SLIDESHOW,        // starts one that stops after the last picture, or stops it
+  CMD_SLIDESHOW_LOOP,   // starts one that goes on from the first picture, or stops it
+  CMD_SLIDESHOW_DELAY,  // + n: n seconds a picture, n from 1 to 9
+  CMD_SLIDESHOW_DELAY_LAST = CMD_SLIDESHOW_DELAY + 9,
 };

@@ -9,19 +9,27 @@
 #include "decoder/decoder.h"
 #include "platform/core/memory.h"
 #include "platform/core/paths.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
 #include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 #include "shell/captions.h"
+#include "shell/delete_command.h"
 #include "shell/display.h"
 #include "shell/folder_pictures.h"
 #include "shell/full_screen.h"
+#include "shell/information.h"
+#include "shell/keys_box.h"
 #include "shell/menu_state.h"
+#include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
+#include "shell/slideshow.h"
 #include "shell/true_colour_view.h"
+#include "shell/turning.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
 
@@ -29,55 +37,102 @@ namespace {
 
 // The filter's text, then its patterns; the platform matches them without regard to case.
 constexpr char OPEN_FILTER[] = "JPEG (*.jpg)\0*.jpg;*.jpeg\0";
-
-void FreeShownPicture(HWND window) {
-  if (display.image == nullptr) return;
-  GlobalFree(display.image);
-  display.image = nullptr;
-  // The window no longer holds the picture, so it must not go on showing it.
-  InvalidateRect(window, nullptr, TRUE);
-}
+// The second button of the 1.1 view's message box, for a file that only true colour shows.
+constexpr const char* OFFER_BUTTONS[] = {"OK", "Show in true colour"};
 
 // The 1.1 view: Kestrix's own decoder, and the caption from its state.
 HGLOBAL DecodeInKestrixView(HWND window, uint8_t size_mode, std::string* message) {
   DecodedPicture picture{};
   HGLOBAL image =
       DecodeJpegFile(window, shell.path.c_str(), shell.grey_option, size_mode, &picture);
-  if (image == nullptr)
+  if (image == nullptr) {
     *message = ErrorText;
-  else
-    FormatPictureCaption(picture);
+    return nullptr;
+  }
+  FormatPictureCaption(picture);
+  viewer.shown.width = picture.width;
+  viewer.shown.height = picture.height;
+  viewer.shown.kind = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
+  viewer.shown.half = picture.half_size != 0;
   return image;
 }
 
-// Decodes `path` with the current options and shows the picture, or the decoder's message.
-void DecodeAndShow(HWND window) {
+// A true-colour failure is told in the window, so that browsing goes on with the next key; the
+// shown size goes with the picture, and with it the scroll bars.
+void ShowFailureInWindow(HWND window, const std::string& message) {
+  viewer.shown.failure = message.substr(0, message.find_last_not_of('\n') + 1);
+  FormatTrueColourCaption();
+  SetWindowText(window, shell.caption.c_str());
+  display.shown_width = display.shown_height = 0;
+  UpdateScrollRanges(window);
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+}
+
+// The 1.1 view's message box, which offers true colour for a file that only it shows; true when
+// the user takes the offer.
+bool ShowFailureBox(HWND window, const std::string& message) {
+  if (!TrueColourReads(shell.path)) {
+    MessageBox(window, message.c_str(), TITLE, MB_OK);
+    return false;
+  }
+  return ChoiceBox(window, message.c_str(), TITLE, OFFER_BUTTONS) == 1;
+}
+
+void ShowInTrueColourFromNowOn() {
+  viewer.true_colour_option = 1;
+  RememberChoice(TRUE_COLOUR_KEY, true);
+  UpdateMenus();
+}
+
+// Decodes `path` with the current options and shows the picture, or the decoder's message. True
+// when the user asks to see the file again in true colour.
+bool DecodeAndShow(HWND window) {
   FreeShownPicture(window);
+  bool true_colour = viewer.true_colour_option != 0;
+  viewer.shown = {};
+  viewer.shown.true_colour = true_colour;
+  viewer.turned_across = false;
+  viewer.zoomed_to_window = viewer.zoom_to_window_option != 0;
+  viewer.scale = 1.0;
+  viewer.place = true_colour ? PlaceInFolderText(shell.path) : "";
   ++viewer.decodes_running;
   UpdateMenus();
   uint8_t size_mode = shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
+  if (viewer.full_size_next) size_mode = SIZE_FULL;
+  viewer.full_size_next = false;
   std::string message;
-  display.image = viewer.true_colour_option ? DecodeInTrueColourView(window, size_mode, &message)
-                                            : DecodeInKestrixView(window, size_mode, &message);
-  viewer.scalable = viewer.true_colour_option != 0;
+  display.image = true_colour ? DecodeInTrueColourView(window, size_mode, &message)
+                              : DecodeInKestrixView(window, size_mode, &message);
+  viewer.scalable = true_colour;
   --viewer.decodes_running;
+  ViewerState::ZoomAfterDecode zoom = viewer.zoom_after_decode;
+  viewer.zoom_after_decode = {};
   // Nothing closes the window during a decode, but should it be gone, so are its menus.
   if (!IsWindow(window)) {
     if (display.image != nullptr) GlobalFree(display.image);
     display.image = nullptr;
-    return;
+    return false;
   }
   UpdateMenus();
-  if (display.image == nullptr) {
-    MessageBox(window, message.c_str(), TITLE, MB_OK);
-    return;
+  bool again = false;
+  if (display.image == nullptr && true_colour) {
+    ShowFailureInWindow(window, message);
+  } else if (display.image == nullptr) {
+    again = ShowFailureBox(window, message);
+    if (again) ShowInTrueColourFromNowOn();
+  } else {
+    if (true_colour) FormatTrueColourCaption();
+    SetWindowText(window, shell.caption.c_str());
+    if (zoom.wanted)
+      ZoomAfterDecode(window, zoom);
+    else
+      ShowNewPicture(window);
+    RefreshTrueColourCaption(window);
   }
-  SetWindowText(window, shell.caption.c_str());
-  ChooseFirstScale(window);
-  if (IsFullScreen(window))
-    ShowInFullScreen(window);
-  else
-    FitWindowToImage(window);
+  InformationChanged(window);
+  SlideshowPictureShown(window);
+  return again;
 }
 
 void OpenCommand(HWND window) {
@@ -104,13 +159,16 @@ void OpenCommand(HWND window) {
 }
 
 void RedrawCommand(HWND window) {
-  DecodeAndShow(window);
-  // Files dropped or stepped to during the decode: the last one is opened now.
-  while (viewer.file_waiting && IsWindow(window)) {
-    shell.path = *viewer.file_waiting;
-    viewer.file_waiting.reset();
-    SplitPath();
-    DecodeAndShow(window);
+  bool again = DecodeAndShow(window);
+  // The same file in true colour, if the user asked; then the files dropped or stepped to during
+  // the decode: the last one is opened now.
+  while (IsWindow(window) && (again || viewer.file_waiting)) {
+    if (!again) {
+      shell.path = *viewer.file_waiting;
+      viewer.file_waiting.reset();
+      SplitPath();
+    }
+    again = DecodeAndShow(window);
   }
 }
 
@@ -123,6 +181,13 @@ void ExitCommand(HWND window) {
 void ToggleOption(uint8_t* option) {
   *option = *option ? 0 : 1;
   UpdateMenus();
+}
+
+// True colour is a remembered choice, and shows the current picture again in the view chosen.
+void TrueColourCommand(HWND window) {
+  ToggleOption(&viewer.true_colour_option);
+  RememberChoice(TRUE_COLOUR_KEY, viewer.true_colour_option != 0);
+  if (!shell.path.empty()) SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
 }
 
 void SizeCommand(UINT command) {
@@ -139,13 +204,17 @@ void AboutCommand(HWND window) {
   DialogBox(shell.instance, ABOUT_DIALOG_NAME, window, shell.about_proc);
 }
 
-// Opens the picture `step` places after (negative: before) the current file in its folder.
-void StepThroughFolder(HWND window, int step) {
-  // From the file that waits for the decode under way, if a key or a drop chose one.
-  const std::string& from = viewer.file_waiting ? *viewer.file_waiting : shell.path;
-  if (from.empty()) return;
-  std::string next = NeighbourPicture(from, step);
-  if (!next.empty()) OpenFile(window, next);
+void CopyCommand() {
+  if (display.image != nullptr) SetClipboardPicture(display.image, shell.path.c_str());
+}
+
+// Left and Right step through the folder where the picture fits the window across (there is no
+// horizontal scroll bar), and scroll where it does not.
+void SidewaysCommand(HWND window, UINT command) {
+  if (display.image == nullptr || display.hscroll_max == 0)
+    StepThroughFolder(window, command == CMD_LINE_RIGHT ? 1 : -1);
+  else
+    ScrollCommand(window, command);
 }
 
 }  // namespace
@@ -165,7 +234,7 @@ void RunCommand(HWND window, UINT command) {
       ToggleOption(&shell.grey_option);
       break;
     case CMD_TRUE_COLOUR:
-      ToggleOption(&viewer.true_colour_option);
+      TrueColourCommand(window);
       break;
     case CMD_HALF_SIZE:
     case CMD_FULL_SIZE:
@@ -174,6 +243,9 @@ void RunCommand(HWND window, UINT command) {
       break;
     case CMD_ABOUT:
       AboutCommand(window);
+      break;
+    case CMD_KEYS:
+      KeysCommand(window);
       break;
     case CMD_NEXT_PICTURE:
       StepThroughFolder(window, 1);
@@ -194,24 +266,43 @@ void RunCommand(HWND window, UINT command) {
     case CMD_ZOOM_OUT:
       ZoomCommand(window, command);
       break;
-    case CMD_LINE_UP:
-    case CMD_LINE_DOWN:
     case CMD_LINE_LEFT:
     case CMD_LINE_RIGHT:
+      SidewaysCommand(window, command);
+      break;
+    case CMD_LINE_UP:
+    case CMD_LINE_DOWN:
     case CMD_PAGE_UP:
     case CMD_PAGE_DOWN:
     case CMD_TOP:
     case CMD_BOTTOM:
       ScrollCommand(window, command);
       break;
-    default:  // any other command number is ignored
+    case CMD_TURN_RIGHT:
+    case CMD_TURN_LEFT:
+    case CMD_MIRROR:
+      TurnCommand(window, command);
       break;
+    case CMD_DELETE:
+      DeleteCommand(window);
+      break;
+    case CMD_COPY:
+      CopyCommand();
+      break;
+    case CMD_INFORMATION:
+      InformationCommand(window);
+      break;
+    default:
+      if (command == CMD_SLIDESHOW || command == CMD_SLIDESHOW_LOOP ||
+          (command > CMD_SLIDESHOW_DELAY && command <= CMD_SLIDESHOW_DELAY_LAST))
+        SlideshowCommand(window, command);
+      break;  // any other command number is ignored
   }
 }
 
 bool RefusedDuringDecode(UINT command) {
-  bool ends_or_decodes =
-      command == CMD_OPEN || command == CMD_REDRAW || command == CMD_EXIT || command == SC_CLOSE;
+  bool ends_or_decodes = command == CMD_OPEN || command == CMD_REDRAW || command == CMD_EXIT ||
+                         command == SC_CLOSE || command == CMD_DELETE;
   return ends_or_decodes && viewer.decodes_running > 0;
 }
 
@@ -231,4 +322,30 @@ void OpenFile(HWND window, const std::string& file) {
   shell.path = file;
   SplitPath();
   SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+}
+
+bool StepThroughFolder(HWND window, int step, bool wrap) {
+  // From the file that waits for the decode under way, if a key or a drop chose one.
+  const std::string& from = viewer.file_waiting ? *viewer.file_waiting : shell.path;
+  if (from.empty()) return false;
+  std::string next = NeighbourPicture(from, step, wrap);
+  if (next.empty()) return false;
+  OpenFile(window, next);
+  return true;
+}
+
+void ShowNewPicture(HWND window) {
+  ChooseFirstScale(window);
+  if (IsFullScreen(window))
+    ShowInFullScreen(window);
+  else
+    FitWindowToImage(window);
+}
+
+void FreeShownPicture(HWND window) {
+  if (display.image == nullptr) return;
+  GlobalFree(display.image);
+  display.image = nullptr;
+  // The window no longer holds the picture, so it must not go on showing it.
+  InvalidateRect(window, nullptr, TRUE);
 }

@@ -7,10 +7,18 @@
 
 // WM_COMMAND: the one dispatch of every command (shell/command_ids.h).
 void RunCommand(HWND window, UINT command);
-// Whether a command, or the system menu's Close, must do nothing now: Open, Redraw, Exit and
-// Close while a decode runs. Their items are disabled then, but a choice made before the decode
-// began may still be waiting in the queue, and the progress pump dispatches it.
+// Whether a command, or the system menu's Close, must do nothing now: Open, Redraw, Exit, Close
+// and Delete while a decode runs. Their items are disabled then, but a choice made before the
+// decode began may still be waiting in the queue, and the progress pump dispatches it.
 bool RefusedDuringDecode(UINT command);
 void FilesDropped(HWND window, HDROP drop);
 // Shows the file as a dropped one is shown: now, or when the decode under way ends.
 void OpenFile(HWND window, const std::string& file);
+// Opens the picture `step` places after (negative: before) the current file in its folder,
+// wrapping around at its ends, or not (false when there is none to go to).
+bool StepThroughFolder(HWND window, int step, bool wrap = true);
+// The shown picture is new (decoded, or turned): its scale, and the window fitted to it or the
+// screen showing it.
+void ShowNewPicture(HWND window);
+// Frees the shown picture; the window shows its background.
+void FreeShownPicture(HWND window);

@@ -9,6 +9,8 @@
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
+#include "shell/information.h"
+#include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
 
 DisplayState display;
@@ -39,8 +41,11 @@ void InitDisplay(HWND window) {
   display.vscroll_pos = display.hscroll_pos = 0;
   display.vscroll_max = display.hscroll_max = 0;
   display.vscroll_page = display.hscroll_page = 0;
-  display.max_window_height = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) - SCREEN_MARGIN);
-  display.max_window_width = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) - SCREEN_MARGIN);
+  // The screen less 48 pixels each way: the part of it that the desktop's panels leave free.
+  RECT area;
+  GetWorkArea(&area);
+  display.max_window_height = static_cast<int16_t>(area.bottom - area.top - SCREEN_MARGIN);
+  display.max_window_width = static_cast<int16_t>(area.right - area.left - SCREEN_MARGIN);
   display.shown_width = display.shown_height = 0;
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
@@ -98,12 +103,14 @@ void PaintWindow(HWND window) {
                     header->biWidth, header->biHeight, bits, info, DIB_RGB_COLORS, SRCCOPY);
     GlobalUnlock(display.image);
   }
+  PaintFailure(window, dc);
+  PaintInformation(window, dc);
   EndPaint(window, &paint);
 }
 
 POINT PictureOrigin(HWND window) {
   POINT origin = {-display.hscroll_pos, -display.vscroll_pos};
-  bool zoomed = viewer.scalable && (viewer.zoom_to_window_option || viewer.scale != 1.0);
+  bool zoomed = viewer.scalable && (viewer.zoomed_to_window || viewer.scale != 1.0);
   if (!IsFullScreen(window) && !zoomed) return origin;
   RECT client;
   GetClientRect(window, &client);
@@ -145,6 +152,18 @@ int FrameHeight() {
          2 * GetSystemMetrics(SM_CYFRAME);
 }
 
+POINT PlaceWithinWorkArea(HWND window, int width, int height) {
+  RECT rect, area;
+  GetWindowRect(window, &rect);
+  GetWorkArea(&area);
+  // The top-left corner stays, unless the window would then pass the work area's right or
+  // bottom edge: it moves back just enough, never beyond the area's left or top.
+  POINT place = {rect.left, rect.top};
+  if (place.x + width > area.right) place.x = std::max(area.right - width, area.left);
+  if (place.y + height > area.bottom) place.y = std::max(area.bottom - height, area.top);
+  return place;
+}
+
 void ResetScrollPositions(HWND window) {
   display.vscroll_pos = 0;
   display.hscroll_pos = 0;
@@ -171,9 +190,8 @@ void FitWindowToImage(HWND window) {
   if (IsIconic(window)) return;
 
   ResetScrollPositions(window);
-  RECT rect;
-  GetWindowRect(window, &rect);
-  MoveWindow(window, rect.left, rect.top, width, height, TRUE);
+  POINT place = PlaceWithinWorkArea(window, width, height);
+  MoveWindow(window, place.x, place.y, width, height, TRUE);
   if (!horizontal_bar) SetScrollRange(window, SB_HORZ, 0, 0, TRUE);
   if (!vertical_bar) SetScrollRange(window, SB_VERT, 0, 0, TRUE);
   InvalidateRect(window, nullptr, TRUE);

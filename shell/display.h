@@ -34,6 +34,9 @@ int FrameWidth();
 int FrameHeight();
 // The shown picture's size at viewer.scale into shown_width and shown_height.
 void TakeShownSize();
+// Where a window of this size stands: where it is, moved back onto the work area where it would
+// pass its right or bottom edge.
+POINT PlaceWithinWorkArea(HWND window, int width, int height);
 // The scroll positions, and the bars' thumbs with them, to 0.
 void ResetScrollPositions(HWND window);
 void ReleaseScreenPalette(HDC dc);

@@ -98,7 +98,7 @@ std::vector<std::string> FolderPictures(const std::string& folder) {
   return names;
 }
 
-std::string NeighbourPicture(const std::string& path, int step) {
+std::string NeighbourPicture(const std::string& path, int step, bool wrap) {
   auto [folder, name] = SplitPathAt(path);
   std::vector<std::string> names = FolderPictures(folder);
   if (names.empty() || step == 0) return "";
@@ -110,7 +110,21 @@ std::string NeighbourPicture(const std::string& path, int step) {
   // Standing between two names, the first step forwards lands on the one after the gap.
   bool listed = place != names.end() && *place == name;
   if (!listed && step > 0) --index;
-  long next = ((index + step) % count + count) % count;
+  long next = index + step;
+  if (!wrap && (next < 0 || next >= count)) return "";
+  next = (next % count + count) % count;
   if (names[next] == name) return "";
   return folder + names[next];
+}
+
+std::string PlaceInFolderText(const std::string& path) {
+  auto [folder, name] = SplitPathAt(path);
+  std::vector<std::string> names = FolderPictures(folder);
+  auto place = std::find(names.begin(), names.end(), name);
+  if (place == names.end()) return "";
+  std::string text = "(";
+  text += std::to_string(place - names.begin() + 1);
+  text += "/";
+  text += std::to_string(names.size());
+  return text + ")";
 }

@@ -19,7 +19,11 @@ bool ComesBefore(std::string_view a, std::string_view b);
 std::vector<std::string> FolderPictures(const std::string& folder);
 
 // The path of the picture `step` places after (negative: before) the file `path` in its folder,
-// wrapping around at either end, in the same form as `path` (its folder part kept as written).
-// A file that is not in the list itself (deleted, hidden, or of another name) counts as standing
-// where its name would be sorted. Empty when the folder has no other picture.
-std::string NeighbourPicture(const std::string& path, int step);
+// wrapping around at either end (or, without `wrap`, none beyond them), in the same form as
+// `path` (its folder part kept as written). A file that is not in the list itself (deleted,
+// hidden, or of another name) counts as standing where its name would be sorted. Empty when the
+// folder has no other picture there.
+std::string NeighbourPicture(const std::string& path, int step, bool wrap = true);
+
+// The file's place among its folder's pictures, "(5/20)"; empty when it is not among them.
+std::string PlaceInFolderText(const std::string& path);

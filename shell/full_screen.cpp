@@ -33,7 +33,7 @@ void LeaveFullScreen(HWND window) {
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   SetFullScreen(window, FALSE);
   if (viewer.fit_window_after_full_screen && display.image != nullptr) {
-    if (viewer.zoom_to_window_option) ChooseFirstScale(window);
+    if (viewer.zoomed_to_window) ChooseFirstScale(window);
     FitWindowToImage(window);
   }
   viewer.fit_window_after_full_screen = false;

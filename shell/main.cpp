@@ -5,6 +5,8 @@
 
 #include "platform/window/start.h"
 #include "platform/window/window.h"
+#include "shell/key_bindings.h"
+#include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -12,27 +14,23 @@
 
 namespace {
 
-const char USAGE[] =
-    "usage: kestrix [FILE.jpg]\n"
-    "       kestrix --true-colour [FILE.jpg]\n";
+const char USAGE[] = "usage: kestrix [--true-colour | --classic] [FILE.jpg]\n";
 
 const char HELP[] =
     "Shows a baseline JPEG picture as Kestrix 1.1 does: 8 bits per pixel, a 128-level grey\n"
     "ramp or a dithered 240-colour cube, at full or half size. In true colour (the Display\n"
     "menu's True colour) any JPEG file is shown in 24 bits through libjpeg-turbo, turned as its\n"
-    "EXIF orientation says.\n"
+    "EXIF orientation says, and fitted into the window.\n"
     "\n"
-    "  --true-colour  start with True colour checked (also --true-color)\n"
+    "  --true-colour  true colour for this run (also --true-color)\n"
+    "  --classic      the 1.1 view for this run, whatever is remembered\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
-    "Other files are opened from the File menu (Ctrl+O) or by dropping them on the window.\n"
-    "The Display menu switches grey and the size; Redraw (F5) shows the file again with them.\n"
-    "The arrow keys, Page Up, Page Down, Home, End, the mouse wheel and dragging with the\n"
-    "mouse scroll a large picture. Space or N shows the next picture of the folder, Backspace\n"
-    "or P the previous one; F11 toggles full screen and Escape leaves it; Ctrl+Q or Ctrl+W\n"
-    "closes the window. In true colour, + and - (or Ctrl and the wheel) zoom, 0 fits the\n"
-    "picture into the window (Display, Fit to window) and 1 shows it at its actual size.\n";
+    "True colour and Fit to window, once ticked in the Display menu, are remembered for the next\n"
+    "start in $XDG_CONFIG_HOME/kestrix/kestrix.conf (~/.config/kestrix/kestrix.conf).\n"
+    "Other files are opened from the File menu or by dropping them on the window. The keys:\n"
+    "\n";
 
 enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 
@@ -50,6 +48,8 @@ Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad
       return Request::VERSION;
     } else if (!options_ended && (argument == "--true-colour" || argument == "--true-color")) {
       viewer.true_colour_option = 1;
+    } else if (!options_ended && argument == "--classic") {
+      viewer.true_colour_option = 0;
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
       *bad_option = argument;
       return Request::BAD_OPTION;
@@ -72,11 +72,15 @@ bool AsksForInformation(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::string file, bad_option;
   // Help and version need no display, so they are answered before the platform starts.
-  if (!AsksForInformation(argc, argv) && !StartPlatform(&argc, argv)) return 1;
+  bool information = AsksForInformation(argc, argv);
+  if (!information && !StartPlatform(&argc, argv)) return 1;
+  // The remembered choices first: the command line's options hold for this run over them.
+  if (!information) LoadRememberedChoices();
   switch (ReadArguments(argc, argv, &file, &bad_option)) {
     case Request::HELP:
       std::fputs(USAGE, stdout);
       std::fputs(HELP, stdout);
+      std::fputs(KeyList().c_str(), stdout);
       return 0;
     case Request::VERSION:
       std::puts("kestrix (Kestrix) " KESTRIX_VERSION);

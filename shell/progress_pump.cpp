@@ -6,12 +6,17 @@
 #include "platform/window/window.h"
 #include "shell/captions.h"
 #include "shell/shell_state.h"
+#include "shell/true_colour_view.h"
+#include "shell/viewer_state.h"
 
 void ProgressPump(HWND window, int remaining, int total) {
   int done = total - remaining;
   if (done % 64 == 0) {
     int percent = static_cast<int>(static_cast<long>(done) * 100 / total);
-    FormatProgressCaption(percent);
+    if (viewer.shown.true_colour)
+      FormatTrueColourProgressCaption(percent);
+    else
+      FormatProgressCaption(percent);
     SetWindowText(window, shell.caption.c_str());
   }
   MSG message;

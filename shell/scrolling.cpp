@@ -7,6 +7,7 @@
 #include "platform/window/window.h"
 #include "shell/command_ids.h"
 #include "shell/display.h"
+#include "shell/viewer_state.h"
 #include "shell/zoom.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool BarShown(HWND window, int bar) {
 void SizeWindow(HWND window, LPARAM lParam) {
   if (IsIconic(window)) return;
   int client_width = LOWORD(lParam), client_height = HIWORD(lParam);
-  ZoomToClient(client_width, client_height);
+  ZoomToClient(window, client_width, client_height);
   display.vscroll_max = static_cast<int16_t>(std::max(display.shown_height - client_height, 0));
   display.hscroll_max = static_cast<int16_t>(std::max(display.shown_width - client_width, 0));
   SetScrollRange(window, SB_VERT, 0, display.vscroll_max, FALSE);
@@ -89,6 +90,8 @@ void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam) {
     ScrollWindow(window, 0, moved, nullptr, nullptr);
   *state.pos = static_cast<int16_t>(position);
   SetScrollPos(window, bar, position, TRUE);
+  // The information panel stands still over the picture that moves.
+  if (viewer.info_shown) InvalidateRect(window, nullptr, FALSE);
 }
 
 void ScrollTo(HWND window, int bar, int position) {
@@ -115,7 +118,7 @@ void UpdateScrollRanges(HWND window) {
   if (framed && BarShown(window, SB_VERT)) width += GetSystemMetrics(SM_CXVSCROLL);
   if (framed && BarShown(window, SB_HORZ)) height += GetSystemMetrics(SM_CYHSCROLL);
   // A picture zoomed to the window takes the whole area, and so needs no bar.
-  ZoomToClient(width, height);
+  ZoomToClient(window, width, height);
   if (framed) {
     // A bar is needed where the picture is larger; one bar taking room may call for the other.
     bool horizontal = display.shown_width > width;

@@ -1,18 +1,26 @@
 #include "shell/true_colour_view.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "platform/core/memory.h"
-#include "shell/captions.h"
+#include "platform/core/paths.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/viewer_state.h"
+#include "shell/zoom.h"
 #include "truecolour/orientation.h"
 #include "truecolour/true_colour.h"
 
 namespace {
 
+constexpr char PRODUCT[] = "Kestrix";
 constexpr char DAMAGED[] = " damaged: ";
+constexpr DWORD MESSAGE_COLOUR = 0x000000;
+constexpr int MESSAGE_MARGIN = 16;
 
 // The picture as it is to stand; null when the turned copy cannot be made.
 HGLOBAL StandUpright(TrueColourPicture* picture) {
@@ -20,8 +28,31 @@ HGLOBAL StandUpright(TrueColourPicture* picture) {
   HGLOBAL turned = OrientPicture(picture->image, picture->orientation);
   GlobalFree(picture->image);
   picture->image = nullptr;
-  if (picture->orientation >= 5) std::swap(picture->width, picture->height);
+  if (picture->orientation >= 5) {
+    std::swap(picture->width, picture->height);
+    std::swap(picture->file_width, picture->file_height);
+  }
   return turned;
+}
+
+// The box that a new picture is shrunk into when it is zoomed to the window: what
+// ChooseFirstScale fits it to.
+FitBox FitBoxNow(HWND window, uint8_t size_mode) {
+  if (!viewer.zoomed_to_window || (size_mode & 0x80) == 0) return {};
+  RECT box = FirstScaleBox(window);
+  if (box.right <= 0 || box.bottom <= 0) return {};
+  return {static_cast<uint32_t>(box.right), static_cast<uint32_t>(box.bottom)};
+}
+
+// The file's name and its place in its folder: "IMG_1234.jpg (5/20)".
+std::string NameAndPlace() {
+  std::string text = SplitPathAt(shell.path).name;
+  if (!viewer.place.empty()) text += " " + viewer.place;
+  return text;
+}
+
+std::string WithProduct(const std::string& text) {
+  return text + " - " + PRODUCT;
 }
 
 }  // namespace
@@ -29,10 +60,10 @@ HGLOBAL StandUpright(TrueColourPicture* picture) {
 HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
   TrueColourLimits limits;
   limits.largest_side = LARGEST_SHOWN_SIDE;
-  TrueColourPicture picture =
-      DecodeTrueColourFile(window, shell.path.c_str(), shell.grey_option, size_mode, limits);
+  TrueColourPicture picture = DecodeTrueColourFile(window, shell.path.c_str(), shell.grey_option,
+                                                   size_mode, limits, FitBoxNow(window, size_mode));
   if (picture.image == nullptr) {
-    // The library's text, for a terminal or the session's log as well as the message box.
+    // The library's text, for a terminal or the session's log as well as the window.
     std::fputs(picture.message.c_str(), stderr);
     *message = picture.message;
     return nullptr;
@@ -42,8 +73,58 @@ HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* mess
     *message = "out of memory...\n";
     return nullptr;
   }
-  FormatCaption(static_cast<int>(picture.width), static_cast<int>(picture.height),
-                picture.kind.c_str(), picture.half_size);
-  if (!picture.warning.empty()) shell.caption += DAMAGED + picture.warning;
+  viewer.shown.half = picture.half_size;
+  viewer.shown.half_by_auto = picture.half_size && (size_mode & 0x80) != 0;
+  viewer.shown.width = static_cast<int>(picture.file_width);
+  viewer.shown.height = static_cast<int>(picture.file_height);
+  viewer.shown.kind = picture.kind;
+  viewer.shown.warning = picture.warning;
   return shown;
+}
+
+void FormatTrueColourCaption() {
+  if (!viewer.shown.failure.empty()) {
+    shell.caption = WithProduct(NameAndPlace());
+    return;
+  }
+  bool turned_across = viewer.turned_across;
+  int width = turned_across ? viewer.shown.height : viewer.shown.width;
+  int height = turned_across ? viewer.shown.width : viewer.shown.height;
+  std::string text = NameAndPlace() + " " + std::to_string(width) + "x" + std::to_string(height) +
+                     " " + viewer.shown.kind;
+  // The zoom against the file's own pixels.
+  long zoom = std::lround(viewer.scale * (viewer.shown.half ? 50 : 100));
+  if (zoom != 100) {
+    text += ' ';
+    text += std::to_string(zoom);
+    text += '%';
+  }
+  if (!viewer.shown.warning.empty()) text += DAMAGED + viewer.shown.warning;
+  shell.caption = WithProduct(text);
+}
+
+void FormatTrueColourProgressCaption(int percent) {
+  shell.caption = WithProduct(NameAndPlace() + " loading " + std::to_string(percent) + "%");
+}
+
+void RefreshTrueColourCaption(HWND window) {
+  if (!viewer.shown.true_colour || display.image == nullptr || viewer.decodes_running > 0) return;
+  FormatTrueColourCaption();
+  char current[512];
+  GetWindowText(window, current, sizeof current);
+  if (shell.caption != current) SetWindowText(window, shell.caption.c_str());
+}
+
+bool TrueColourReads(const std::string& path) {
+  return TrueColourFileReadable(path.c_str());
+}
+
+void PaintFailure(HWND window, HDC dc) {
+  if (display.image != nullptr || viewer.shown.failure.empty()) return;
+  RECT client;
+  GetClientRect(window, &client);
+  RECT box = {MESSAGE_MARGIN, MESSAGE_MARGIN, client.right - MESSAGE_MARGIN,
+              client.bottom - MESSAGE_MARGIN};
+  SetTextColor(dc, IsFullScreen(window) ? 0xFFFFFF : MESSAGE_COLOUR);
+  DrawText(dc, viewer.shown.failure.c_str(), &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
 }

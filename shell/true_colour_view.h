@@ -1,5 +1,6 @@
 // The true-colour view: the file through libjpeg-turbo, shown in 24 bits (or 8-bit grey) without
-// a palette, turned as its EXIF orientation says.
+// a palette, turned as its EXIF orientation says, with a caption in the form of today's photo
+// viewers and a failure told in the window itself.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,25 @@
 
 #include "platform/window/win_types.h"
 
-// Decodes `path` in true colour with the grey option and `size_mode`, and formats the caption
-// into shell.caption; a damaged file that still gives a picture has " damaged: " and the
-// library's first warning after it. Returns the picture to show, or null with the message,
-// which also goes to standard error.
+// Decodes `path` in true colour with the grey option and `size_mode` (with Auto and Fit to
+// window, half size where that is enough for the fit); the file's kind, size and warning go into
+// viewer.shown. Returns the picture to show, or null with the message, which also goes to
+// standard error.
 HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message);
+
+// The caption for the shown picture, or for the failure: into shell.caption.
+//   IMG_1234.jpg (5/20) 4000x3000 4:2:0 33% - Kestrix
+// with the picture's place in its folder, its size as it stands (the file's pixels), its kind,
+// the zoom when it is not 100 %, and " damaged: ..." for a damaged file.
+void FormatTrueColourCaption();
+// The same while a decode runs: "IMG_1234.jpg (5/20) loading 40% - Kestrix".
+void FormatTrueColourProgressCaption(int percent);
+// Sets the window's caption to the true-colour one of now, when it shows a true-colour picture.
+void RefreshTrueColourCaption(HWND window);
+
+// Whether the true-colour reader takes the file: its header is a JPEG frame of a kind it decodes
+// and its components can be shown.
+bool TrueColourReads(const std::string& path);
+
+// The message of a failed true-colour decode, drawn in the middle of the client area.
+void PaintFailure(HWND window, HDC dc);

@@ -31,8 +31,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
             int show_state) {
   if (command_line != nullptr && command_line[0] != '\0') shell.path = command_line;
   if (previous_instance == nullptr) RegisterMainClass(instance);
-  HWND window = CreateWindowEx(0, CLASS_NAME, TITLE, WS_OVERLAPPEDWINDOW, WINDOW_X, WINDOW_Y,
-                               WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+  // (10, 10) from the top left of the part of the screen that the desktop's panels leave free.
+  RECT area;
+  GetWorkArea(&area);
+  HWND window = CreateWindowEx(0, CLASS_NAME, TITLE, WS_OVERLAPPEDWINDOW, area.left + WINDOW_X,
+                               area.top + WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr,
+                               instance, nullptr);
   if (window == nullptr) return 0;
   ShowWindow(window, show_state);
   UpdateWindow(window);

@@ -11,6 +11,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/slideshow.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONUP:
       MouseReleased(window);
+      return 0;
+    case WM_TIMER:
+      if (wParam == SLIDESHOW_TIMER) SlideshowTimeUp(window);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);

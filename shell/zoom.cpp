@@ -1,3 +1,8 @@
+// The shown picture follows the window while it is zoomed to it (viewer.zoomed_to_window), which
+// a new picture is when Fit to window is checked; the keys, the wheel and the menu change that
+// for the picture shown, and only the menu for the pictures to come. A picture that Auto decoded
+// at half size for its fit has its file's pixels decoded when it is shown at its actual size or
+// zoomed beyond its half-size pixels.
 #include "shell/zoom.h"
 
 #include <algorithm>
@@ -10,12 +15,15 @@
 #include "shell/command_ids.h"
 #include "shell/display.h"
 #include "shell/menu_state.h"
+#include "shell/remembered_choices.h"
 #include "shell/scrolling.h"
+#include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
 
 namespace {
 
 constexpr double ZOOM_STEP = 1.4142135623730951;  // the square root of 2
+constexpr double SAME_SCALE = 1e-6;
 
 struct PictureSize {
   int width, height;
@@ -34,16 +42,12 @@ bool CanZoom() {
 
 // Sets the scale, within what the shown size allows, and the shown size with it. A scale that
 // comes back to 1 by steps of the wheel is 1 again, so that the pixels are the exact ones.
-void SetScale(double scale) {
+void SetScale(HWND window, double scale) {
   PictureSize size = BitmapSize();
   scale = std::min(scale, double(LARGEST_SHOWN_SIDE) / std::max(size.width, size.height));
-  viewer.scale = std::abs(scale - 1.0) < 1e-6 ? 1.0 : scale;
+  viewer.scale = std::abs(scale - 1.0) < SAME_SCALE ? 1.0 : scale;
   TakeShownSize();
-}
-
-void SetZoomToWindow(bool on) {
-  viewer.zoom_to_window_option = on ? 1 : 0;
-  UpdateMenus();
+  RefreshTrueColourCaption(window);
 }
 
 RECT ClientArea(HWND window) {
@@ -70,19 +74,32 @@ void ScrollPositionsTo(HWND window, long hpos, long vpos) {
   SetScrollPos(window, SB_VERT, display.vscroll_pos, TRUE);
 }
 
-// Shows the picture at `scale` with its point under `anchor` (client coordinates) staying there
-// wherever the picture is larger than the client area.
+// Shows the picture at `scale` with the picture's point (x, y) under `anchor`, wherever the
+// picture is larger than the client area.
+void ShowAt(HWND window, double scale, double x, double y, POINT anchor) {
+  SetScale(window, scale);
+  UpdateScrollRanges(window);
+  ScrollPositionsTo(window, std::lround(x * viewer.scale - anchor.x),
+                    std::lround(y * viewer.scale - anchor.y));
+  Repaint(window);
+}
+
+// Shows the picture at `scale` with its point under `anchor` (client coordinates) staying there.
+// Beyond the half-size pixels of a picture that Auto halved, the file's pixels are decoded for
+// it, and shown so when the decode is done.
 void ZoomAround(HWND window, double scale, POINT anchor) {
   RECT client = ClientArea(window);
   anchor.x = std::clamp<int32_t>(anchor.x, 0, client.right);
   anchor.y = std::clamp<int32_t>(anchor.y, 0, client.bottom);
   POINT origin = PictureOrigin(window);
   double x = (anchor.x - origin.x) / viewer.scale, y = (anchor.y - origin.y) / viewer.scale;
-  SetScale(scale);
-  UpdateScrollRanges(window);
-  ScrollPositionsTo(window, std::lround(x * viewer.scale - anchor.x),
-                    std::lround(y * viewer.scale - anchor.y));
-  Repaint(window);
+  if (viewer.shown.half_by_auto && scale > 1.0 + SAME_SCALE) {
+    viewer.full_size_next = true;
+    viewer.zoom_after_decode = {true, scale / 2, 2 * x, 2 * y, anchor.x, anchor.y};
+    SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+    return;
+  }
+  ShowAt(window, scale, x, y, anchor);
 }
 
 // The target from `scale`, within the range of the zoom steps but never against its way.
@@ -101,21 +118,24 @@ double SteppedScale(double scale, int steps) {
 // Leaves the zoom to the window, and zooms by whole steps around the centre.
 void ZoomBySteps(HWND window, int steps) {
   if (!CanZoom()) return;
-  SetZoomToWindow(false);
+  viewer.zoomed_to_window = false;
   ZoomAround(window, SteppedScale(viewer.scale, steps), Centre(window));
 }
 
 // Zooms the picture to the client area as it is, from its top left.
 void ZoomToWindowNow(HWND window) {
+  viewer.zoomed_to_window = true;
   RECT client = ClientArea(window);
-  ZoomToClient(client.right, client.bottom);
+  ZoomToClient(window, client.right, client.bottom);
   ResetScrollPositions(window);
   UpdateScrollRanges(window);
   Repaint(window);
 }
 
+// The file's pixels one to one: the picture's own, or twice those of a picture Auto halved.
 void ActualSize(HWND window) {
-  ZoomAround(window, 1.0, Centre(window));
+  viewer.zoomed_to_window = false;
+  ZoomAround(window, viewer.shown.half_by_auto ? 2.0 : 1.0, Centre(window));
 }
 
 }  // namespace
@@ -125,33 +145,42 @@ double ScaleIntoBox(int width, int height, int box_width, int box_height) {
   return std::max(std::min(double(box_width) / width, double(box_height) / height), 0.0);
 }
 
-void ChooseFirstScale(HWND window) {
-  viewer.scale = 1.0;
-  if (!CanZoom() || !viewer.zoom_to_window_option) return;
-  int box_width, box_height;
+RECT FirstScaleBox(HWND window) {
   if (IsFullScreen(window)) {
     RECT client = ClientArea(window);
-    box_width = client.right;
-    box_height = client.bottom;
-  } else {
-    box_width = display.max_window_width - FrameWidth();
-    box_height = display.max_window_height - FrameHeight();
+    return {0, 0, client.right, client.bottom};
   }
-  PictureSize size = BitmapSize();
-  SetScale(std::min(1.0, ScaleIntoBox(size.width, size.height, box_width, box_height)));
+  return {0, 0, display.max_window_width - FrameWidth(), display.max_window_height - FrameHeight()};
 }
 
-void ZoomToClient(int client_width, int client_height) {
-  if (!CanZoom() || !viewer.zoom_to_window_option || client_width <= 0 || client_height <= 0)
-    return;
+void ChooseFirstScale(HWND window) {
+  viewer.scale = 1.0;
+  if (!CanZoom() || !viewer.zoomed_to_window) return;
+  RECT box = FirstScaleBox(window);
   PictureSize size = BitmapSize();
-  SetScale(ScaleIntoBox(size.width, size.height, client_width, client_height));
+  SetScale(window, std::min(1.0, ScaleIntoBox(size.width, size.height, box.right, box.bottom)));
+}
+
+void ZoomToClient(HWND window, int client_width, int client_height) {
+  if (!CanZoom() || !viewer.zoomed_to_window || client_width <= 0 || client_height <= 0) return;
+  PictureSize size = BitmapSize();
+  SetScale(window, ScaleIntoBox(size.width, size.height, client_width, client_height));
+}
+
+void ZoomAfterDecode(HWND window, const ViewerState::ZoomAfterDecode& zoom) {
+  viewer.zoomed_to_window = false;
+  if (!CanZoom()) return;
+  if (IsFullScreen(window)) viewer.fit_window_after_full_screen = true;
+  ShowAt(window, zoom.scale, zoom.picture_x, zoom.picture_y, {zoom.client_x, zoom.client_y});
 }
 
 void ZoomCommand(HWND window, UINT command) {
   switch (command) {
     case CMD_ZOOM_TO_WINDOW:
-      SetZoomToWindow(!viewer.zoom_to_window_option);
+      // The menu's choice is remembered, and holds for the pictures to come.
+      viewer.zoom_to_window_option = viewer.zoom_to_window_option ? 0 : 1;
+      RememberChoice(FIT_TO_WINDOW_KEY, viewer.zoom_to_window_option != 0);
+      UpdateMenus();
       if (!CanZoom()) return;
       if (viewer.zoom_to_window_option)
         ZoomToWindowNow(window);
@@ -159,14 +188,10 @@ void ZoomCommand(HWND window, UINT command) {
         ActualSize(window);
       break;
     case CMD_ZOOM_TO_WINDOW_NOW:
-      if (!CanZoom()) return;
-      SetZoomToWindow(true);
-      ZoomToWindowNow(window);
+      if (CanZoom()) ZoomToWindowNow(window);
       break;
     case CMD_ACTUAL_SIZE:
-      if (!CanZoom()) return;
-      SetZoomToWindow(false);
-      ActualSize(window);
+      if (CanZoom()) ActualSize(window);
       break;
     case CMD_ZOOM_IN:
       ZoomBySteps(window, 1);
@@ -181,7 +206,7 @@ void ZoomCommand(HWND window, UINT command) {
 
 void ZoomWheelTurned(HWND window, int delta, POINT point) {
   if (!CanZoom() || delta == 0) return;
-  SetZoomToWindow(false);
+  viewer.zoomed_to_window = false;
   double target = viewer.scale * std::pow(ZOOM_STEP, double(delta) / WHEEL_DELTA);
   ZoomAround(window, Bounded(viewer.scale, target), point);
 }

@@ -204,12 +204,12 @@ std::vector<CjpegFile> CjpegFiles() {
     const char* kind;
   };
   const Sampling samplings[] = {
-      {"444", "-sample 1x1", "444"},
-      {"422", "-sample 2x1", "422"},
-      {"440", "-sample 1x2", "440"},
-      {"420", "-sample 2x2", "411"},
-      {"411", "-sample 4x1", "4x1,1x1,1x1"},
-      {"410", "-sample 4x2", "4x2,1x1,1x1"},
+      {"444", "-sample 1x1", "4:4:4"},
+      {"422", "-sample 2x1", "4:2:2"},
+      {"440", "-sample 1x2", "4:4:0"},
+      {"420", "-sample 2x2", "4:2:0"},
+      {"411", "-sample 4x1", "4:1:1"},
+      {"410", "-sample 4x2", "4:1:0"},
       {"s1x4", "-sample 1x4", "1x4,1x1,1x1"},
       {"s3x1", "-sample 3x1", "3x1,1x1,1x1"},
       {"mixed", "-sample 2x2,2x1,1x1", "2x2,2x1,1x1"},
@@ -218,16 +218,18 @@ std::vector<CjpegFile> CjpegFiles() {
   for (const Sampling& s : samplings) {
     files.push_back({std::string(s.name) + ".jpg", 101, 75, 3, s.option, s.kind});
     files.push_back({std::string(s.name) + "-prog.jpg", 67, 43, 3,
-                     std::string(s.option) + " -progressive", std::string("prog ") + s.kind});
+                     std::string(s.option) + " -progressive",
+                     std::string("progressive ") + s.kind});
   }
-  files.push_back({"grey.jpg", 101, 75, 1, "-grayscale", " Y "});
-  files.push_back({"grey-prog.jpg", 67, 43, 1, "-grayscale -progressive", "prog Y"});
-  files.push_back({"rgb.jpg", 101, 75, 3, "-rgb", "rgb 444"});
-  files.push_back({"arith.jpg", 101, 75, 3, "-arithmetic", "arith 411"});
-  files.push_back({"arith-prog.jpg", 67, 43, 3, "-arithmetic -progressive", "prog arith 411"});
-  files.push_back({"restarts.jpg", 101, 75, 3, "-restart 1", "411"});
+  files.push_back({"grey.jpg", 101, 75, 1, "-grayscale", "grey"});
+  files.push_back({"grey-prog.jpg", 67, 43, 1, "-grayscale -progressive", "progressive grey"});
+  files.push_back({"rgb.jpg", 101, 75, 3, "-rgb", "RGB"});
+  files.push_back({"arith.jpg", 101, 75, 3, "-arithmetic", "arithmetic 4:2:0"});
+  files.push_back(
+      {"arith-prog.jpg", 67, 43, 3, "-arithmetic -progressive", "progressive arithmetic 4:2:0"});
+  files.push_back({"restarts.jpg", 101, 75, 3, "-restart 1", "4:2:0"});
   // djpeg writes the picture as stored, whatever the EXIF data says; so does kestrix-decode.
-  files.push_back({"exif-6.jpg", 101, 75, 3, "", "411", 6});
+  files.push_back({"exif-6.jpg", 101, 75, 3, "", "4:2:0", 6});
   return files;
 }
 
@@ -275,7 +277,7 @@ TEST(TrueColourCommandLine, AutomaticSizeHalvesLargePicturesAndHelpTellsOfIt) {
   std::string large =
       EncodeWithCjpeg(GeneratePicture(1101, 40, 3), "-progressive", "auto-large.jpg");
   DecoderRun run = RunDecoder({"--true-colour", large});
-  EXPECT_EQ(run.out, "auto-large.jpg 551x20 prog 411 shrinked 2x\n");
+  EXPECT_EQ(run.out, "auto-large.jpg 551x20 progressive 4:2:0 shrinked 2x\n");
   DecoderRun help = RunDecoder({"--help"});
   EXPECT_NE(help.out.find("kestrix-decode --true-colour [--gray]"), std::string::npos);
 }

@@ -45,22 +45,23 @@ FileKind Kind(ColourModel model, std::initializer_list<std::pair<int, int>> fact
   return kind;
 }
 
-TEST(TrueColourKind, NamesTheSamplingsOfKestrix11AndTheRestByTheirOwnKind) {
+TEST(TrueColourKind, NamesTheSamplingAndTheCodingInTodaysWords) {
   using enum ColourModel;
   const KindCase cases[] = {
-      {Kind(GREY, {{1, 1}}), " Y "},
-      {Kind(GREY, {{2, 2}}, true), "prog Y"},
-      {Kind(YCBCR, {{1, 1}, {1, 1}, {1, 1}}), "444"},
-      {Kind(YCBCR, {{2, 1}, {1, 1}, {1, 1}}), "422"},
-      {Kind(YCBCR, {{2, 2}, {1, 1}, {1, 1}}, true), "prog 411"},
+      {Kind(GREY, {{1, 1}}), "grey"},
+      {Kind(GREY, {{2, 2}}, true), "progressive grey"},
+      {Kind(YCBCR, {{1, 1}, {1, 1}, {1, 1}}), "4:4:4"},
+      {Kind(YCBCR, {{2, 1}, {1, 1}, {1, 1}}), "4:2:2"},
+      {Kind(YCBCR, {{2, 2}, {1, 1}, {1, 1}}, true), "progressive 4:2:0"},
       // Only the ratio of luma to chroma counts: 2x2 over 1x2 is 2x1.
-      {Kind(YCBCR, {{2, 2}, {1, 2}, {1, 2}}), "422"},
-      {Kind(YCBCR, {{1, 2}, {1, 1}, {1, 1}}), "440"},
-      {Kind(YCBCR, {{4, 1}, {1, 1}, {1, 1}}, false, true), "arith 4x1,1x1,1x1"},
+      {Kind(YCBCR, {{2, 2}, {1, 2}, {1, 2}}), "4:2:2"},
+      {Kind(YCBCR, {{1, 2}, {1, 1}, {1, 1}}), "4:4:0"},
+      {Kind(YCBCR, {{4, 1}, {1, 1}, {1, 1}}, false, true), "arithmetic 4:1:1"},
       {Kind(YCBCR, {{2, 2}, {2, 1}, {1, 1}}), "2x2,2x1,1x1"},
-      {Kind(RGB, {{1, 1}, {1, 1}, {1, 1}}), "rgb 444"},
-      {Kind(CMYK, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}), "cmyk"},
-      {Kind(YCCK, {{2, 2}, {1, 1}, {1, 1}, {2, 2}}, true), "prog ycck"},
+      {Kind(YCBCR, {{3, 1}, {1, 1}, {1, 1}}), "3x1,1x1,1x1"},
+      {Kind(RGB, {{1, 1}, {1, 1}, {1, 1}}), "RGB"},
+      {Kind(CMYK, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}), "CMYK"},
+      {Kind(YCCK, {{2, 2}, {1, 1}, {1, 1}, {2, 2}}, true), "progressive YCCK"},
   };
   for (const KindCase& c : cases) EXPECT_EQ(KindText(c.kind), c.text);
 }
@@ -73,6 +74,16 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrder) {
           << orientation << (big_endian ? " big-endian" : " little-endian");
     }
   }
+}
+
+TEST(ExifOrientation, ReadsALongValueAsSomeCamerasWriteIt) {
+  for (bool big_endian : {false, true}) {
+    Bytes segment = ExifSegment(0x0112, 4, 1, 6, big_endian);
+    EXPECT_EQ(ExifOrientation(segment.data(), segment.size()), 6) << big_endian;
+  }
+  Bytes beyond = ExifSegment(0x0112, 4, 1, 6, true);
+  beyond.at(24) = 1;  // 0x01000006: no orientation
+  EXPECT_EQ(ExifOrientation(beyond.data(), beyond.size()), 0);
 }
 
 TEST(ExifOrientation, DamagedOrMissingDataIsIgnored) {
@@ -99,7 +110,7 @@ TEST(ExifOrientation, DamagedOrMissingDataIsIgnored) {
          return bytes;
        }()},
       {"no orientation entry", ExifSegment(0x0100, 3, 1, 6, false)},
-      {"orientation not a short", ExifSegment(0x0112, 4, 1, 6, false)},
+      {"orientation a rational", ExifSegment(0x0112, 5, 1, 6, false)},
       {"two values", ExifSegment(0x0112, 3, 2, 6, false)},
       {"orientation 0", ExifOrientationSegment(0)},
       {"orientation 9", ExifOrientationSegment(9)},

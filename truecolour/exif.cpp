@@ -11,6 +11,7 @@ constexpr uint8_t EXIF_MARK[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint16_t TIFF_MAGIC = 42;
 constexpr uint16_t ORIENTATION_TAG = 0x0112;
 constexpr uint16_t SHORT_TYPE = 3;
+constexpr uint16_t LONG_TYPE = 4;  // some cameras write the Orientation so
 constexpr size_t ENTRY_BYTES = 12;
 
 struct Tiff {
@@ -50,8 +51,10 @@ uint8_t ExifOrientation(const uint8_t* segment, size_t size) {
     size_t entry = directory + 2 + i * ENTRY_BYTES;
     if (!tiff.Has(entry, ENTRY_BYTES)) return 0;
     if (tiff.Short(entry) != ORIENTATION_TAG) continue;
-    if (tiff.Short(entry + 2) != SHORT_TYPE || tiff.Long(entry + 4) != 1) return 0;
-    uint16_t value = tiff.Short(entry + 8);
+    uint16_t type = tiff.Short(entry + 2);
+    if ((type != SHORT_TYPE && type != LONG_TYPE) || tiff.Long(entry + 4) != 1) return 0;
+    // One value, held in the entry's own four bytes.
+    uint32_t value = type == SHORT_TYPE ? tiff.Short(entry + 8) : tiff.Long(entry + 8);
     return value >= 1 && value <= 8 ? static_cast<uint8_t>(value) : 0;
   }
   return 0;

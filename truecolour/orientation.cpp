@@ -1,5 +1,7 @@
 #include "truecolour/orientation.h"
 
+#include <cstring>
+
 #include "platform/core/memory.h"
 #include "truecolour/picture_block.h"
 
@@ -37,17 +39,26 @@ Point StoredPixel(uint8_t orientation, int64_t x, int64_t y, int64_t width, int6
 HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation) {
   auto* stored = static_cast<BITMAPINFOHEADER*>(GlobalLock(picture));
   int64_t width = stored->biWidth, height = stored->biHeight;
-  bool grey = stored->biBitCount == 8;
+  bool indexed = stored->biBitCount == 8;
   bool exchanged = orientation >= 5 && orientation <= 8;
   int64_t shown_width = exchanged ? height : width, shown_height = exchanged ? width : height;
-  HGLOBAL turned = CreatePictureBlock(static_cast<uint32_t>(shown_width),
-                                      static_cast<uint32_t>(shown_height), grey);
+  // The same header and colour table (a grey ramp, or the 1.1 view's palette), with the size
+  // turned.
+  BITMAPINFOHEADER header = *stored;
+  header.biWidth = static_cast<int32_t>(shown_width);
+  header.biHeight = static_cast<int32_t>(shown_height);
+  header.biSizeImage =
+      DibRowBytes(header.biWidth, header.biBitCount) * static_cast<uint32_t>(shown_height);
+  uint32_t pixels = DibPixelsOffset(header);
+  HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE, pixels + size_t{header.biSizeImage});
   if (turned == nullptr) {
     GlobalUnlock(picture);
     return nullptr;
   }
   auto* shown = static_cast<BITMAPINFOHEADER*>(GlobalLock(turned));
-  int pixel_bytes = grey ? 1 : 3;
+  *shown = header;
+  std::memcpy(shown + 1, stored + 1, pixels - sizeof header);
+  int pixel_bytes = indexed ? 1 : 3;
   int64_t stride = DibRowBytes(stored->biWidth, stored->biBitCount);
   for (int64_t y = 0; y < shown_height; ++y) {
     // Along a shown row the stored position moves by a fixed step; rows are stored bottom-up.
@@ -57,7 +68,7 @@ HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation) {
         PictureRow(stored, static_cast<uint32_t>(first.y)) + first.x * pixel_bytes;
     int64_t step = (second.x - first.x) * pixel_bytes - (second.y - first.y) * stride;
     uint8_t* target = PictureRow(shown, static_cast<uint32_t>(y));
-    if (grey) {
+    if (indexed) {
       for (int64_t x = 0; x < shown_width; ++x) target[x] = origin[x * step];
     } else {
       for (int64_t x = 0; x < shown_width; ++x, target += 3) {

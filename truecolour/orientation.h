@@ -9,5 +9,6 @@
 #include "platform/core/types.h"
 
 // A new block with the picture as it is to be shown, 5 to 8 with width and height exchanged;
-// null when the memory cannot be had. The picture given stays the caller's.
+// null when the memory cannot be had. The picture is a packed bitmap of 8 bits (with its colour
+// table, which the new block keeps) or 24 bits; the one given stays the caller's.
 HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation);

@@ -10,9 +10,9 @@ struct NamedSampling {
   const char* name;
 };
 
-// By the luma factors over the chroma's; the first three are 1.1's layout texts.
-constexpr NamedSampling NAMED_SAMPLINGS[] = {
-    {1, 1, "444"}, {2, 1, "422"}, {2, 2, "411"}, {1, 2, "440"}};
+// By the luma factors over the chroma's.
+constexpr NamedSampling NAMED_SAMPLINGS[] = {{1, 1, "4:4:4"}, {2, 1, "4:2:2"}, {2, 2, "4:2:0"},
+                                             {1, 2, "4:4:0"}, {4, 1, "4:1:1"}, {4, 2, "4:1:0"}};
 
 std::string Factors(const FileKind& kind) {
   std::string text;
@@ -35,23 +35,27 @@ std::string Sampling(const FileKind& kind) {
   return Factors(kind);
 }
 
+std::string Contents(const FileKind& kind) {
+  if (kind.components == 1) return "grey";
+  switch (kind.model) {
+    case ColourModel::RGB:
+      return "RGB";
+    case ColourModel::CMYK:
+      return "CMYK";
+    case ColourModel::YCCK:
+      return "YCCK";
+    default:
+      return Sampling(kind);
+  }
+}
+
 }  // namespace
 
 std::string KindText(const FileKind& kind) {
   std::vector<std::string> words;
-  if (kind.progressive) words.emplace_back("prog");
-  if (kind.arithmetic) words.emplace_back("arith");
-  if (kind.model == ColourModel::RGB) words.emplace_back("rgb");
-  if (kind.model == ColourModel::CMYK) {
-    words.emplace_back("cmyk");
-  } else if (kind.model == ColourModel::YCCK) {
-    words.emplace_back("ycck");
-  } else if (kind.components == 1) {
-    if (words.empty()) return " Y ";
-    words.emplace_back("Y");
-  } else {
-    words.push_back(Sampling(kind));
-  }
+  if (kind.progressive) words.emplace_back("progressive");
+  if (kind.arithmetic) words.emplace_back("arithmetic");
+  words.push_back(Contents(kind));
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
   return text;

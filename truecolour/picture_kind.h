@@ -1,5 +1,5 @@
-// The caption's text for a file's kind. For the samplings that Kestrix 1.1 names it is 1.1's
-// layout text; every other file gets a short text of its own kind.
+// The text that names a file's kind in the true-colour view and the command line, in the words
+// of today's photo tools.
 #pragma once
 
 #include <string>
@@ -14,11 +14,11 @@ struct FileKind {
   int h[4] = {1, 1, 1, 1}, v[4] = {1, 1, 1, 1};  // each component's sampling factors
 };
 
-// Words joined by blanks: "prog" for a progressive file, "arith" for arithmetic coding, "rgb"
-// for a file stored in RGB, then the sampling or the colour model:
-// - one component: " Y " alone (1.1's text, blanks and all), or "Y" after another word;
-// - three components whose second and third have the same sampling, by the first one's factors
-//   over theirs: 1x1 "444", 2x1 "422", 2x2 "411" (1.1's names), 1x2 "440";
-// - any other three: every component's factors, "2x2,2x1,1x1";
-// - four: "cmyk" or "ycck".
+// Words joined by blanks: "progressive" for a progressive file, "arithmetic" for arithmetic
+// coding, then what its components hold:
+// - one component: "grey";
+// - YCbCr whose two chroma components have the same sampling, by the luma's factors over theirs:
+//   1x1 "4:4:4", 2x1 "4:2:2", 2x2 "4:2:0", 1x2 "4:4:0", 4x1 "4:1:1", 4x2 "4:1:0";
+// - any other YCbCr: every component's factors, "2x2,2x1,1x1";
+// - "RGB", "CMYK" or "YCCK" for the other colour models.
 std::string KindText(const FileKind& kind);

@@ -18,10 +18,20 @@ struct TrueColourLimits {
   uint32_t largest_side = 65500;           // pixels each way at the chosen size
 };
 
+// With the automatic size, a box that the picture is to be shrunk into (as it stands upright, by
+// its EXIF orientation): half size is chosen where the whole picture fits the box at half size or
+// smaller, so that the half-size pixels are enough. A box of 0 x 0 leaves the automatic choice to
+// the 1.1 rule (AutoSizeIsHalf).
+struct FitBox {
+  uint32_t width = 0, height = 0;
+};
+
 struct TrueColourPicture {
   HGLOBAL image = nullptr;  // the caller's to free; null when the decode failed
   uint32_t width = 0;       // the picture's size as stored in the file, at the chosen size
   uint32_t height = 0;
+  uint32_t file_width = 0;  // the frame's size in the file
+  uint32_t file_height = 0;
   bool half_size = false;   // decoded with the library's 1/2 scaling
   std::string kind;         // the file's kind for the caption: "411", "prog 411", "cmyk"...
   std::string message;      // why there is no picture: "<path>: <the library's text>\n"
@@ -29,8 +39,13 @@ struct TrueColourPicture {
   uint8_t orientation = 1;  // the EXIF orientation of the file, 1 to 8
 };
 
+// Whether the file's header is one that DecodeTrueColourFile decodes: a JPEG frame of a kind the
+// library reads, with components that can be shown. Reads no further than the first scan.
+bool TrueColourFileReadable(const char* path);
+
 // Decodes the file at `path` in colour or grey (`grey_only`) at the size of `size_mode` (a
 // SizeMode: full, half, or with the top bit set the automatic rule). `window` goes to
 // ProgressPump, which the library's progress drives with the percentage of all its passes.
 TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
-                                       uint8_t size_mode, const TrueColourLimits& limits = {});
+                                       uint8_t size_mode, const TrueColourLimits& limits = {},
+                                       FitBox fit_box = {});

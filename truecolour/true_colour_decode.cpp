@@ -38,6 +38,7 @@ enum class Refusal {
 struct Decode {
   const TrueColourLimits* limits;
   uint8_t grey_only, size_mode;
+  FitBox fit_box;
   HWND window;
 
   jpeg_decompress_struct library;
@@ -45,7 +46,8 @@ struct Decode {
   FileSource source;
   LibraryProgress progress;
   bool created;
-  bool failed;  // a fatal error of the library
+  bool failed;       // a fatal error of the library
+  bool header_only;  // to tell whether the file can be read: the header, no picture
 
   FileKind kind;
   uint8_t orientation;
@@ -126,12 +128,25 @@ bool ChooseOutput(Decode* decode) {
   }
 }
 
+// The automatic choice: by the box to fit, or else by the 1.1 rule.
+bool AutomaticallyHalf(const Decode& decode) {
+  const jpeg_decompress_struct& library = decode.library;
+  if (decode.fit_box.width == 0 || decode.fit_box.height == 0)
+    return AutoSizeIsHalf(library.image_width, library.image_height);
+  bool exchanged = decode.orientation >= 5;
+  uint64_t width = exchanged ? library.image_height : library.image_width;
+  uint64_t height = exchanged ? library.image_width : library.image_height;
+  // Within the box at half size or less: twice the box is no wider, or no higher, to scale.
+  return width * decode.fit_box.height >= height * decode.fit_box.width
+             ? width >= 2 * uint64_t{decode.fit_box.width}
+             : height >= 2 * uint64_t{decode.fit_box.height};
+}
+
 void ChooseSize(Decode* decode) {
   jpeg_decompress_struct& library = decode->library;
   // Any size mode with the top bit set asks for the automatic choice.
   bool automatic = (decode->size_mode & 0x80) != 0;
-  bool half = automatic ? AutoSizeIsHalf(library.image_width, library.image_height)
-                        : decode->size_mode != 0;
+  bool half = automatic ? AutomaticallyHalf(*decode) : decode->size_mode != 0;
   library.scale_num = 1;
   library.scale_denom = half ? 2 : 1;
   jpeg_calc_output_dimensions(&library);
@@ -247,7 +262,7 @@ void RunLibrary(Decode* decode, InputFile* file) {
   decode->created = true;
   decode->library.mem->max_memory_to_use = static_cast<long>(decode->limits->library_bytes);
   UseFileSource(&decode->library, &decode->source, file);
-  UseLibraryProgress(&decode->library, &decode->progress, decode->window);
+  if (!decode->header_only) UseLibraryProgress(&decode->library, &decode->progress, decode->window);
   jpeg_save_markers(&decode->library, JPEG_APP0 + 1, SAVED_SEGMENT_BYTES);
   if (jpeg_read_header(&decode->library, FALSE) != JPEG_HEADER_OK) {
     decode->refusal = Refusal::NO_PICTURE;
@@ -255,7 +270,7 @@ void RunLibrary(Decode* decode, InputFile* file) {
   }
   ReadKind(decode);
   ReadOrientation(decode);
-  if (!ChooseOutput(decode)) return;
+  if (!ChooseOutput(decode) || decode->header_only) return;
   ChooseSize(decode);
   if (!WithinLimits(decode)) return;
   DecodeRows(decode);
@@ -305,8 +320,23 @@ std::string FatalText(const Decode& decode, const char* path) {
 
 }  // namespace
 
+bool TrueColourFileReadable(const char* path) {
+  InputFile* file = OpenInputFile(path);
+  if (file == nullptr) return false;
+  TrueColourLimits limits;
+  Decode decode{};
+  decode.limits = &limits;
+  decode.header_only = true;
+  RunLibrary(&decode, file);
+  CloseInputFile(file);
+  bool readable = !decode.failed && decode.refusal == Refusal::NONE;
+  if (decode.created) jpeg_destroy_decompress(&decode.library);
+  return readable;
+}
+
 TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
-                                       uint8_t size_mode, const TrueColourLimits& limits) {
+                                       uint8_t size_mode, const TrueColourLimits& limits,
+                                       FitBox fit_box) {
   TrueColourPicture result;
   InputFile* file = OpenInputFile(path);
   if (file == nullptr) {
@@ -317,6 +347,7 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
   decode.limits = &limits;
   decode.grey_only = grey_only;
   decode.size_mode = size_mode;
+  decode.fit_box = fit_box;
   decode.window = window;
   RunLibrary(&decode, file);
   CloseInputFile(file);
@@ -332,6 +363,8 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
     result.image = decode.image;
     result.width = decode.library.output_width;
     result.height = decode.library.output_height;
+    result.file_width = decode.library.image_width;
+    result.file_height = decode.library.image_height;
     result.half_size = decode.library.scale_denom == 2;
     result.kind = KindText(decode.kind);
     result.orientation = decode.orientation;

@@ -2,6 +2,9 @@
 // the user's input. Each program links exactly one backend: the Qt one or the headless one.
 #pragma once
 
+#include <span>
+
+#include "platform/core/bitmap.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window_records.h"
 
@@ -23,12 +26,24 @@ bool BackendFullScreenChanged(HWND window);
 void BackendTextChanged(HWND window);
 void BackendMenuChanged(HMENU menu);
 void BackendScrollBarChanged(HWND window, int bar);
+// Writes `text` into the window's surface inside `rect` (client coordinates, already clipped to
+// `clip`) in `colour` (0xRRGGBB), or with DT_CALCRECT only measures it into `rect`; returns the
+// text's height.
+int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip, DWORD colour,
+                    UINT format);
 // The client area's pixels inside `rect` were redrawn.
 void BackendSurfaceChanged(HWND window, const RECT& rect);
 
 int BackendSystemMetric(int index);
+RECT BackendWorkArea();
 DWORD BackendSysColor(int index);
 UINT BackendWheelScrollLines();
+
+// A timer was set (every `milliseconds`) or killed (0): have TimerElapsed called when it is due.
+void BackendTimerChanged(HWND window, UINT id, UINT milliseconds);
+// The clipboard now holds the picture (a locked packed bitmap of 8 or 24 bits) and its file:
+// `path` as text and as a file's address.
+bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path);
 
 // Hands every pending platform event to the window layer, without waiting.
 void BackendProcessPending();
@@ -39,6 +54,8 @@ bool BackendWaitForInput();
 bool BackendIdlePeek();
 
 int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style);
+int BackendChoiceBox(HWND owner, const char* text, const char* title,
+                     std::span<const char* const> buttons);
 BOOL BackendGetOpenFileName(OPENFILENAME* request);
 // A dialog window was made from its template; show it. Its buttons are reported with
 // UserPressedDialogButton.

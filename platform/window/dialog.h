@@ -1,6 +1,8 @@
 // Modal dialogs: message boxes, dialog boxes from templates and the file-open dialog.
 #pragma once
 
+#include <span>
+
 #include "platform/window/win_types.h"
 
 // Message box styles and results; dialog button ids.
@@ -8,6 +10,10 @@ enum : UINT { MB_OK = 0x0, MB_ICONSTOP = 0x10 };
 enum : int { IDOK = 1, IDCANCEL = 2 };
 
 int MessageBox(HWND owner, const char* text, const char* title, UINT style);
+// A message box with buttons of these names, the first the default: the index of the one
+// pressed, or -1 when the box was closed without one (Escape, its close button).
+int ChoiceBox(HWND owner, const char* text, const char* title,
+              std::span<const char* const> buttons);
 // Runs the dialog of the named template until its procedure calls EndDialog; returns the
 // result passed to EndDialog, or -1 if the template does not exist.
 intptr_t DialogBox(HINSTANCE instance, const char* template_name, HWND owner,

@@ -29,6 +29,12 @@ int MessageBox(HWND owner, const char* text, const char* title, UINT style) {
   return BackendMessageBox(owner, text ? text : "", title ? title : "", style);
 }
 
+int ChoiceBox(HWND owner, const char* text, const char* title,
+              std::span<const char* const> buttons) {
+  OwnerDisabled disabled(owner);
+  return BackendChoiceBox(owner, text ? text : "", title ? title : "", buttons);
+}
+
 intptr_t DialogBox(HINSTANCE instance, const char* template_name, HWND owner,
                    DialogProcedure procedure) {
   const DialogResource* resource = FindDialogResource(instance, template_name);

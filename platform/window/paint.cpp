@@ -60,6 +60,16 @@ void RowPixels(const uint8_t* source, int count, bool indexed, const uint32_t* c
     pixels[i] = 0xFF000000u | (uint32_t{source[2]} << 16) | (uint32_t{source[1]} << 8) | source[0];
 }
 
+// `colour` (0xRRGGBB) over `pixel` by alpha/255.
+uint32_t Blend(uint32_t pixel, uint32_t colour, uint32_t alpha) {
+  uint32_t result = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t under = pixel >> shift & 0xFF, over = colour >> shift & 0xFF;
+    result |= ((over * alpha + under * (255 - alpha) + 127) / 255) << shift;
+  }
+  return result;
+}
+
 HDC NewDeviceContext(HWND window, const RECT& clip) {
   auto* dc = new DeviceContext;
   dc->window = window;
@@ -213,6 +223,43 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_sou
   }
   dc->drawn = Union(dc->drawn, area);
   return static_cast<int>(scan_lines);
+}
+
+BOOL FillRect(HDC dc, const RECT* rect, DWORD colour) {
+  if (!IsLiveDeviceContext(dc) || rect == nullptr) return FALSE;
+  Window* record = FindWindowRecord(dc->window);
+  if (record == nullptr) return FALSE;
+  RECT area = Intersect(*rect, Intersect(dc->clip, ClientBounds(record)));
+  if (IsEmpty(area)) return TRUE;
+  uint32_t alpha = colour >> 24;
+  if (alpha == 255) {
+    FillSurface(record, area, colour);
+  } else {
+    Surface& surface = record->surface;
+    for (int y = area.top; y < area.bottom; ++y) {
+      uint32_t* row = &surface.pixels[static_cast<size_t>(y) * surface.width];
+      for (int x = area.left; x < area.right; ++x) row[x] = Blend(row[x], colour, alpha);
+    }
+  }
+  dc->drawn = Union(dc->drawn, area);
+  return TRUE;
+}
+
+DWORD SetTextColor(HDC dc, DWORD colour) {
+  if (!IsLiveDeviceContext(dc)) return 0;
+  DWORD previous = dc->text_colour;
+  dc->text_colour = colour & 0xFFFFFF;
+  return previous;
+}
+
+int DrawText(HDC dc, const char* text, RECT* rect, UINT format) {
+  if (!IsLiveDeviceContext(dc) || text == nullptr || rect == nullptr) return 0;
+  Window* record = FindWindowRecord(dc->window);
+  if (record == nullptr) return 0;
+  RECT clip = Intersect(*rect, Intersect(dc->clip, ClientBounds(record)));
+  int height = BackendDrawText(dc->window, text, rect, clip, dc->text_colour, format);
+  if (!(format & DT_CALCRECT)) dc->drawn = Union(dc->drawn, clip);
+  return height;
 }
 
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip) {

@@ -67,6 +67,25 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int x_source, int
                   int source_width, int source_height, const void* bits, const BITMAPINFO* info,
                   UINT usage, DWORD rop);
 
+// Fills the rectangle (clipped to the DC) with a colour 0xAARRGGBB: alpha 255 replaces what was
+// there, a smaller one blends the colour over it by that share.
+BOOL FillRect(HDC dc, const RECT* rect, DWORD colour);
+
+// Text in the window system's font. DrawText writes `text` (UTF-8; a line break at each '\n')
+// into `rect` in the DC's text colour, over what is there, clipped to the DC and the rectangle;
+// DT_CALCRECT draws nothing and widens or narrows `rect` to the size the text takes (its top
+// left kept). Returns the height of the text.
+enum : UINT {
+  DT_LEFT = 0x0,
+  DT_CENTER = 0x1,
+  DT_VCENTER = 0x4,
+  DT_WORDBREAK = 0x10,
+  DT_CALCRECT = 0x400,
+};
+// The text colour as 0xRRGGBB; returns the previous one. A new DC writes black.
+DWORD SetTextColor(HDC dc, DWORD colour);
+int DrawText(HDC dc, const char* text, RECT* rect, UINT format);
+
 // Adds a rectangle (null: the whole client area) to the region to be painted.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 // Paints at once (WM_PAINT sent) if anything is to be painted.

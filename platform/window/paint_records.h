@@ -15,6 +15,7 @@ struct DeviceContext {
   RECT clip{};   // client coordinates
   RECT drawn{};  // what drawing calls have touched, reported when the DC is given back
   HPALETTE palette = nullptr;
+  DWORD text_colour = 0;  // 0xRRGGBB
 };
 
 bool IsLiveDeviceContext(HDC dc);

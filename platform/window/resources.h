@@ -21,7 +21,13 @@ struct MenuResource {
 };
 
 // Control classes of a dialog template.
-enum DialogControlClass { CONTROL_ICON, CONTROL_CENTRED_TEXT, CONTROL_DEFAULT_BUTTON };
+// CONTROL_TEXT: lines of text in a fixed-width font, left aligned.
+enum DialogControlClass {
+  CONTROL_ICON,
+  CONTROL_CENTRED_TEXT,
+  CONTROL_TEXT,
+  CONTROL_DEFAULT_BUTTON
+};
 
 // Positions and sizes are in dialog units: a quarter of the dialog font's average character
 // width across, an eighth of its height down.

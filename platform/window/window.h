@@ -30,6 +30,7 @@ enum : UINT {
   WM_LBUTTONDOWN,
   WM_MOUSEMOVE,
   WM_LBUTTONUP,
+  WM_TIMER,  // wParam: the timer's id
 };
 
 // Class styles.
@@ -102,6 +103,7 @@ enum : UINT {
   VK_DOWN,
   VK_ESCAPE,
   VK_RETURN,
+  VK_DELETE,
   VK_F1,
   VK_F5 = VK_F1 + 4,
   VK_F11 = VK_F1 + 10,
@@ -168,10 +170,18 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetFullScreen(HWND window, BOOL full_screen);
 BOOL IsFullScreen(HWND window);
 int GetSystemMetrics(int index);
+// The part of the screen that windows may take: the screen less the desktop's panels and docks.
+BOOL GetWorkArea(RECT* area);
 // A system colour as 0xRRGGBB.
 DWORD GetSysColor(int index);
 // Lines that one notch of the mouse wheel scrolls.
 UINT WheelScrollLines();
+
+// Timers: every `milliseconds` the window is sent WM_TIMER with the timer's id through the queue,
+// never more than one of them waiting there. Setting a timer again restarts it with the new
+// period; destroying the window kills its timers.
+BOOL SetTimer(HWND window, UINT id, UINT milliseconds);
+BOOL KillTimer(HWND window, UINT id);
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

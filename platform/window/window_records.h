@@ -90,11 +90,17 @@ struct RegisteredClass {
   std::string menu_name;
 };
 
+struct Timer {
+  HWND window;
+  UINT id;
+};
+
 // The whole window layer's state.
 struct WindowSystem {
   std::vector<RegisteredClass> classes;
   std::vector<Window*> windows;  // every live window, in creation order
-  std::deque<MSG> queue;         // posted messages
+  std::vector<Timer> timers;
+  std::deque<MSG> queue;  // posted messages
   bool quit_posted = false;
   int quit_code = 0;
 };
@@ -125,6 +131,10 @@ uint32_t BackgroundPixel(const Window* window);
 // being handled (a scroll bar shown or hidden) is reported when that message returns, so the
 // last WM_SIZE always carries the final size.
 void RefreshClientSize(HWND window, bool always_report);
+// A timer of the window is due: WM_TIMER is posted unless one is waiting already.
+void TimerElapsed(HWND window, UINT id);
+// Kills every timer of the window, as it is destroyed.
+void KillTimersOf(HWND window);
 // Takes the next message for GetMessage or PeekMessage: posted ones first, then the quit
 // message, then WM_PAINT for a window with something to paint.
 bool TakeMessage(MSG* message, bool remove);

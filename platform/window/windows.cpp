@@ -104,6 +104,7 @@ BOOL DestroyWindow(HWND window) {
     if (other->owner == window) DestroyWindow(other);
   SendMessage(window, WM_DESTROY, 0, 0);
   if (FindWindowRecord(window) == nullptr) return TRUE;
+  KillTimersOf(window);
   BackendWindowDestroyed(window);
   ForgetQueuedMessages(window);
   FreeWindowRecord(record);
@@ -241,6 +242,11 @@ BOOL IsFullScreen(HWND window) {
 int GetSystemMetrics(int index) {
   return BackendSystemMetric(index);
 }
+BOOL GetWorkArea(RECT* area) {
+  if (area == nullptr) return FALSE;
+  *area = BackendWorkArea();
+  return TRUE;
+}
 DWORD GetSysColor(int index) {
   return BackendSysColor(index);
 }
@@ -249,6 +255,7 @@ UINT WheelScrollLines() {
 }
 
 void ResetWindowSystem() {
+  for (const Timer& timer : window_system.timers) BackendTimerChanged(timer.window, timer.id, 0);
   for (Window* record : std::vector<Window*>(window_system.windows)) {
     BackendWindowDestroyed(record);
     FreeWindowRecord(record);

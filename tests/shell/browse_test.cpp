@@ -147,9 +147,12 @@ TEST_F(BrowseTest, InTrueColourTheKeysStepThroughTheFolderAsWell) {
   KeyWhenIdle(VK_SPACE);
   viewer.true_colour_option = 1;
   Run(first.c_str());
-  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <a.jpg 16x16  Y >",
-                                                         "Kestrix 1.1 <b.jpg 40x30 prog 411>",
-                                                         "Kestrix 1.1 <a.jpg 16x16  Y >"}));
+  // With each picture's place in the folder, in the true-colour view's caption.
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{
+                                   "a.jpg (1/2) 16x16 grey - Kestrix",
+                                   "b.jpg (2/2) 40x30 progressive 4:2:0 - Kestrix",
+                                   "a.jpg (1/2) 16x16 grey - Kestrix",
+                               }));
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 

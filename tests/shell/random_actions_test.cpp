@@ -373,14 +373,17 @@ void RandomActionsTest::Finish(int tries_left) {
 void RandomActionsTest::CheckPicture() {
   const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(display.image));
   int width = header->biWidth, height = header->biHeight;
-  std::ostringstream size_text;
-  size_text << " " << width << "x" << height << " ";
-  std::string size = size_text.str();
-  EXPECT_NE(Caption().find(size), std::string::npos) << Caption() << " for a" << size << "picture";
   const auto& sizes = viewer.scalable ? true_colour_sizes_ : sizes_;
   auto expected = sizes.find(shell.path);
   if (expected != sizes.end()) {
     auto [full_width, full_height] = expected->second;
+    // The 1.1 caption names the picture's decoded size, the true-colour one the file's.
+    std::ostringstream size_text;
+    size_text << " " << (viewer.scalable ? full_width : width) << "x"
+              << (viewer.scalable ? full_height : height) << " ";
+    std::string size = size_text.str();
+    EXPECT_NE(Caption().find(size), std::string::npos)
+        << Caption() << " for a" << size << "picture";
     bool full = width == full_width && height == full_height;
     bool half = width == (full_width + 1) / 2 && height == (full_height + 1) / 2;
     EXPECT_TRUE(full || half) << "a " << width << "x" << height << " picture for " << shell.path;

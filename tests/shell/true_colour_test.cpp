@@ -4,9 +4,11 @@
 // orientations, and one decode at a time.
 #include "platform/core/memory.h"
 #include "platform/window/menu.h"
+#include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
+#include "shell/folder_pictures.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -26,10 +28,14 @@ class TrueColourViewTest : public ViewerTest {
     return Run(path.c_str());
   }
 
-  // Whether the client area shows `picture` from its top-left corner, background beyond it.
+  // Whether the client area shows `picture` where the display places it (centred where it is
+  // smaller than the client area and fitted), background beyond it.
   static ::testing::AssertionResult ShowsTrueColour(const TrueColourImage& picture) {
+    POINT origin = PictureOrigin(Window());
     return ShowsPixels([&](int x, int y) {
-      return x < picture.width() && y < picture.height() ? PixelOf(picture.Rgb(x, y)) : WHITE;
+      int px = x - origin.x, py = y - origin.y;
+      bool inside = px >= 0 && py >= 0 && px < picture.width() && py < picture.height();
+      return inside ? PixelOf(picture.Rgb(px, py)) : WHITE;
     });
   }
 };
@@ -54,17 +60,20 @@ TEST_F(TrueColourViewTest, TheItemStandsBelowASeparatorAfterTheSizesAndStartsUnc
   EXPECT_EQ(checked, (std::vector<bool>{false, true, false}));
 }
 
-TEST_F(TrueColourViewTest, TheOptionTakesEffectAtTheNextRedraw) {
+TEST_F(TrueColourViewTest, TheOptionShowsThePictureAgainAtOnce) {
   std::string path = PhotoFile("view.jpg", 150, 100, "-sample 2x2");
   TrueColourImage expected = DecodeTrueColourPath(path);
+  std::string caption_in_true_colour;
   Choose(CMD_TRUE_COLOUR);
-  std::string caption_before_redraw;
-  headless::WhenIdle([&] { caption_before_redraw = Caption(); });
-  Choose(CMD_REDRAW);
+  headless::WhenIdle([&] {
+    caption_in_true_colour = Caption();
+    EXPECT_TRUE(ShowsTrueColour(expected));
+  });
+  Choose(CMD_TRUE_COLOUR);
   Run(path.c_str());
-  EXPECT_EQ(caption_before_redraw, "Kestrix 1.1 <view.jpg 150x100 411>");
+  EXPECT_EQ(caption_in_true_colour,
+            "view.jpg " + PlaceInFolderText(path) + " 150x100 4:2:0 - Kestrix");
   EXPECT_EQ(Caption(), "Kestrix 1.1 <view.jpg 150x100 411>");
-  EXPECT_TRUE(ShowsTrueColour(expected));
   EXPECT_EQ(ClientRect().right, 152) << "the smallest window's client area, wider than 150";
   EXPECT_EQ(ClientRect().bottom, 100);
 }
@@ -76,17 +85,20 @@ TEST_F(TrueColourViewTest, GreyAndTheSizesKeepTheirMeaning) {
     uint8_t grey, size_mode;
     const char* caption;
   };
+  // Shown at their decoded size, not fitted; Auto then halves by the 1.1 rule.
   const Step steps[] = {
-      {CMD_GRAY_ONLY, 1, SIZE_AUTO, "Kestrix 1.1 <sizes.jpg 600x150 prog 422> shrinked 2x"},
-      {CMD_FULL_SIZE, 1, SIZE_FULL, "Kestrix 1.1 <sizes.jpg 1200x300 prog 422>"},
-      {CMD_GRAY_ONLY, 0, SIZE_FULL, "Kestrix 1.1 <sizes.jpg 1200x300 prog 422>"},
-      {CMD_HALF_SIZE, 0, SIZE_HALF, "Kestrix 1.1 <sizes.jpg 600x150 prog 422> shrinked 2x"},
+      {CMD_GRAY_ONLY, 1, SIZE_AUTO, "progressive 4:2:2 50%"},
+      {CMD_FULL_SIZE, 1, SIZE_FULL, "progressive 4:2:2"},
+      {CMD_GRAY_ONLY, 0, SIZE_FULL, "progressive 4:2:2"},
+      {CMD_HALF_SIZE, 0, SIZE_HALF, "progressive 4:2:2 50%"},
   };
+  viewer.zoom_to_window_option = 0;
   for (const Step& step : steps) {
     Choose(step.command);
     Choose(CMD_REDRAW);
     headless::WhenIdle([&step, path] {
-      EXPECT_EQ(Caption(), step.caption);
+      EXPECT_EQ(Caption(), "sizes.jpg " + PlaceInFolderText(path) + " 1200x300 " + step.caption +
+                               " - Kestrix");
       TrueColourImage expected = DecodeTrueColourPath(path, step.grey, step.size_mode);
       EXPECT_EQ(expected.bit_count(), step.grey ? 8 : 24);
       EXPECT_TRUE(ShowsTrueColour(expected));
@@ -102,12 +114,14 @@ TEST_F(TrueColourViewTest, AProgressiveFileShowsThePercentageOfAllItsScans) {
   std::vector<std::string> progress = ProgressCaptions();
   ASSERT_GE(progress.size(), 20u);
   // The input pass over all the scans is half the work; the caption passes through it.
-  EXPECT_NE(std::find(progress.begin(), progress.end(), "Kestrix 1.1 <p.jpg 25%>"), progress.end());
+  std::string name = "p.jpg " + PlaceInFolderText(path);
+  EXPECT_NE(std::find(progress.begin(), progress.end(), name + " loading 25% - Kestrix"),
+            progress.end());
   std::vector<int> percentages;
   for (const std::string& caption : progress)
-    percentages.push_back(std::stoi(caption.substr(caption.rfind(' ') + 1)));
+    percentages.push_back(std::stoi(caption.substr(caption.find("loading ") + 8)));
   EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
-  EXPECT_EQ(Caption(), "Kestrix 1.1 <p.jpg 320x480 prog 411>");
+  EXPECT_EQ(Caption(), name + " 320x480 progressive 4:2:0 - Kestrix");
 }
 
 TEST_F(TrueColourViewTest, AFileCutShortShowsWhatWasDecodedAndSaysSo) {
@@ -117,22 +131,27 @@ TEST_F(TrueColourViewTest, AFileCutShortShowsWhatWasDecodedAndSaysSo) {
   TrueColourImage expected = DecodeTrueColourBytes(jpeg);
   RunInTrueColour(path);
   EXPECT_TRUE(headless::MessageBoxes().empty());
-  EXPECT_EQ(Caption(), "Kestrix 1.1 <cut.jpg 120x80 411> damaged: Premature end of JPEG file");
+  EXPECT_EQ(Caption(), "cut.jpg 120x80 4:2:0 damaged: Premature end of JPEG file - Kestrix");
   EXPECT_TRUE(ShowsTrueColour(expected));
 }
 
-TEST_F(TrueColourViewTest, AFatalErrorShowsTheLibrarysMessageAndNoPicture) {
+TEST_F(TrueColourViewTest, AFatalErrorShowsTheLibrarysMessageInTheWindowAndNoPicture) {
   std::string good = AddGreyPicture("good.jpg", 96, 64);
   std::string bad = AddFile("bad.jpg", {0xFF, 0xD8, 0xFF, 0xC3, 0, 2});
-  headless::WhenIdle([bad] { EXPECT_TRUE(UserDroppedFiles(Window(), {bad})); });
+  headless::WhenIdle([bad] {
+    headless::ForgetTexts();
+    EXPECT_TRUE(UserDroppedFiles(Window(), {bad}));
+  });
   RECT before{};
   headless::WhenIdle([&before] { before = WindowRect(); });
   RunInTrueColour(good);
-  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
-  EXPECT_EQ(headless::MessageBoxes()[0].text, "bad.jpg: Unsupported JPEG process: SOF type 0xc3\n");
-  EXPECT_EQ(headless::MessageBoxes()[0].title, "Kestrix 1.1");
+  // In the window, so that the next key goes on browsing; no box to close first.
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+  EXPECT_TRUE(headless::DrewText(Window(), "bad.jpg: Unsupported JPEG process: SOF type 0xc3"));
   EXPECT_EQ(display.image, nullptr);
-  EXPECT_EQ(Caption(), "Kestrix 1.1 <good.jpg 96x64  Y >");
+  EXPECT_EQ(Caption(), "bad.jpg - Kestrix");
+  EXPECT_EQ(ScrollBar(SB_HORZ).max, 0);
+  EXPECT_EQ(ScrollBar(SB_VERT).max, 0);
   EXPECT_EQ(WindowRect().right - WindowRect().left, before.right - before.left);
   EXPECT_TRUE(EnabledByPosition(0));
   EXPECT_TRUE(CloseEnabled());
@@ -150,16 +169,18 @@ TEST_F(TrueColourViewTest, EachExifOrientationTurnsThePictureAsItSays) {
     RunInTrueColour(AddFile("turned.jpg", WithApp1(plain, exif)));
     int shown_width = turn.exchanged ? HEIGHT : WIDTH,
         shown_height = turn.exchanged ? WIDTH : HEIGHT;
-    EXPECT_EQ(Caption(), "Kestrix 1.1 <turned.jpg " + std::to_string(shown_width) + "x" +
-                             std::to_string(shown_height) + " 444>");
+    EXPECT_EQ(Caption(), "turned.jpg " + std::to_string(shown_width) + "x" +
+                             std::to_string(shown_height) + " 4:4:4 - Kestrix");
     // No narrower than the smallest window's client area.
     ASSERT_EQ(ClientRect().right, std::max(shown_width, 152));
     ASSERT_EQ(ClientRect().bottom, shown_height);
     int mismatches = 0;
+    POINT origin = PictureOrigin(Window());
     for (int y = 0; y < HEIGHT; ++y) {
       for (int x = 0; x < WIDTH; ++x) {
         Position at = TurnedPosition(turn, x, y, WIDTH, HEIGHT);
-        mismatches += headless::ClientPixel(Window(), at.x, at.y) != PixelOf(stored.Rgb(x, y));
+        mismatches += headless::ClientPixel(Window(), origin.x + at.x, origin.y + at.y) !=
+                      PixelOf(stored.Rgb(x, y));
       }
     }
     EXPECT_EQ(mismatches, 0);
@@ -173,7 +194,7 @@ TEST_F(TrueColourViewTest, BadExifDataLeavesThePictureAsStored) {
   damaged.resize(20);  // cut inside its directory
   std::string path = AddFile("bad-exif.jpg", WithApp1(plain, damaged));
   RunInTrueColour(path);
-  EXPECT_EQ(Caption(), "Kestrix 1.1 <bad-exif.jpg 40x24 444>");
+  EXPECT_EQ(Caption(), "bad-exif.jpg 40x24 4:4:4 - Kestrix");
   EXPECT_TRUE(ShowsTrueColour(DecodeTrueColourBytes(plain)));
 }
 
@@ -182,16 +203,18 @@ TEST_F(TrueColourViewTest, APictureTooLargeToScrollIsRefused) {
   std::string path = AddFile("wide.jpg", WithFrameSize(narrow, 40000, 8));
   // Half size, the automatic choice for so wide a picture, shows it; full size cannot.
   std::string half_caption;
-  headless::WhenIdle([&half_caption] { half_caption = Caption(); });
+  headless::WhenIdle([&half_caption] {
+    half_caption = Caption();
+    headless::ForgetTexts();
+  });
   Choose(CMD_FULL_SIZE);
   Choose(CMD_REDRAW);
+  viewer.zoom_to_window_option = 0;
   RunInTrueColour(path);
   // The data is for a narrower picture: the rest of it is damaged.
-  EXPECT_EQ(half_caption.rfind("Kestrix 1.1 <wide.jpg 20000x4  Y > shrinked 2x damaged: ", 0), 0u)
-      << half_caption;
-  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
-  EXPECT_EQ(headless::MessageBoxes()[0].text,
-            "wide.jpg: the 40000x8 picture is larger than 32767 pixels each way\n");
+  EXPECT_EQ(half_caption.rfind("wide.jpg 40000x8 grey 50% damaged: ", 0), 0u) << half_caption;
+  EXPECT_TRUE(headless::DrewText(
+      Window(), "wide.jpg: the 40000x8 picture is larger than 32767 pixels each way"));
 }
 
 TEST_F(TrueColourViewTest, AFileDroppedDuringADecodeWaitsForIt) {
@@ -205,7 +228,7 @@ TEST_F(TrueColourViewTest, AFileDroppedDuringADecodeWaitsForIt) {
   });
   RunInTrueColour(slow);
   EXPECT_TRUE(decoding_at_drop);
-  EXPECT_EQ(Caption(), "Kestrix 1.1 <next.jpg 40x30  Y >");
+  EXPECT_EQ(Caption(), "next.jpg 40x30 grey - Kestrix");
   EXPECT_TRUE(Checked(CMD_TRUE_COLOUR));
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }

@@ -212,7 +212,7 @@ TEST_P(ViewerE2ETest, ShowsTheSampleInTrueColourAsKestrixDecodeWritesIt) {
   QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-true-colour", "--true-colour");
   ASSERT_EQ(picture.size(), QSize(640, 426));
   ASSERT_NE(picture, DecodedPicture(KESTRIX_SAMPLE_PATH, "sample")) << "not a view of its own";
-  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  const std::string caption = "sample.jpg (1/1) 640x426 4:2:0 - Kestrix";
   ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
   TopWindow window{};
   std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &window);
@@ -365,7 +365,8 @@ using FitE2ETest = ViewerE2ETest;
 
 TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
   QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-fit", "--true-colour");
-  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  // The caption gives the zoom as it changes.
+  const std::string caption = "sample.jpg (1/1) 640x426 4:2:0*";
   ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
   TopWindow before{};
   std::optional<int> menu = WaitForPicture(caption, picture, 0, false, &before);
@@ -431,7 +432,8 @@ TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(RunCommand(viewer + " --version", &output), 0);
   EXPECT_EQ(output, "kestrix (Kestrix) " KESTRIX_VERSION "\n");
   EXPECT_EQ(RunCommand(viewer + " --help", &output), 0);
-  EXPECT_EQ(output.rfind("usage: kestrix [FILE.jpg]\n", 0), 0u) << output;
+  EXPECT_EQ(output.rfind("usage: kestrix [--true-colour | --classic] [FILE.jpg]\n", 0), 0u)
+      << output;
   EXPECT_NE(RunCommand(viewer + " sample.jpg 2>/dev/null"), 0) << "no display, no window";
 }
 

@@ -65,6 +65,12 @@ std::vector<std::string> ManagerCommand(WindowManager manager) {
   return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
 }
 
+bool TitleMatches(const std::string& title, const std::string& wanted) {
+  if (!wanted.empty() && wanted.back() == '*')
+    return title.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) == 0;
+  return title == wanted;
+}
+
 }  // namespace
 
 const char* WindowManagerName(WindowManager manager) {
@@ -133,6 +139,8 @@ bool XSession::Start(WindowManager manager, std::string* error) {
   }
   char folder[] = "/tmp/kestrix-runtime-XXXXXX";
   if (mkdtemp(folder) != nullptr) runtime_folder_ = folder;
+  std::error_code ignored;
+  std::filesystem::create_directories(Home() + "/.config", ignored);
   if (manager == WindowManager::NONE) return true;
 
   std::vector<std::string> command = ManagerCommand(manager);
@@ -195,6 +203,10 @@ pid_t XSession::Launch(const std::vector<std::string>& arguments) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("WAYLAND_DISPLAY");
     if (!runtime_folder_.empty()) setenv("XDG_RUNTIME_DIR", runtime_folder_.c_str(), 1);
+    // The programs' settings and trash stay in the session's own home.
+    setenv("HOME", Home().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home() + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home() + "/.local/share").c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -204,6 +216,10 @@ pid_t XSession::Launch(const std::vector<std::string>& arguments) {
   }
   if (pid > 0) programs_.push_back(pid);
   return pid;
+}
+
+std::string XSession::Home() const {
+  return runtime_folder_ + "/home";
 }
 
 std::optional<int> XSession::WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
@@ -278,7 +294,7 @@ std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
     unsigned count = 0;
     if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) continue;
     for (unsigned i = 0; i < count; ++i) {
-      if (TitleOf(children[i]) == title) {
+      if (TitleMatches(TitleOf(children[i]), title)) {
         std::optional<TopWindow> found = Describe(children[i]);
         if (found) {
           XFree(children);

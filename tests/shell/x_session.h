@@ -49,6 +49,9 @@ class XSession {
   bool Start(WindowManager manager, std::string* error);
   std::string DisplayName() const;
 
+  // The home folder of the programs started here (HOME, and XDG_CONFIG_HOME and XDG_DATA_HOME
+  // below it), which exists from the start.
+  std::string Home() const;
   // Starts a program with DISPLAY pointing here; returns its process id, or -1.
   pid_t Launch(const std::vector<std::string>& arguments);
   // Waits for the program to end; its exit status, or nullopt on timeout.
@@ -57,7 +60,8 @@ class XSession {
   // The viewable windows with a title among the root's children: without a window manager, the
   // programs' top-level windows.
   std::vector<TopWindow> TopLevelWindows();
-  // The viewable window with exactly this title, or nullopt.
+  // The viewable window with exactly this title (or, for a title that ends with '*', one that
+  // begins with what comes before it), or nullopt. The waits below find windows so too.
   std::optional<TopWindow> FindWindow(const std::string& title);
   // Polls until a viewable window has exactly this title.
   std::optional<TopWindow> WaitForWindow(const std::string& title,

@@ -11,6 +11,7 @@
 #include "platform/window/user_input.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
+#include "shell/folder_pictures.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -75,6 +76,11 @@ std::string QuadrantFile(const std::string& name, int width, int height) {
 
 class ZoomTest : public ViewerTest {
  protected:
+  // As for a user who has unticked Fit to window: new pictures at their size unless asked.
+  void SetUp() override {
+    ViewerTest::SetUp();
+    viewer.zoom_to_window_option = 0;
+  }
   int RunInTrueColour(const std::string& path) {
     viewer.true_colour_option = 1;
     return Run(path.c_str());
@@ -121,9 +127,9 @@ TEST_F(ZoomTest, FitShrinksALargePictureIntoTheWindowAndFollowsItsResizes) {
   Choose(CMD_ZOOM_TO_WINDOW);
   Choose(CMD_FULL_SIZE);
   Choose(CMD_REDRAW);
-  headless::WhenIdle([] {
+  headless::WhenIdle([path] {
     EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
-    EXPECT_EQ(Caption(), "Kestrix 1.1 <large.jpg 2000x1000 444>");
+    EXPECT_EQ(Caption(), "large.jpg " + PlaceInFolderText(path) + " 2000x1000 4:4:4 48% - Kestrix");
     EXPECT_EQ(ClientRect().right, 968);
     EXPECT_EQ(ClientRect().bottom, 484);
     EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
@@ -149,7 +155,9 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
   Choose(CMD_ZOOM_TO_WINDOW);  // fitting at first, so that + leaves it
   KeyWhenIdle(VK_OEM_PLUS);
   headless::WhenIdle([] {
-    EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
+    // The picture no longer follows the window; the menu's choice, for new pictures, stays.
+    EXPECT_FALSE(viewer.zoomed_to_window);
+    EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
     EXPECT_NEAR(viewer.scale, 1.4142, 1e-3);
     // 424 x 297 in a window still 300 x 210 (less the scroll bars): the picture's point at the
     // centre, (150, 105), stays there, so its seams land at (100 - 150) * 1.41 + 150 = 79 and
@@ -180,7 +188,7 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
     Key('0');
   });
   headless::WhenIdle([] {
-    EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
+    EXPECT_TRUE(viewer.zoomed_to_window);
     EXPECT_EQ(viewer.scale, 2.0);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 600, 420));
     // Smooth: across the seam from red to green the colours blend.
@@ -254,7 +262,7 @@ TEST_F(ZoomTest, FitInFullScreenFillsTheScreenAndTheWindowRefitsAfter) {
   EXPECT_TRUE(ShowsQuadrants(0, 0, 300, 150));
 }
 
-TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSize) {
+TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSizeAsTheMenuSays) {
   std::string folder = TestFolder() + "/zoom-browse";
   std::filesystem::create_directories(folder);
   std::string first = QuadrantFile("zoom-browse/a.jpg", 300, 210);
@@ -264,20 +272,25 @@ TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSize) {
   headless::WhenIdle([] {
     // Not fitted: b at its own (half) size, from the top left, with scroll bars; the zoom gone.
     EXPECT_EQ(viewer.scale, 1.0);
-    EXPECT_EQ(Caption(), "Kestrix 1.1 <b.jpg 1200x800 444> shrinked 2x");
+    EXPECT_EQ(Caption(), "b.jpg (2/2) 2400x1600 4:4:4 50% - Kestrix");
     EXPECT_TRUE(ShowsQuadrants(0, 0, 1200, 800));
     EXPECT_GT(ScrollBar(SB_HORZ).max, 0);
+    // 0 fits this picture, and the next is shown at its size again.
     Key('0');
     Key(VK_SPACE);
   });
   headless::WhenIdle([] {
-    EXPECT_EQ(viewer.scale, 1.0);  // a is smaller than the window may be
+    EXPECT_EQ(viewer.scale, 1.0);
+    EXPECT_FALSE(viewer.zoomed_to_window);
     EXPECT_EQ(ClientRect().right, 300);
-    Key(VK_SPACE);
   });
+  Choose(CMD_ZOOM_TO_WINDOW);
+  KeyWhenIdle(VK_SPACE);
   headless::WhenIdle([] {
-    // Fitted: b into the 968 x 672 client area that the window may take: 968 x 645.
+    // Fitted, as the menu now says: b into the 968 x 672 client area that the window may take,
+    // 968 x 645, from the file's half-size pixels, which are enough for it.
     EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
+    EXPECT_EQ(Caption(), "b.jpg (2/2) 2400x1600 4:4:4 40% - Kestrix");
     EXPECT_EQ(ClientRect().right, 968);
     EXPECT_EQ(ClientRect().bottom, 645);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 968, 645));

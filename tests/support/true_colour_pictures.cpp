@@ -64,8 +64,12 @@ Bytes ExifSegment(uint16_t tag, uint16_t type, uint32_t count, uint16_t value, b
   Put(&bytes, tag, 2, big_endian);
   Put(&bytes, type, 2, big_endian);
   Put(&bytes, count, 4, big_endian);
-  Put(&bytes, value, 2, big_endian);  // a short value fills the first two bytes of four
-  Put(&bytes, 0, 2, big_endian);
+  if (type == 4) {
+    Put(&bytes, value, 4, big_endian);  // a long value fills the four bytes
+  } else {
+    Put(&bytes, value, 2, big_endian);  // a short value fills the first two bytes of four
+    Put(&bytes, 0, 2, big_endian);
+  }
   Put(&bytes, 0, 4, big_endian);  // no next directory
   return bytes;
 }

@@ -18,6 +18,9 @@ namespace headless {
 // answers every request at once.
 void Reset();
 void SetScreenSize(int width, int height);
+// The part of the screen that windows may take (the whole screen unless set), as a desktop with
+// panels has it.
+void SetWorkArea(const RECT& area);
 void SetSystemMetric(int index, int value);
 
 // A window manager that answers later, as a real one does: from now on the first showing of a
@@ -48,11 +51,15 @@ size_t PeekStepsLeft();
 void AnswerOpenDialog(std::optional<std::string> path);
 void WhenDialogOpens(std::function<void(HWND dialog)> step);
 void AnswerMessageBoxes(int result);
+// The next choice boxes take these answers in turn (a button's index, or -1 for closed); with
+// none left, the first button is pressed.
+void AnswerChoiceBox(int index);
 
 struct MessageBoxRecord {
   HWND owner;
   std::string text, title;
   UINT style;
+  std::vector<std::string> buttons;  // a choice box's, in order; empty for a message box
 };
 struct OpenDialogRecord {
   HWND owner;
@@ -76,5 +83,30 @@ const std::vector<std::string>& Captions();
 HWND MainWindow();
 // The client area's pixel (0xFFRRGGBB) as drawn, 0 outside it.
 uint32_t ClientPixel(HWND window, int x, int y);
+
+// Text: the window system's font has cells of TEXT_WIDTH x TEXT_HEIGHT pixels here. Text is
+// recorded, not drawn into the pixels.
+inline constexpr int TEXT_WIDTH = 8, TEXT_HEIGHT = 16;
+struct TextRecord {
+  HWND window;
+  std::string text;
+  RECT rect;
+  DWORD colour;
+};
+// The texts drawn since the last ForgetTexts (or Reset), in order.
+const std::vector<TextRecord>& TextsDrawn();
+void ForgetTexts();
+// Whether some text drawn since then, in `window`, holds `part`.
+bool DrewText(HWND window, const std::string& part);
+
+// Time passes: every timer that falls due meanwhile elapses (once, however many periods pass).
+void ElapseTime(int milliseconds);
+
+// What the clipboard last received: the picture's size and bits per pixel, and the path.
+struct ClipboardRecord {
+  int width = 0, height = 0, bit_count = 0;
+  std::string path;
+};
+std::optional<ClipboardRecord> Clipboard();
 
 }  // namespace headless

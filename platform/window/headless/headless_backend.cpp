@@ -4,6 +4,7 @@
 
 #include "platform/window/backend.h"
 #include "platform/window/headless/headless.h"
+#include "platform/window/paint.h"
 #include "platform/window/start.h"
 #include "platform/window/user_input.h"
 #include "platform/window/window.h"
@@ -29,6 +30,18 @@ struct HeadlessState {
   std::vector<std::pair<HWND, RECT>> answers;
   std::vector<HWND> mapped;
   std::vector<std::pair<HWND, RECT>> restore_rects;
+  std::optional<RECT> work_area;
+  std::deque<int> choice_answers;
+  std::vector<headless::TextRecord> texts;
+  // Timers: each one's period and when it falls due, on a clock that only ElapseTime moves.
+  struct TimerState {
+    HWND window;
+    UINT id;
+    int period, due;
+  };
+  std::vector<TimerState> timers;
+  int now = 0;
+  std::optional<headless::ClipboardRecord> clipboard;
 };
 
 HeadlessState state;
@@ -65,6 +78,36 @@ void Reset() {
 void SetScreenSize(int width, int height) {
   state.metrics[SM_CXSCREEN] = width;
   state.metrics[SM_CYSCREEN] = height;
+}
+void SetWorkArea(const RECT& area) {
+  state.work_area = area;
+}
+void AnswerChoiceBox(int index) {
+  state.choice_answers.push_back(index);
+}
+const std::vector<TextRecord>& TextsDrawn() {
+  return state.texts;
+}
+void ForgetTexts() {
+  state.texts.clear();
+}
+bool DrewText(HWND window, const std::string& part) {
+  return std::any_of(state.texts.begin(), state.texts.end(), [&](const TextRecord& record) {
+    return record.window == window && record.text.find(part) != std::string::npos;
+  });
+}
+void ElapseTime(int milliseconds) {
+  state.now += milliseconds;
+  std::vector<std::pair<HWND, UINT>> due;
+  for (auto& timer : state.timers) {
+    if (timer.due > state.now) continue;
+    due.emplace_back(timer.window, timer.id);
+    while (timer.due <= state.now) timer.due += timer.period;
+  }
+  for (const auto& [window, id] : due) TimerElapsed(window, id);
+}
+std::optional<ClipboardRecord> Clipboard() {
+  return state.clipboard;
 }
 void SetSystemMetric(int index, int value) {
   if (index >= 0 && index < SM_COUNT) state.metrics[index] = value;
@@ -154,6 +197,7 @@ void BackendWindowCreated(HWND window) {
 }
 void BackendWindowDestroyed(HWND window) {
   if (state.main_window == window) state.main_window = nullptr;
+  std::erase_if(state.timers, [window](const auto& timer) { return timer.window == window; });
   // A later window may come at the same address: nothing of this one may stick to it.
   auto of_window = [window](const auto& entry) { return entry.first == window; };
   std::erase_if(state.answers, of_window);
@@ -216,8 +260,79 @@ bool BackendIdlePeek() {
 }
 
 int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style) {
-  state.message_boxes.push_back({owner, text, title, style});
+  state.message_boxes.push_back({owner, text, title, style, {}});
   return state.message_box_result;
+}
+
+int BackendChoiceBox(HWND owner, const char* text, const char* title,
+                     std::span<const char* const> buttons) {
+  state.message_boxes.push_back(
+      {owner, text, title, MB_OK, std::vector<std::string>(buttons.begin(), buttons.end())});
+  int answer = 0;
+  if (!state.choice_answers.empty()) {
+    answer = state.choice_answers.front();
+    state.choice_answers.pop_front();
+  }
+  return answer < static_cast<int>(buttons.size()) ? answer : -1;
+}
+
+RECT BackendWorkArea() {
+  if (state.work_area) return *state.work_area;
+  return {0, 0, state.metrics[SM_CXSCREEN], state.metrics[SM_CYSCREEN]};
+}
+
+void BackendTimerChanged(HWND window, UINT id, UINT milliseconds) {
+  std::erase_if(state.timers,
+                [&](const auto& timer) { return timer.window == window && timer.id == id; });
+  if (milliseconds > 0) {
+    int period = static_cast<int>(milliseconds);
+    state.timers.push_back({window, id, period, state.now + period});
+  }
+}
+
+bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path) {
+  state.clipboard =
+      headless::ClipboardRecord{picture->biWidth, picture->biHeight, picture->biBitCount, path};
+  return true;
+}
+
+// The text's lines as the fixed font sets them: broken at '\n' and, with DT_WORDBREAK, between
+// words where a line would pass the rectangle's width.
+std::vector<std::string> TextLines(const std::string& text, int width, bool word_break) {
+  std::vector<std::string> lines;
+  size_t columns = static_cast<size_t>(std::max(width / headless::TEXT_WIDTH, 1));
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (word_break && line.size() > columns) {
+      size_t space = line.rfind(' ', columns);
+      size_t cut = space == std::string::npos || space == 0 ? columns : space;
+      lines.push_back(line.substr(0, cut));
+      line = line.substr(cut + (cut == space ? 1 : 0));
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT&, DWORD colour,
+                    UINT format) {
+  std::vector<std::string> lines =
+      TextLines(text, rect->right - rect->left, (format & DT_WORDBREAK) != 0);
+  int height = static_cast<int>(lines.size()) * headless::TEXT_HEIGHT;
+  if (format & DT_CALCRECT) {
+    size_t widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, line.size());
+    rect->right = rect->left + static_cast<int>(widest) * headless::TEXT_WIDTH;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  state.texts.push_back({window, text, *rect, colour});
+  return height;
 }
 
 BOOL BackendGetOpenFileName(OPENFILENAME* request) {

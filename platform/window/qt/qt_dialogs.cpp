@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/window/backend.h"
 #include "platform/window/qt/qt_backend.h"
@@ -52,6 +55,16 @@ void AddControl(TemplateDialog* dialog, const DialogControl& control) {
       label->setGeometry(place.adjusted(0, 0, 0, QFontMetrics(dialog->font()).height() / 2));
       break;
     }
+    case CONTROL_TEXT: {
+      auto* label = new QLabel(text, dialog);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      // Dialog units follow the dialog's font; the fixed one may be wider.
+      label->setGeometry(place.x(), place.y(), std::max(place.width(), label->sizeHint().width()),
+                         std::max(place.height(), label->sizeHint().height()));
+      break;
+    }
     case CONTROL_DEFAULT_BUTTON: {
       auto* button = new QPushButton(text, dialog);
       button->setDefault(true);
@@ -81,6 +94,11 @@ void BackendDialogCreated(HWND dialog) {
       DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx, resource.cy);
   widget->setFixedSize(size.width(), size.height());
   for (const DialogControl& control : resource.controls) AddControl(widget, control);
+  // Text in the system's fixed font may need more room than the template's units give.
+  QRect needed = widget->childrenRect();
+  int margin = needed.left();
+  widget->setFixedSize(std::max(size.width(), needed.right() + 1 + margin),
+                       std::max(size.height(), needed.bottom() + 1 + needed.top() / 2));
   // Placed as the template says, from the owner's client area.
   if (TopLevelWidget* owner = TopLevelOf(dialog->owner))
     widget->move(owner->client->mapToGlobal(QPoint(size.x(), size.y())));
@@ -95,6 +113,22 @@ int BackendMessageBox(HWND owner, const char* text, const char* title, UINT styl
   box.setTextFormat(Qt::PlainText);
   RunUntilFinished(&box);
   return IDOK;
+}
+
+int BackendChoiceBox(HWND owner, const char* text, const char* title,
+                     std::span<const char* const> buttons) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title), QString::fromUtf8(text),
+                  QMessageBox::NoButton, OwnerWidget(owner));
+  box.setTextFormat(Qt::PlainText);
+  std::vector<QAbstractButton*> added;
+  for (const char* name : buttons)
+    added.push_back(box.addButton(QString::fromUtf8(name), QMessageBox::AcceptRole));
+  if (!added.empty()) box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+  // Escape and the close button leave the box with none of them.
+  box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  RunUntilFinished(&box);
+  auto pressed = std::find(added.begin(), added.end(), box.clickedButton());
+  return pressed == added.end() ? -1 : static_cast<int>(pressed - added.begin());
 }
 
 BOOL BackendGetOpenFileName(OPENFILENAME* request) {

@@ -27,6 +27,8 @@ UINT VirtualKeyOf(int qt_key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return VK_RETURN;
+    case Qt::Key_Delete:
+      return VK_DELETE;
     case Qt::Key_Space:
       return VK_SPACE;
     case Qt::Key_Backspace:

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/window/backend.h"
 #include "platform/window/qt/qt_backend.h"
@@ -109,6 +111,12 @@ int BackendSystemMetric(int index) {
   }
 }
 
+RECT BackendWorkArea() {
+  QScreen* screen = MainTopLevel() ? MainTopLevel()->screen() : QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : ScreenGeometry();
+  return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
 DWORD BackendSysColor(int index) {
   if (index == COLOR_WINDOW) return QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
   return 0;
@@ -116,6 +124,26 @@ DWORD BackendSysColor(int index) {
 
 UINT BackendWheelScrollLines() {
   return std::max(QApplication::wheelScrollLines(), 1);
+}
+
+void BackendTimerChanged(HWND window, UINT id, UINT milliseconds) {
+  // Each timer of the window layer is a repeating QTimer, made when it is first set.
+  static std::map<std::pair<HWND, UINT>, QTimer*> timers;
+  auto key = std::pair{window, id};
+  auto found = timers.find(key);
+  if (milliseconds == 0) {
+    if (found != timers.end()) {
+      delete found->second;
+      timers.erase(found);
+    }
+    return;
+  }
+  if (found == timers.end()) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [window, id] { TimerElapsed(window, id); });
+    found = timers.emplace(key, timer).first;
+  }
+  found->second->start(static_cast<int>(milliseconds));
 }
 
 void BackendProcessPending() {

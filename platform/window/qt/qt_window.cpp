@@ -1,9 +1,11 @@
 // The widgets of a top-level window, and the backend calls that keep them in step with the
 // window layer.
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -12,10 +14,12 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include "platform/window/backend.h"
+#include "platform/window/paint.h"
 #include "platform/window/qt/qt_backend.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
@@ -419,4 +423,63 @@ void BackendScrollBarChanged(HWND window, int bar) {
 void BackendSurfaceChanged(HWND window, const RECT& rect) {
   if (TopLevelWidget* top = TopLevelOf(window))
     top->client->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip, DWORD colour,
+                    UINT format) {
+  QString line = QString::fromUtf8(text);
+  int flags = (format & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+  flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+  if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  QFontMetrics metrics(QApplication::font());
+  if (format & DT_CALCRECT) {
+    QRect needed = metrics.boundingRect(box, flags, line);
+    rect->right = rect->left + needed.width();
+    rect->bottom = rect->top + needed.height();
+    return needed.height();
+  }
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr || record->surface.width == 0 || record->surface.height == 0) return 0;
+  Surface& surface = record->surface;
+  // The surface's pixels are 0xFFRRGGBB rows, as a QImage of RGB32 lays them out.
+  QImage image(reinterpret_cast<uchar*>(surface.pixels.data()), surface.width, surface.height,
+               surface.width * 4, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setFont(QApplication::font());
+  painter.setPen(QColor::fromRgb(colour));
+  painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+  QRect drawn;
+  painter.drawText(box, flags, line, &drawn);
+  return drawn.height();
+}
+
+bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path) {
+  int width = picture->biWidth, height = picture->biHeight;
+  bool indexed = picture->biBitCount == 8;
+  const auto* base = reinterpret_cast<const uint8_t*>(picture);
+  const auto* colours = reinterpret_cast<const RGBQUAD*>(base + picture->biSize);
+  const uint8_t* rows = base + DibPixelsOffset(*picture);
+  uint32_t stride = DibRowBytes(width, picture->biBitCount);
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * stride;
+    auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      if (indexed) {
+        const RGBQUAD& c = colours[row[x]];
+        target[x] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+      } else {
+        target[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+      }
+    }
+  }
+  auto* data = new QMimeData;
+  data->setImageData(image);
+  QString file = QFile::decodeName(path);
+  data->setText(file);
+  data->setUrls({QUrl::fromLocalFile(file)});
+  QGuiApplication::clipboard()->setMimeData(data);
+  return true;
 }

@@ -1,0 +1,10 @@
+// The desktop's trash (the freedesktop.org trash specification, as file managers keep it): a file
+// moved there can be restored to where it was.
+#pragma once
+
+#include <string>
+
+// Moves the file to the trash of its own file system: the home trash ($XDG_DATA_HOME/Trash) when
+// the file is on the home's file system, else the file system's own (.Trash/UID or .Trash-UID at
+// its top). False with the reason in `error` when it cannot; the file is then where it was.
+bool MoveToTrash(const std::string& path, std::string* error);
