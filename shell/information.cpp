@@ -20,8 +20,6 @@ constexpr int PANEL_MARGIN = 12, PANEL_PADDING = 8;
 constexpr DWORD PANEL_COLOUR = 0xC0202020;  // dark, three quarters over the picture
 constexpr DWORD PANEL_TEXT = 0xFFFFFF;
 
-std::string panel_text;
-
 // 1234567 as "1,234,567".
 std::string Grouped(unsigned long long number) {
   std::string digits = std::to_string(number), grouped;
@@ -81,21 +79,21 @@ void InformationCommand(HWND window) {
 }
 
 void InformationChanged(HWND window) {
-  panel_text = viewer.info_shown && !shell.path.empty() ? PanelLines() : "";
+  viewer.info_text = viewer.info_shown && !shell.path.empty() ? PanelLines() : "";
   InvalidateRect(window, nullptr, FALSE);
 }
 
 const char* InformationText() {
-  return panel_text.c_str();
+  return viewer.info_text.c_str();
 }
 
 void PaintInformation(HWND, HDC dc) {
-  if (panel_text.empty()) return;
+  if (viewer.info_text.empty()) return;
   RECT text = {PANEL_MARGIN + PANEL_PADDING, PANEL_MARGIN + PANEL_PADDING, 1 << 14, 1 << 14};
-  DrawText(dc, panel_text.c_str(), &text, DT_LEFT | DT_CALCRECT);
+  DrawText(dc, viewer.info_text.c_str(), &text, DT_LEFT | DT_CALCRECT);
   RECT panel = {PANEL_MARGIN, PANEL_MARGIN, text.right + PANEL_PADDING,
                 text.bottom + PANEL_PADDING};
   FillRect(dc, &panel, PANEL_COLOUR);
   SetTextColor(dc, PANEL_TEXT);
-  DrawText(dc, panel_text.c_str(), &text, DT_LEFT);
+  DrawText(dc, viewer.info_text.c_str(), &text, DT_LEFT);
 }

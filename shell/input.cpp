@@ -38,7 +38,8 @@ bool CanBeGiven(HWND window, UINT command) {
 }  // namespace
 
 void KeyPressed(HWND window, WPARAM key, LPARAM modifiers) {
-  const KeyBinding* binding = BindingOfKey(static_cast<UINT>(key), static_cast<UINT>(modifiers));
+  const KeyBinding* binding =
+      BindingOfKey(static_cast<UINT>(key), static_cast<UINT>(modifiers), viewer.slideshow.running);
   if (binding == nullptr || !CanBeGiven(window, binding->command)) return;
   // As a menu shortcut gives it: the high word of lParam says it came from a key.
   SendMessage(window, WM_COMMAND, binding->command, MAKELPARAM(0, 1));

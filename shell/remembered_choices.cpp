@@ -108,8 +108,10 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* reason
   if (!fs::exists(path, error)) return std::string();
   std::ifstream in(path, std::ios::binary);
   std::ostringstream contents;
-  if (in) contents << in.rdbuf();
-  if (!in || in.bad()) {
+  bool read = fs::is_regular_file(path, error) && in;
+  // An empty file gives nothing to copy, which the stream counts as a failure.
+  if (read && in.peek() != std::ifstream::traits_type::eof()) read = !!(contents << in.rdbuf());
+  if (!read || in.bad()) {
     *reason = "cannot be read";
     return std::nullopt;
   }
@@ -130,7 +132,7 @@ std::string WithValue(const std::vector<Line>& lines, const std::string& key,
   std::vector<std::string> texts;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
-    if (line.section == VIEW_SECTION) last_in_view = i;
+    if (line.section == VIEW_SECTION && !Trimmed(line.text).empty()) last_in_view = i;
     if (line.section == VIEW_SECTION && line.key == key && !set) {
       texts.push_back(key + "=" + value);
       set = true;

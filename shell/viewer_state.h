@@ -49,6 +49,7 @@ struct ViewerState {
   // The user has turned the shown picture a quarter, or three: its sides are exchanged.
   bool turned_across = false;
   bool info_shown = false;  // the information panel (I)
+  std::string info_text;    // its lines, while it is shown
   struct Slideshow {
     bool running = false;
     bool wraps = false;  // goes on from the first picture after the last

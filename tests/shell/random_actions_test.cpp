@@ -147,7 +147,7 @@ void RandomActionsTest::Act(const char* when) {
   if (window == nullptr) return;
   std::ostringstream step;
   step << when << ": ";
-  int action = Pick(browsing_ ? 26 : 22);
+  int action = Pick(browsing_ ? 28 : 22);
   if (action >= 22) {
     ActBrowsing(&step, action);
     Log(step.str());
@@ -184,6 +184,8 @@ void RandomActionsTest::Act(const char* when) {
       // True colour and its fit in the browsing sequences only.
       UINT option = OPTIONS[Pick(browsing_ ? 6 : 4)];
       step << "option " << option;
+      // True colour shows the picture again at once, and so may Fit to window, at full size.
+      if (option == CMD_TRUE_COLOUR || option == CMD_ZOOM_TO_WINDOW) step << ", Redraw";
       UserChoseMenuItem(window, option);
       break;
     }
@@ -201,6 +203,8 @@ void RandomActionsTest::Act(const char* when) {
                                   VK_NEXT, VK_HOME, VK_END,  'X',      VK_ESCAPE};
       UINT key = KEYS[Pick(10)];
       step << "key " << key;
+      // Left and Right step through the folder where the picture fits across.
+      if (key == VK_LEFT || key == VK_RIGHT) step << ", next or previous";
       UserPressedKey(window, key, 0);
       break;
     }
@@ -305,19 +309,29 @@ void RandomActionsTest::Act(const char* when) {
 void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
   HWND window = Window();
   switch (action) {
-    case 22: {
-      static const UINT KEYS[] = {VK_SPACE, VK_BACK,   'N',         'P', VK_F11,
-                                  VK_F11,   VK_ESCAPE, VK_OEM_PLUS, '0', '1'};
-      UINT key = KEYS[Pick(10)];
-      *step << "browsing key " << key;
-      // These open a picture of the folder, and so start a decode.
-      if (key == VK_SPACE || key == VK_BACK || key == 'N' || key == 'P')
+    case 22:
+    case 26: {
+      static const UINT KEYS[] = {VK_SPACE,  VK_BACK,     'N', 'P',     VK_F11,  VK_F11,
+                                  VK_ESCAPE, VK_OEM_PLUS, '0', '1',     'R',     'M',
+                                  'I',       'S',         '3', VK_LEFT, VK_RIGHT};
+      UINT key = KEYS[Pick(17)];
+      UINT modifiers = (key == 'R' || key == 'S') && Chance(50) ? UINT{MK_SHIFT} : 0u;
+      *step << "browsing key " << key << (modifiers ? " with Shift" : "");
+      // These may open a picture of the folder, and so start a decode.
+      if (key == VK_SPACE || key == VK_BACK || key == 'N' || key == 'P' || key == VK_LEFT ||
+          key == VK_RIGHT || key == '1' || key == VK_OEM_PLUS)
         *step << ", next or previous";
       // Full screen changes the window's size by other means than a fit.
       if (key == VK_F11 || key == VK_ESCAPE) resized_since_fit_ = true;
-      UserPressedKey(window, key, 0);
+      UserPressedKey(window, key, modifiers);
       break;
     }
+    case 27:
+      // A slideshow's time may run out and show the next picture; a copy goes to the clipboard.
+      *step << "five seconds pass, next or previous";
+      headless::ElapseTime(5000);
+      if (Chance(30)) UserPressedKey(window, 'C', MK_CONTROL);
+      break;
     case 23: {
       int x = Pick(1000), y = Pick(700);
       *step << "drag from " << x << "," << y;
@@ -377,10 +391,14 @@ void RandomActionsTest::CheckPicture() {
   auto expected = sizes.find(shell.path);
   if (expected != sizes.end()) {
     auto [full_width, full_height] = expected->second;
+    if (viewer.turned_across) std::swap(full_width, full_height);
     // The 1.1 caption names the picture's decoded size, the true-colour one the file's.
+    // Turned, the 1.1 caption still names the picture as decoded.
+    int decoded_width = viewer.turned_across ? height : width;
+    int decoded_height = viewer.turned_across ? width : height;
     std::ostringstream size_text;
-    size_text << " " << (viewer.scalable ? full_width : width) << "x"
-              << (viewer.scalable ? full_height : height) << " ";
+    size_text << " " << (viewer.scalable ? full_width : decoded_width) << "x"
+              << (viewer.scalable ? full_height : decoded_height) << " ";
     std::string size = size_text.str();
     EXPECT_NE(Caption().find(size), std::string::npos)
         << Caption() << " for a" << size << "picture";
@@ -391,8 +409,9 @@ void RandomActionsTest::CheckPicture() {
     ADD_FAILURE() << "a picture shown for " << shell.path << ", which has none";
   }
   // A sparse grid of client pixels: the picture at the scroll offset (or centred in full
-  // screen), the background beyond; a picture fitted or zoomed, resampled, is left alone.
-  if (viewer.scale != 1.0) {
+  // screen), the background beyond; a picture fitted or zoomed, resampled, is left alone, and so
+  // is one under the information panel.
+  if (viewer.scale != 1.0 || viewer.info_shown) {
     GlobalUnlock(display.image);
     return;
   }
@@ -484,7 +503,8 @@ void RandomActionsTest::Check(const char* when) {
   }
   if (display.image != nullptr) {
     CheckPicture();
-  } else if (FindWindowRecord(window)->enabled && client.right > 0 && client.bottom > 0) {
+  } else if (FindWindowRecord(window)->enabled && client.right > 0 && client.bottom > 0 &&
+             !viewer.info_shown) {
     EXPECT_EQ(headless::ClientPixel(window, client.right / 2, client.bottom / 2),
               IsFullScreen(window) ? 0xFF000000u : WHITE)
         << "a window without a picture shows only its background";

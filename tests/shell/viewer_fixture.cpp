@@ -7,6 +7,7 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 #include "shell/display.h"
+#include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -32,6 +33,7 @@ void ViewerTest::SetUp() {
 }
 
 void ViewerTest::TearDown() {
+  StopRememberingChoices();
   if (display.image != nullptr) GlobalFree(display.image);
   display = DisplayState{};
   headless::Reset();

@@ -1,0 +1,199 @@
+// The remembered choices: nothing written for a user who never changes one, True colour and Fit
+// to window written when ticked and read at the next start, the file's other lines kept, and a
+// damaged, unreadable or unwritable file never stopping the viewer.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/command_ids.h"
+#include "shell/remembered_choices.h"
+#include "shell/viewer_state.h"
+#include "tests/shell/viewer_fixture.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RememberedChoicesTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    config_ = ScratchPath(
+        "config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(config_);
+    fs::create_directories(config_);
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    ViewerTest::TearDown();
+  }
+  std::string File() const { return config_ + "/kestrix/kestrix.conf"; }
+  void Write(const std::string& contents) const {
+    fs::create_directories(config_ + "/kestrix");
+    std::ofstream(File()) << contents;
+  }
+  std::string Contents() const {
+    std::ifstream in(File());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Another run of the program, with the same configuration.
+  void Restart() {
+    ViewerTest::TearDown();
+    ViewerTest::SetUp();
+  }
+  // As the program starts: the defaults, then the file.
+  static void Start() {
+    viewer = ViewerState{};
+    LoadRememberedChoices();
+  }
+
+  std::string config_;
+};
+
+TEST_F(RememberedChoicesTest, AFirstStartWithoutAChangeWritesNothingAndIsThe11View) {
+  std::string path = AddGreyPicture("first.jpg", 32, 16);
+  Start();
+  Choose(CMD_GRAY_ONLY);
+  Choose(CMD_HALF_SIZE);
+  Run(path.c_str());
+  EXPECT_FALSE(Checked(CMD_TRUE_COLOUR));
+  EXPECT_EQ(Caption(), "Kestrix 1.1 <first.jpg 32x16  Y >");
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_FALSE(fs::exists(config_ + "/kestrix"));
+}
+
+TEST_F(RememberedChoicesTest, TickingTrueColourAndFitIsRememberedForTheNextStart) {
+  std::string path = AddGreyPicture("ticked.jpg", 32, 16);
+  Start();
+  Choose(CMD_TRUE_COLOUR);
+  Choose(CMD_ZOOM_TO_WINDOW);
+  Run(path.c_str());
+  EXPECT_EQ(Contents(),
+            "# The choices the Kestrix viewer remembers; it writes this file when one of them "
+            "changes.\n[view]\ntrue-colour=yes\nfit-to-window=no\n");
+  Restart();
+  Start();
+  EXPECT_EQ(viewer.true_colour_option, 1);
+  EXPECT_EQ(viewer.zoom_to_window_option, 0);
+  Run(AddGreyPicture("next.jpg", 32, 16).c_str());
+  EXPECT_TRUE(Checked(CMD_TRUE_COLOUR));
+  EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
+  EXPECT_EQ(Caption(), "next.jpg 32x16 grey - Kestrix");
+}
+
+TEST_F(RememberedChoicesTest, AChangeKeepsTheFilesOtherLines) {
+  Write("# mine\n[view]\nfit-to-window = no\nlater-key=7\n\n[other]\ntrue-colour=maybe\n");
+  Start();
+  EXPECT_EQ(viewer.zoom_to_window_option, 0);
+  Choose(CMD_TRUE_COLOUR);
+  Run();
+  EXPECT_EQ(Contents(),
+            "# mine\n[view]\nfit-to-window = no\nlater-key=7\ntrue-colour=yes\n\n[other]\n"
+            "true-colour=maybe\n");
+}
+
+struct BadFile {
+  const char* name;
+  const char* contents;
+  const char* contents_after;  // once True colour is ticked
+};
+
+class DamagedChoicesTest : public RememberedChoicesTest,
+                           public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(DamagedChoicesTest, IsIgnoredWithOneLineAndKeptWhenAChoiceIsWritten) {
+  Write(GetParam().contents);
+  ::testing::internal::CaptureStderr();
+  Start();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "kestrix: " + File() + " is damaged; the choices it holds are not used\n");
+  EXPECT_EQ(viewer.true_colour_option, 0);
+  EXPECT_EQ(viewer.zoom_to_window_option, 1);
+  std::string path = AddGreyPicture("damaged.jpg", 32, 16);
+  Choose(CMD_TRUE_COLOUR);
+  Run(path.c_str());
+  EXPECT_EQ(Caption(), "damaged.jpg 32x16 grey - Kestrix");
+  // Nothing of the user's is lost: the lines stay, and the choice takes its place.
+  EXPECT_EQ(Contents(), GetParam().contents_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedChoicesTest,
+                         ::testing::Values(BadFile{"garbage", "\x01\x02 not an ini file\n",
+                                                   "\x01\x02 not an ini file\n[view]\n"
+                                                   "true-colour=yes\n"},
+                                           BadFile{"bad_value", "[view]\ntrue-colour=perhaps\n",
+                                                   "[view]\ntrue-colour=yes\n"},
+                                           BadFile{"bad_delay", "[view]\nslideshow-delay=0\n",
+                                                   "[view]\nslideshow-delay=0\n"
+                                                   "true-colour=yes\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RememberedChoicesTest, AnUnreadableFileIsIgnoredAndNotReplaced) {
+  // A folder where the file should be: it cannot be read, nor written over.
+  fs::create_directories(File());
+  ::testing::internal::CaptureStderr();
+  Start();
+  Choose(CMD_TRUE_COLOUR);
+  Run();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(
+      said.find("kestrix: " + File() + " cannot be read; the choices it holds are not used\n"),
+      std::string::npos)
+      << said;
+  EXPECT_NE(said.find("kestrix: the choice cannot be remembered in " + File()), std::string::npos)
+      << said;
+  EXPECT_TRUE(fs::is_directory(File()));
+  EXPECT_TRUE(Checked(CMD_TRUE_COLOUR)) << "the choice holds for this run";
+}
+
+TEST_F(RememberedChoicesTest, AFolderThatCannotBeMadeLeavesTheChoiceForThisRun) {
+  // The configuration folder is a file: nothing can be made below it.
+  fs::remove_all(config_);
+  std::ofstream(config_) << "a file";
+  ::testing::internal::CaptureStderr();
+  Start();
+  Choose(CMD_TRUE_COLOUR);
+  Run();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the choice cannot be remembered"), std::string::npos) << said;
+  EXPECT_TRUE(Checked(CMD_TRUE_COLOUR));
+  fs::remove(config_);
+}
+
+TEST_F(RememberedChoicesTest, ALinkedFileIsWrittenThroughItsLink) {
+  // Dotfile managers keep the file elsewhere and link it in.
+  std::string target = config_ + "/kept.conf";
+  std::ofstream(target) << "[view]\n";
+  fs::create_directories(config_ + "/kestrix");
+  fs::create_symlink(target, File());
+  Start();
+  Choose(CMD_TRUE_COLOUR);
+  Run();
+  EXPECT_TRUE(fs::is_symlink(File()));
+  std::ifstream in(target);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "[view]\ntrue-colour=yes\n");
+}
+
+TEST(RememberedChoicesPath, FollowsTheXdgRule) {
+  std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", "/home/someone", 1);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(RememberedChoicesPath(), "/home/someone/.config/kestrix/kestrix.conf");
+  setenv("XDG_CONFIG_HOME", "/etc/xdg-someone", 1);
+  EXPECT_EQ(RememberedChoicesPath(), "/etc/xdg-someone/kestrix/kestrix.conf");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as the rule says
+  EXPECT_EQ(RememberedChoicesPath(), "/home/someone/.config/kestrix/kestrix.conf");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", saved_home.c_str(), 1);
+}
+
+}  // namespace
