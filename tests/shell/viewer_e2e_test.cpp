@@ -12,8 +12,14 @@
 
 #include <QImage>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/shell/x_session.h"
+#include "tests/support/bmp_image.h"
+#include "tests/support/exif_builder.h"
 #include "tests/support/pictures.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -411,6 +417,163 @@ TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
   ASSERT_TRUE(actual) << "the picture never came back to its actual size";
   Close(actual->id);
 }
+
+// What a photo viewer does, under real window managers: the remembered view, the fit of a large
+// picture beside a desktop panel, Right and Left through the folder, and the new keys in full
+// screen.
+using PhotoViewerE2ETest = ViewerE2ETest;
+
+// A folder of the test's own with `names` in it, each a photo of `width` x `height`.
+std::vector<std::string> PhotoFolder(const std::string& folder, std::vector<std::string> names,
+                                     int width, int height) {
+  std::filesystem::create_directories(TestFolder() + "/" + folder);
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(JpegOf(width, height, folder + "/" + name));
+  return paths;
+}
+
+// The JPEG file with EXIF data of a camera after its SOI: for the information panel.
+std::string WithCamera(const std::string& jpeg, const std::string& name) {
+  ExifBuilder exif;
+  exif.Text(ExifDirectory::FIRST, 0x010F, "FUJIFILM")
+      .Text(ExifDirectory::FIRST, 0x0110, "X-T30")
+      .Text(ExifDirectory::EXIF, 0x9003, "2024:06:01 18:42:10")
+      .Rationals(ExifDirectory::EXIF, 0x829A, {{1, 500}})
+      .Rationals(ExifDirectory::EXIF, 0x829D, {{56, 10}})
+      .Short(ExifDirectory::EXIF, 0x8827, 160)
+      .Rationals(ExifDirectory::EXIF, 0x920A, {{23, 1}})
+      .Text(ExifDirectory::EXIF, 0xA434, "XF23mmF2 R WR");
+  Bytes bytes = ReadFileBytes(jpeg), segment = exif.Segment();
+  Bytes with = {bytes[0],
+                bytes[1],
+                0xFF,
+                0xE1,
+                static_cast<uint8_t>((segment.size() + 2) >> 8),
+                static_cast<uint8_t>(segment.size() + 2)};
+  with.insert(with.end(), segment.begin(), segment.end());
+  with.insert(with.end(), bytes.begin() + 2, bytes.end());
+  return WriteScratchFile(name, with);
+}
+
+TEST_P(PhotoViewerE2ETest, TheRememberedViewOpensAndClassicOverridesItForOneRun) {
+  std::string conf = x.Home() + "/.config/kestrix/kestrix.conf";
+  std::filesystem::create_directories(x.Home() + "/.config/kestrix");
+  std::ofstream(conf) << "[view]\ntrue-colour=yes\n";
+  QImage true_colour = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-remembered", "--true-colour");
+  const std::string caption = "sample.jpg (1/1) 640x426 4:2:0 - Kestrix";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption));
+  TopWindow window{};
+  ASSERT_TRUE(WaitForPicture(caption, true_colour, 0, false, &window));
+  Close(window.id);
+
+  const std::string classic = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, classic, "--classic"));
+  TopWindow classic_window{};
+  ASSERT_TRUE(WaitForPicture(classic, DecodedPicture(KESTRIX_SAMPLE_PATH, "sample"), 0, false,
+                             &classic_window));
+  Close(classic_window.id);
+  std::ifstream in(conf);
+  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(contents, "[view]\ntrue-colour=yes\n") << "a run's own view is not remembered";
+}
+
+TEST_P(PhotoViewerE2ETest, ALargePictureIsFittedIntoTheWorkAreaBesideAPanel) {
+  constexpr int PANEL = 40;
+  ASSERT_TRUE(x.AddPanel(PANEL)) << "the window manager never took the panel";
+  ASSERT_TRUE(PollUntil([&] { return x.WorkArea().y == PANEL; }, SETTLE_TIMEOUT))
+      << "the window manager never made room for the panel";
+  // The sample picture enlarged to 1920 x 1278, with a camera's details.
+  QImage sample = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-for-fit", "--true-colour");
+  std::string ppm = TestFolder() + "/sample-large.ppm";
+  ASSERT_TRUE(sample.scaled(1920, 1278, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .save(QString::fromStdString(ppm), "PPM"));
+  std::string large = TestFolder() + "/sample-large.jpg";
+  ASSERT_EQ(RunCommand("cjpeg -quality 90 '" + ppm + "' > '" + large + "'"), 0);
+  std::string jpeg = WithCamera(large, "fit-camera.jpg");
+  const std::string caption = "fit-camera.jpg*";
+  ASSERT_TRUE(Open(jpeg, caption, "--true-colour"));
+  ScreenRect area = x.WorkArea();
+  std::optional<TopWindow> fitted = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        // Fitted into the work area less 48 pixels each way, below the panel.
+        return now.frame.y >= area.y && now.frame.y + now.frame.height <= area.y + area.height &&
+               now.frame.height >= area.height - 48 - 2 && now.frame.height <= area.height - 48 &&
+               now.title.find('%') != std::string::npos;
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(fitted) << "the picture was never fitted into the work area" << Seen(caption);
+  EXPECT_EQ(fitted->frame.y, area.y + 10) << Describe(*fitted);
+  EXPECT_TRUE(fitted->frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT));
+  // No scroll bars: the picture, scaled, fills the client area below the menu bar across.
+  QImage shot = x.Grab(fitted->client);
+  QRgb background = shot.pixel(shot.width() - 1, shot.height() - 1);
+  EXPECT_NE(shot.pixel(2, shot.height() / 2), background);
+  EXPECT_NE(shot.pixel(shot.width() - 3, shot.height() / 2), background);
+  // The information panel over it: the screenshot of the README.
+  x.PressKey(fitted->id, "i");
+  std::optional<TopWindow> informed = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        QImage now_shot = x.Grab(now.client);
+        return now_shot.pixel(60, 60) != shot.pixel(60, 60);
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(informed) << "the information panel never showed";
+  SaveScreenshot(x, *informed, Name("information"));
+  Close(informed->id);
+}
+
+TEST_P(PhotoViewerE2ETest, RightAndLeftBrowseAndTheNewKeysWorkInFullScreen) {
+  std::vector<std::string> photos = PhotoFolder("browse-e2e", {"a.jpg", "b.jpg"}, 300, 200);
+  QImage b = DecodedPicture(photos[1], "browse-b", "--true-colour");
+  ASSERT_TRUE(Open(photos[0], "a.jpg (1/2)*", "--true-colour"));
+  std::optional<TopWindow> first = x.WaitForWindow("a.jpg (1/2)*", START_TIMEOUT);
+  ASSERT_TRUE(first);
+  x.PressKey(first->id, "Right");
+  const std::string second = "b.jpg (2/2) 300x200 4:2:0 - Kestrix";
+  TopWindow shown{};
+  ASSERT_TRUE(WaitForPicture(second, b, 0, false, &shown)) << "Right never showed b.jpg";
+
+  // Full screen, turned a quarter clockwise: 200 x 300 in the middle of the black screen.
+  x.PressKey(shown.id, "F11");
+  const ScreenRect screen = {0, 0, XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT};
+  ASSERT_TRUE(x.WaitForSettled(
+      "b.jpg (2/2)*", [&](const TopWindow& now) { return now.client == screen; }, SETTLE_TIMEOUT))
+      << "never full screen";
+  // Fitted, it fills the screen; at its actual size, then turned.
+  x.PressKey(shown.id, "1");
+  ASSERT_TRUE(x.WaitForWindow(second, SETTLE_TIMEOUT)) << "never at its actual size";
+  x.PressKey(shown.id, "r");
+  QImage turned = b.transformed(QTransform().rotate(90));
+  std::optional<TopWindow> full = x.WaitForSettled(
+      "b.jpg (2/2) 200x300*",
+      [&](const TopWindow& now) {
+        return now.client == screen &&
+               ShowsPictureAt(x.Grab(screen), turned, (screen.width - 200) / 2,
+                              (screen.height - 300) / 2, qRgb(0, 0, 0));
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(full) << "the turned picture never stood in the middle of the screen"
+                    << Seen("b.jpg*");
+  // Left: the previous picture, still in full screen.
+  x.PressKey(full->id, "Left");
+  ASSERT_TRUE(x.WaitForSettled(
+      "a.jpg (1/2)*", [&](const TopWindow& now) { return now.client == screen; }, SETTLE_TIMEOUT))
+      << "Left never showed a.jpg in full screen" << Seen("a.jpg*");
+  x.PressKey(full->id, "Escape");
+  std::optional<TopWindow> back = x.WaitForSettled(
+      "a.jpg (1/2)*", [&](const TopWindow& now) { return now.client.width == 300; },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(back) << "Escape never gave the window back" << Seen("a.jpg*");
+  Close(back->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PhotoViewerE2ETest,
+                         ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FitE2ETest,
                          ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),

@@ -49,21 +49,14 @@ int ChannelValue(unsigned long pixel, unsigned long mask) {
   return static_cast<int>(value * 255 / top);
 }
 
-// Polls `done` until it holds or the time is up.
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(POLL_STEP);
-  }
-  return done();
-}
-
 // The window manager's command line; xfwm4 keeps its settings in xfconf, reached over D-Bus.
 std::vector<std::string> ManagerCommand(WindowManager manager) {
   if (manager == WindowManager::OPENBOX) return {"openbox", "--sm-disable"};
   return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
 }
+
+constexpr int PANEL_ATTEMPTS = 10;
+constexpr auto PANEL_MANAGED_TIMEOUT = std::chrono::seconds(2);
 
 bool TitleMatches(const std::string& title, const std::string& wanted) {
   if (!wanted.empty() && wanted.back() == '*')
@@ -216,6 +209,15 @@ pid_t XSession::Launch(const std::vector<std::string>& arguments) {
   }
   if (pid > 0) programs_.push_back(pid);
   return pid;
+}
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(POLL_STEP);
+  }
+  return done();
 }
 
 std::string XSession::Home() const {
@@ -417,20 +419,54 @@ bool XSession::IsFullScreen(XWindowId window) {
   return HasState(window, "_NET_WM_STATE_FULLSCREEN");
 }
 
-void XSession::PressKey(XWindowId window, const char* key, bool control) {
+void XSession::PressKey(XWindowId window, const char* key, bool control, bool shift) {
   XEvent event{};
   event.xkey.display = display_;
   event.xkey.window = window;
   event.xkey.root = DefaultRootWindow(display_);
   event.xkey.time = CurrentTime;
   event.xkey.same_screen = True;
-  event.xkey.state = control ? ControlMask : 0;
+  event.xkey.state = (control ? ControlMask : 0) | (shift ? ShiftMask : 0);
   event.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(key));
   event.xkey.type = KeyPress;
   XSendEvent(display_, window, True, KeyPressMask, &event);
   event.xkey.type = KeyRelease;
   XSendEvent(display_, window, True, KeyReleaseMask, &event);
   XFlush(display_);
+}
+
+bool XSession::AddPanel(int height) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = 0x404040;
+  ::Window panel =
+      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, SCREEN_WIDTH, height, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+  // left, right, top, bottom, then the start and end of each: the top edge, across the screen.
+  long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, SCREEN_WIDTH - 1, 0, 0};
+  XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+  XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+  // A window manager that is still starting may have looked for windows before the panel came
+  // and not yet hear of new ones: the panel is mapped again until it is managed (WM_STATE).
+  Atom wm_state = XInternAtom(display_, "WM_STATE", False);
+  for (int attempt = 0; attempt < PANEL_ATTEMPTS; ++attempt) {
+    XUnmapWindow(display_, panel);
+    XMapWindow(display_, panel);
+    XFlush(display_);
+    if (PollUntil([&] { return !Property(panel, "WM_STATE", wm_state).values.empty(); },
+                  PANEL_MANAGED_TIMEOUT))
+      return true;
+  }
+  return false;
+}
+
+ScreenRect XSession::WorkArea() {
+  std::vector<unsigned long> area =
+      Property(DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL).values;
+  if (area.size() < 4) return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+  return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+          static_cast<int>(area[3])};
 }
 
 std::pair<int, int> XSession::MinimumSize(XWindowId window) {

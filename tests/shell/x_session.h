@@ -17,6 +17,9 @@ struct _XDisplay;
 using XWindowId = unsigned long;  // an X window, as Xlib names it
 
 enum class WindowManager { NONE, OPENBOX, XFWM4 };
+
+// Polls `done` until it holds or the time is up; whether it held.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 const char* WindowManagerName(WindowManager manager);
 
 struct ScreenRect {
@@ -81,9 +84,16 @@ class XSession {
   bool IsMaximised(XWindowId window);
   // Whether the window manager holds the window in full screen (_NET_WM_STATE).
   bool IsFullScreen(XWindowId window);
-  // Sends the window a key's press and release, with Control held if asked; `key` is an X
-  // keysym's name ("F11", "space", "0").
-  void PressKey(XWindowId window, const char* key, bool control = false);
+  // Sends the window a key's press and release, with Control or Shift held if asked; `key` is an
+  // X keysym's name ("F11", "space", "0").
+  void PressKey(XWindowId window, const char* key, bool control = false, bool shift = false);
+  // A desktop panel along the top of the screen, `height` pixels high, which a window manager
+  // keeps free of other windows (a window with its strut); the work area then starts below it.
+  // False when the window manager never takes the panel in.
+  bool AddPanel(int height);
+  // The work area that the window manager announces (_NET_WORKAREA), or the whole screen when
+  // none does.
+  ScreenRect WorkArea();
   // Asks the window manager to size the client window (_NET_MOVERESIZE_WINDOW), as a user's
   // drag of the frame's corner does.
   void Resize(XWindowId window, int width, int height);
