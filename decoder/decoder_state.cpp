@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/format.h"
+#include "platform/core/progress.h"
 
 const char LAYOUT_NAMES[4][4] = {" Y ", "422", "411", "444"};
 
@@ -22,6 +23,7 @@ void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_
   std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
   std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
   ErrorFlag = 0;
+  ForgetDecodeStop();
 }
 
 namespace {
@@ -73,4 +75,7 @@ void ReportUndefinedTable() {
 }
 void ReportNoPicture() {
   Report(NO_PICTURE_MESSAGE, Path());
+}
+void ReportStopped() {
+  Report(STOPPED_MESSAGE, Path());
 }

@@ -5,6 +5,7 @@
 
 #include "decoder/decoder.h"
 #include "platform/core/file.h"
+#include "platform/core/progress.h"
 #include "platform/core/types.h"
 
 // The luma blocks of one MCU of a layout: the first component's block count.
@@ -127,7 +128,7 @@ extern DecoderState decoder;
 extern int16_t ErrorFlag;
 
 // The start of a decode: the arguments of DecodeJpegFile into the state, no image yet, no table
-// defined by this file yet, ErrorFlag 0.
+// defined by this file yet, ErrorFlag 0, no stop asked.
 void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode);
 
 // The reporting routines: each sets ErrorFlag to -1 and replaces ErrorText with its message.
@@ -143,3 +144,9 @@ void ReportFunnyScanComponent();
 void ReportFunnyTable();
 void ReportUndefinedTable();
 void ReportNoPicture();
+// The program asked the decode to stop (platform/core/progress.h).
+void ReportStopped();
+// After a call of ProgressPump: the stop the program asked for, if it did.
+inline void ReportStopIfAsked() {
+  if (DecodeStopRequested()) ReportStopped();
+}

@@ -159,6 +159,9 @@ ScanPoint RunParallel(ParallelDecode* parallel) {
                                     decoder.image_height, grid.mcus_per_row, grid.rows);
   while (WaitForWorkers(parallel->pool, SERVE_INTERVAL)) {
     ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
+    // Asked to stop: no worker goes on beyond the scan's first MCU.
+    if (DecodeStopRequested())
+      StopAt(parallel, ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}});
   }
   JoinWorkers(parallel->pool);
   ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), false);
@@ -263,6 +266,13 @@ bool DecodeScanInParallel(int* result) {
     return false;
   }
   ScanPoint point = RunParallel(parallel);
+  if (DecodeStopRequested()) {
+    (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
+    FreeParallel(&memory, parallel);
+    ReportStopped();
+    *result = -1;
+    return true;
+  }
   int placed = PlaceSequentialDecoder(*parallel, point);
   (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
   FreeParallel(&memory, parallel);

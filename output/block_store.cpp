@@ -58,4 +58,5 @@ void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height) {
     return;
   }
   ProgressPump(progress_window, decoder.out_y, decoder.image_height);
+  ReportStopIfAsked();  // the MCU loop then ends at its next check of ErrorFlag
 }

@@ -48,4 +48,5 @@ enum : UINT {
   CMD_SLIDESHOW_LOOP,   // starts one that goes on from the first picture, or stops it
   CMD_SLIDESHOW_DELAY,  // + n: n seconds a picture, n from 1 to 9
   CMD_SLIDESHOW_DELAY_LAST = CMD_SLIDESHOW_DELAY + 9,
+  CMD_STOP_DECODE,  // stops the decode under way, leaving the window as a failed decode does
 };

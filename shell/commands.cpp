@@ -9,6 +9,7 @@
 #include "decoder/decoder.h"
 #include "platform/core/memory.h"
 #include "platform/core/paths.h"
+#include "platform/core/progress.h"
 #include "platform/window/clipboard.h"
 #include "platform/window/dialog.h"
 #include "platform/window/drop_files.h"
@@ -108,13 +109,24 @@ bool DecodeAndShow(HWND window) {
   --viewer.decodes_running;
   ViewerState::ZoomAfterDecode zoom = viewer.zoom_after_decode;
   viewer.zoom_after_decode = {};
-  // Nothing closes the window during a decode, but should it be gone, so are its menus.
-  if (!IsWindow(window)) {
+  bool stopped = viewer.stop_asked && display.image == nullptr;
+  viewer.stop_asked = false;
+  // Closed during the decode, which has stopped: the window goes now. (Should it be gone
+  // already, so are its menus.)
+  if (viewer.close_after_decode || !IsWindow(window)) {
+    viewer.close_after_decode = false;
     if (display.image != nullptr) GlobalFree(display.image);
     display.image = nullptr;
+    if (IsWindow(window)) DestroyWindow(window);
     return false;
   }
   UpdateMenus();
+  if (stopped) {
+    // As a failed decode leaves it, without a message: the user stopped it. Nothing waits.
+    viewer.file_waiting.reset();
+    if (true_colour) ShowFailureInWindow(window, message);
+    return false;
+  }
   bool again = false;
   if (display.image == nullptr && true_colour) {
     ShowFailureInWindow(window, message);
@@ -292,6 +304,12 @@ void RunCommand(HWND window, UINT command) {
     case CMD_INFORMATION:
       InformationCommand(window);
       break;
+    case CMD_STOP_DECODE:
+      if (viewer.decodes_running > 0) {
+        viewer.stop_asked = true;
+        RequestDecodeStop();
+      }
+      break;
     default:
       if (command == CMD_SLIDESHOW || command == CMD_SLIDESHOW_LOOP ||
           (command > CMD_SLIDESHOW_DELAY && command <= CMD_SLIDESHOW_DELAY_LAST))
@@ -301,9 +319,17 @@ void RunCommand(HWND window, UINT command) {
 }
 
 bool RefusedDuringDecode(UINT command) {
-  bool ends_or_decodes = command == CMD_OPEN || command == CMD_REDRAW || command == CMD_EXIT ||
-                         command == SC_CLOSE || command == CMD_DELETE;
-  return ends_or_decodes && viewer.decodes_running > 0;
+  // Once the window is to close, nothing else is begun (a dialog would hold the close up).
+  if (viewer.close_after_decode) return true;
+  bool decodes = command == CMD_OPEN || command == CMD_REDRAW || command == CMD_DELETE;
+  return decodes && viewer.decodes_running > 0;
+}
+
+bool CloseAfterDecode(HWND) {
+  if (viewer.decodes_running == 0) return false;
+  viewer.close_after_decode = true;
+  RequestDecodeStop();
+  return true;
 }
 
 void FilesDropped(HWND window, HDROP drop) {

@@ -7,10 +7,14 @@
 
 // WM_COMMAND: the one dispatch of every command (shell/command_ids.h).
 void RunCommand(HWND window, UINT command);
-// Whether a command, or the system menu's Close, must do nothing now: Open, Redraw, Exit, Close
-// and Delete while a decode runs. Their items are disabled then, but a choice made before the
-// decode began may still be waiting in the queue, and the progress pump dispatches it.
+// Whether a command must do nothing now: Open, Redraw and Delete while a decode runs (their items
+// are disabled then, but a choice made before the decode began may still be waiting in the
+// queue, and the progress pump dispatches it), and any command once the window is to close.
 bool RefusedDuringDecode(UINT command);
+// The window is asked to close (Exit, Close, the window manager, a signal): at once, or, during a
+// decode, once the decode has stopped, which it is asked to do at its next progress point. True
+// when the close waits for the decode.
+bool CloseAfterDecode(HWND window);
 void FilesDropped(HWND window, HDROP drop);
 // Shows the file as a dropped one is shown: now, or when the decode under way ends.
 void OpenFile(HWND window, const std::string& file);

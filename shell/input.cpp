@@ -28,8 +28,10 @@ int ScrollPosition(int bar) {
   return bar == SB_VERT ? display.vscroll_pos : display.hscroll_pos;
 }
 
-// A menu item's command can be given by its key only when the item can be chosen.
+// A menu item's command can be given by its key only when the item can be chosen; but a close
+// always closes, also when a decode has disabled its menu.
 bool CanBeGiven(HWND window, UINT command) {
+  if (command == CMD_EXIT) return true;
   HMENU menu = GetMenu(window);
   bool in_menu = menu != nullptr && GetMenuState(menu, command, MF_BYCOMMAND) != -1;
   return !in_menu || IsMenuCommandEnabled(menu, command);

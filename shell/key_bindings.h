@@ -96,6 +96,9 @@ inline constexpr KeyBinding KEY_BINDINGS[] = {
      "start a slideshow that goes round the folder, or stop it"},
     {'S', 0, ModifierMatch::PLAIN, CMD_SLIDESHOW, "S", 0,
      "start a slideshow to the folder's last picture, or stop it"},
+    {VK_OEM_PERIOD, MK_CONTROL, ModifierMatch::EXACT, CMD_STOP_DECODE, "Ctrl+.", 0,
+     "stop a long decode"},
+    {VK_PAUSE, 0, ModifierMatch::ANY, CMD_STOP_DECODE, "Pause", 0, "stop a long decode"},
 };
 
 // The first row that the key with these modifiers matches, or null. The SLIDESHOW rows hold only

@@ -12,7 +12,6 @@
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
-#include "truecolour/orientation.h"
 #include "truecolour/true_colour.h"
 
 namespace {
@@ -21,19 +20,6 @@ constexpr char PRODUCT[] = "Kestrix";
 constexpr char DAMAGED[] = " damaged: ";
 constexpr DWORD MESSAGE_COLOUR = 0x000000;
 constexpr int MESSAGE_MARGIN = 16;
-
-// The picture as it is to stand; null when the turned copy cannot be made.
-HGLOBAL StandUpright(TrueColourPicture* picture) {
-  if (picture->orientation == 1) return picture->image;
-  HGLOBAL turned = OrientPicture(picture->image, picture->orientation);
-  GlobalFree(picture->image);
-  picture->image = nullptr;
-  if (picture->orientation >= 5) {
-    std::swap(picture->width, picture->height);
-    std::swap(picture->file_width, picture->file_height);
-  }
-  return turned;
-}
 
 // The box that a new picture is shrunk into when it is zoomed to the window: what
 // ChooseFirstScale fits it to.
@@ -60,17 +46,13 @@ std::string WithProduct(const std::string& text) {
 HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
   TrueColourLimits limits;
   limits.largest_side = LARGEST_SHOWN_SIDE;
-  TrueColourPicture picture = DecodeTrueColourFile(window, shell.path.c_str(), shell.grey_option,
-                                                   size_mode, limits, FitBoxNow(window, size_mode));
+  TrueColourPicture picture =
+      DecodeTrueColourFile(window, shell.path.c_str(), shell.grey_option, size_mode, limits,
+                           FitBoxNow(window, size_mode), PictureStands::UPRIGHT);
   if (picture.image == nullptr) {
     // The library's text, for a terminal or the session's log as well as the window.
     std::fputs(picture.message.c_str(), stderr);
     *message = picture.message;
-    return nullptr;
-  }
-  HGLOBAL shown = StandUpright(&picture);
-  if (shown == nullptr) {
-    *message = "out of memory...\n";
     return nullptr;
   }
   viewer.shown.half = picture.half_size;
@@ -79,7 +61,7 @@ HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* mess
   viewer.shown.height = static_cast<int>(picture.file_height);
   viewer.shown.kind = picture.kind;
   viewer.shown.warning = picture.warning;
-  return shown;
+  return picture.image;
 }
 
 void FormatTrueColourCaption() {

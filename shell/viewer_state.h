@@ -18,6 +18,10 @@ struct ViewerState {
   // dropped or stepped to during a decode waits, the last one wins.
   int decodes_running = 0;
   std::optional<std::string> file_waiting;
+  // The user asked, during the decode, to close the window (it closes when the decode has
+  // stopped) or to stop the decode.
+  bool close_after_decode = false;
+  bool stop_asked = false;
   // The picture's place in its folder for the true-colour caption, "(5/20)", or empty.
   std::string place;
   // The next decode is at full size whatever the size option says (the actual size of a picture

@@ -40,7 +40,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         RunCommand(window, static_cast<UINT>(wParam));
       return 0;
     case WM_SYSCOMMAND:
-      if (wParam == SC_CLOSE && RefusedDuringDecode(SC_CLOSE)) return 0;
+      if (wParam == SC_CLOSE && CloseAfterDecode(window)) return 0;
+      return DefWindowProc(window, message, wParam, lParam);
+    case WM_CLOSE:
+      if (CloseAfterDecode(window)) return 0;
       return DefWindowProc(window, message, wParam, lParam);
     case WM_DROPFILES:
       FilesDropped(window, reinterpret_cast<HDROP>(wParam));

@@ -273,6 +273,31 @@ TEST_P(CjpegFileTest, TheSummaryNamesTheFilesKind) {
 INSTANTIATE_TEST_SUITE_P(TrueColour, CjpegFileTest, ::testing::ValuesIn(CjpegFiles()),
                          [](const auto& info) { return TestName(info.param.name); });
 
+// Stray stuffed bytes (FF 00) in the entropy-coded data: the library's fast Huffman path passes
+// over some such damage silently where its other path warns, and takes the fast path only with
+// enough bytes ahead in the piece of input it holds. Handed the file in djpeg's pieces, the
+// library warns where djpeg warns, with its status.
+TEST(TrueColourDamage, StrayStuffedBytesGiveDjpegsWarningsAndStatus) {
+  Bytes jpeg =
+      ReadFileBytes(EncodeWithCjpeg(GeneratePicture(640, 480, 3), "-quality 90", "stuffed.jpg"));
+  size_t scan = 0;
+  for (size_t i = 0; i + 1 < jpeg.size() && scan == 0; ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
+  int bad_codes = 0;
+  constexpr int COPIES = 60;
+  for (int copy = 0; copy < COPIES; ++copy) {
+    size_t at = scan + (jpeg.size() - 2 - scan) * copy / COPIES + copy % 7;
+    Bytes damaged = jpeg;
+    damaged.insert(damaged.begin() + static_cast<long>(at), {0xFF, 0x00});
+    std::string path = WriteScratchFile("stuffed-" + std::to_string(copy) + ".jpg", damaged);
+    SCOPED_TRACE(path);
+    ExpectDjpegsOutcome(path, MODES[0], "stuffed-" + std::to_string(copy));
+    DjpegRun djpeg = RunDjpeg(path, "", path + ".bmp");
+    bad_codes += djpeg.err.find("bad Huffman code") != std::string::npos;
+  }
+  EXPECT_GT(bad_codes, 0) << "no copy found the library's two paths apart";
+}
+
 TEST(TrueColourCommandLine, AutomaticSizeHalvesLargePicturesAndHelpTellsOfIt) {
   std::string large =
       EncodeWithCjpeg(GeneratePicture(1101, 40, 3), "-progressive", "auto-large.jpg");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 
+#include "decoder/decoder.h"
 #include "platform/core/memory.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/pictures.h"
@@ -247,6 +249,106 @@ TEST(TrueColourErrors, ComponentsOfNoColourSpaceAreRefused) {
   tables.Soi().DqtFlat(0, 1).Eoi();
   EXPECT_EQ(DecodeTrueColourBytes(tables.bytes()).picture().message,
             "test.jpg has no picture...\n");
+}
+
+TEST(TrueColourErrors, TurningUprightCountsBothBlocksAgainstTheLimit) {
+  // A few hundred bytes whose header claims a picture just under the limit, turned a quarter.
+  Bytes small = CjpegBytes(16, 16, "", "claims.jpg");
+  Bytes claims = WithApp1(WithFrameSize(small, 18900, 18900), ExifOrientationSegment(6));
+  long requests = AllocationRequests();
+  TrueColourImage turned =
+      DecodeTrueColourBytes(claims, 0, SIZE_FULL, {}, "test.jpg", PictureStands::UPRIGHT);
+  EXPECT_EQ(turned.picture().message,
+            "test.jpg: the 18900x18900 picture would take 2044 MiB, more than the 1024 MiB "
+            "allowed\n");
+  EXPECT_EQ(AllocationRequests(), requests) << "refused before anything is allocated";
+
+  // A picture and its turned copy within the limit, or not; standing as stored, one block.
+  Bytes photo = CjpegBytes(100, 60, "", "turned-limit.jpg");
+  size_t block = PictureBlockBytes(100, 60, false);
+  TrueColourLimits limits;
+  limits.picture_bytes = block * 3 / 2;
+  for (uint16_t orientation : {1, 3, 6}) {
+    Bytes file = WithApp1(photo, ExifOrientationSegment(orientation));
+    TrueColourImage upright =
+        DecodeTrueColourBytes(file, 0, SIZE_FULL, limits, "test.jpg", PictureStands::UPRIGHT);
+    EXPECT_EQ(upright.ok(), orientation == 1) << orientation;
+    TrueColourImage stored = DecodeTrueColourBytes(file, 0, SIZE_FULL, limits, "test.jpg");
+    EXPECT_TRUE(stored.ok()) << orientation;
+  }
+  limits.picture_bytes = block * 2;
+  TrueColourImage quarter =
+      DecodeTrueColourBytes(WithApp1(photo, ExifOrientationSegment(6)), 0, SIZE_FULL, limits,
+                            "test.jpg", PictureStands::UPRIGHT);
+  ASSERT_TRUE(quarter.ok());
+  EXPECT_EQ(quarter.width(), 60);
+  EXPECT_EQ(quarter.picture().width, 60u);
+  EXPECT_EQ(quarter.picture().file_width, 60u);
+  EXPECT_EQ(GlobalBlocksInUse(), 1) << "the stored block freed once turned";
+}
+
+// A progressive script of 100 scans, cjpeg's own most: the DC of all three components, then
+// one scan a coefficient, the luma's 63 and the first 36 of the next.
+std::string HundredScans() {
+  std::string path = TestFolder() + "/scans-100.txt";
+  std::ofstream script(path);
+  script << "0,1,2: 0 0 0 0;\n";
+  for (int k = 1; k <= 63; ++k) script << "0: " << k << " " << k << " 0 0;\n";
+  for (int k = 1; k <= 36; ++k) script << "1: " << k << " " << k << " 0 0;\n";
+  return path;
+}
+
+// The file with `count` more scans before its EOI, each of the luma's AC coefficients and with no
+// data, as a file made to keep a decoder busy has them.
+Bytes WithEmptyScans(Bytes jpeg, int count) {
+  const Bytes empty_scan = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00};
+  Bytes scans;
+  for (int i = 0; i < count; ++i) scans.insert(scans.end(), empty_scan.begin(), empty_scan.end());
+  jpeg.insert(jpeg.end() - 2, scans.begin(), scans.end());
+  return jpeg;
+}
+
+TEST(TrueColourErrors, AFileOfMoreScansThanAnyPictureNeedsIsRefused) {
+  Bytes hundred = CjpegBytes(64, 48, "-scans " + HundredScans(), "scans-100.jpg");
+  TrueColourImage decoded = DecodeTrueColourBytes(hundred);
+  EXPECT_TRUE(decoded.ok()) << decoded.picture().message;
+  long pictures = GlobalBlocksInUse();
+  for (int more : {1, 2000}) {
+    TrueColourImage refused = DecodeTrueColourBytes(WithEmptyScans(hundred, more));
+    EXPECT_FALSE(refused.ok()) << more;
+    EXPECT_EQ(refused.picture().message,
+              "test.jpg: more than 100 scans, more than any picture needs\n");
+  }
+  EXPECT_EQ(GlobalBlocksInUse(), pictures);
+}
+
+TEST(TrueColourErrors, AnArithmeticFileWhoseDataEndsLongBeforeItsPictureSaysSo) {
+  // A few hundred bytes of data for a frame that claims 1800 x 1800 pixels: the library's
+  // arithmetic decoder fills the rest with nothing to say; Kestrix warns as its Huffman decoder
+  // does.
+  Bytes small = CjpegBytes(16, 16, "-arithmetic", "arith-small.jpg");
+  TrueColourImage claimed = DecodeTrueColourBytes(WithFrameSize(small, 1800, 1800), 0, SIZE_FULL);
+  ASSERT_TRUE(claimed.ok()) << claimed.picture().message;
+  EXPECT_EQ(claimed.picture().warning, "Corrupt JPEG data: premature end of data segment");
+  // Whole files, with restart markers too, say nothing.
+  for (const char* options : {"-arithmetic", "-arithmetic -restart 1", "-arithmetic -sample 1x1"}) {
+    TrueColourImage whole = DecodeTrueColourBytes(CjpegBytes(200, 130, options, "arith-whole.jpg"));
+    EXPECT_EQ(whole.picture().warning, "") << options;
+  }
+}
+
+TEST(TrueColourErrors, AStopAskedAtAProgressPointEndsTheDecodeAndFreesItsPicture) {
+  Bytes progressive = CjpegBytes(320, 480, "-progressive", "stop-true-colour.jpg");
+  RecordedProgress().clear();
+  StopAtProgressCall(3);
+  TrueColourImage stopped = DecodeTrueColourBytes(progressive);
+  StopAtProgressCall(0);
+  EXPECT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.picture().message, "test.jpg: the decode was stopped\n");
+  EXPECT_EQ(RecordedProgress().size(), 3u) << "no progress after the stop";
+  EXPECT_EQ(GlobalBlocksInUse(), 0);
+  // The next decode forgets the request.
+  EXPECT_TRUE(DecodeTrueColourBytes(progressive).ok());
 }
 
 // The percentages that the pump shows: those of its calls whose lines done are a multiple of 64.

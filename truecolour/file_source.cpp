@@ -2,7 +2,10 @@
 
 namespace {
 
-constexpr size_t PIECE = 1 << 16;
+// The library's pieces, as djpeg's input gives them (INPUT_BUF_SIZE of jdatasrc.c), and the
+// reads of the file, a whole number of pieces.
+constexpr size_t PIECE = 4096;
+constexpr size_t READ = 16 * PIECE;
 
 FileSource* SourceOf(j_decompress_ptr library) {
   return reinterpret_cast<FileSource*>(library->src);
@@ -14,17 +17,24 @@ void StartSource(j_decompress_ptr library) {
 
 boolean FillBuffer(j_decompress_ptr library) {
   FileSource* source = SourceOf(library);
-  size_t count = ReadInputFile(source->file, source->buffer, PIECE);
-  if (count == 0) {
+  if (source->given == source->read) {
+    source->read = ReadInputFile(source->file, source->buffer, READ);
+    source->given = 0;
+  }
+  if (source->read == 0) {
     if (!source->started) ERREXIT(library, JERR_INPUT_EMPTY);
     WARNMS(library, JWRN_JPEG_EOF);
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
-    count = 2;
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = 2;
+    return TRUE;
   }
+  size_t count = source->read - source->given < PIECE ? source->read - source->given : PIECE;
   source->started = true;
-  source->manager.next_input_byte = source->buffer;
+  source->manager.next_input_byte = source->buffer + source->given;
   source->manager.bytes_in_buffer = count;
+  source->given += count;
   return TRUE;
 }
 
@@ -46,8 +56,9 @@ void EndSource(j_decompress_ptr) {}
 
 void UseFileSource(j_decompress_ptr library, FileSource* source, InputFile* file) {
   source->file = file;
-  source->buffer = static_cast<JOCTET*>((*library->mem->alloc_small)(
-      reinterpret_cast<j_common_ptr>(library), JPOOL_PERMANENT, PIECE));
+  source->buffer = static_cast<JOCTET*>(
+      (*library->mem->alloc_small)(reinterpret_cast<j_common_ptr>(library), JPOOL_PERMANENT, READ));
+  source->read = source->given = 0;
   source->started = false;
   source->manager.init_source = StartSource;
   source->manager.fill_input_buffer = FillBuffer;

@@ -1,5 +1,9 @@
 // The library's input: a file opened through the platform layer (so that the tests' and the fuzz
-// target's memory files serve it too), read in large pieces.
+// target's memory files serve it too). The library is handed the file in pieces of 4096 bytes, as
+// djpeg's own input hands it over: the library takes its fast Huffman path only where enough
+// bytes lie ahead in the piece it holds, and that path passes over some damage without the
+// warning that the other gives, so the same pieces give djpeg's warnings exactly. The file is
+// read many pieces at a time.
 #pragma once
 
 #include "platform/core/file.h"
@@ -8,8 +12,10 @@
 struct FileSource {
   jpeg_source_mgr manager;  // first, so that the library's pointer to it is one to this record
   InputFile* file;
-  JOCTET* buffer;
-  bool started;  // a piece has been read
+  JOCTET* buffer;  // what was read of the file
+  size_t read;     // bytes in `buffer`
+  size_t given;    // of those, the bytes handed to the library
+  bool started;    // a piece has been read
 };
 
 // Makes `source` the decompressor's input from `file`, which stays the caller's to close. As

@@ -11,6 +11,7 @@ LibraryErrors* ErrorsOf(j_common_ptr library) {
 [[noreturn]] void FatalError(j_common_ptr library) {
   LibraryErrors* errors = ErrorsOf(library);
   (*library->err->format_message)(library, errors->fatal);
+  errors->end = LibraryEnd::FATAL;
   std::longjmp(errors->escape, 1);
 }
 
@@ -27,11 +28,18 @@ void NoOutput(j_common_ptr) {}
 
 }  // namespace
 
+void EndLibrary(j_common_ptr library, LibraryEnd end) {
+  LibraryErrors* errors = ErrorsOf(library);
+  errors->end = end;
+  std::longjmp(errors->escape, 1);
+}
+
 jpeg_error_mgr* UseLibraryErrors(LibraryErrors* errors) {
   jpeg_std_error(&errors->manager);
   errors->manager.error_exit = FatalError;
   errors->manager.emit_message = Message;
   errors->manager.output_message = NoOutput;
+  errors->end = LibraryEnd::FATAL;
   errors->fatal[0] = '\0';
   errors->first_warning[0] = '\0';
   return &errors->manager;

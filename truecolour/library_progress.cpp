@@ -18,6 +18,8 @@ LibraryProgress* ProgressOf(j_common_ptr library) {
 }
 
 void Monitor(j_common_ptr library) {
+  if (reinterpret_cast<j_decompress_ptr>(library)->input_scan_number > MOST_SCANS)
+    EndLibrary(library, LibraryEnd::TOO_MANY_SCANS);
   LibraryProgress* progress = ProgressOf(library);
   const jpeg_progress_mgr& state = progress->manager;
   int step =
@@ -31,6 +33,7 @@ void Monitor(j_common_ptr library) {
   if (percent == progress->percent_shown) ++done;
   progress->percent_shown = percent;
   ProgressPump(progress->window, TOTAL_UNITS - done, TOTAL_UNITS);
+  if (DecodeStopRequested()) EndLibrary(library, LibraryEnd::STOPPED);
 }
 
 }  // namespace

@@ -13,6 +13,13 @@ struct LibraryProgress {
   int step;           // the 1/1024 of the work at which the pump last ran
 };
 
+// The most scans a file may have: a progressive file's scans each take a pass over its blocks,
+// so that a few kilobytes of empty scans could keep a decode busy for minutes. Real files have
+// at most a few tens (cjpeg's and jpegtran's progressive scripts 10, or 6 for grey).
+inline constexpr int MOST_SCANS = 100;
+
+// The monitor also ends the decode, through EndLibrary, when the program asks it to stop
+// (platform/core/progress.h) or when the file's scans pass MOST_SCANS.
 void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window);
 
 // The share of the work done, in 1/1024: the passes completed and the part of the current one,

@@ -13,10 +13,15 @@
 // What a decode may take. A header whose picture or whose library working memory would exceed
 // these is refused before anything is allocated for it.
 struct TrueColourLimits {
-  size_t picture_bytes = size_t{1} << 30;  // the picture's block
+  size_t picture_bytes = size_t{1} << 30;  // the picture's blocks
   size_t library_bytes = size_t{1} << 30;  // the library's own memory (max_memory_to_use)
   uint32_t largest_side = 65500;           // pixels each way at the chosen size
 };
+
+// How the picture is to stand: as stored (as djpeg writes it), or upright as its EXIF
+// orientation says, turned by the decode, whose picture limit then counts the stored block and
+// the turned one together.
+enum class PictureStands { AS_STORED, UPRIGHT };
 
 // With the automatic size, a box that the picture is to be shrunk into (as it stands upright, by
 // its EXIF orientation): half size is chosen where the whole picture fits the box at half size or
@@ -36,7 +41,8 @@ struct TrueColourPicture {
   std::string kind;         // the file's kind for the caption: "411", "prog 411", "cmyk"...
   std::string message;      // why there is no picture: "<path>: <the library's text>\n"
   std::string warning;      // the library's first warning, for a damaged file shown anyway
-  uint8_t orientation = 1;  // the EXIF orientation of the file, 1 to 8
+  uint8_t orientation = 1;  // the EXIF orientation of the file, 1 to 8 (turned already when
+                            // the picture stands upright; the sizes are then the turned ones)
 };
 
 // Whether the file's header is one that DecodeTrueColourFile decodes: a JPEG frame of a kind the
@@ -48,4 +54,5 @@ bool TrueColourFileReadable(const char* path);
 // ProgressPump, which the library's progress drives with the percentage of all its passes.
 TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
                                        uint8_t size_mode, const TrueColourLimits& limits = {},
-                                       FitBox fit_box = {});
+                                       FitBox fit_box = {},
+                                       PictureStands stands = PictureStands::AS_STORED);

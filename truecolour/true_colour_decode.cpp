@@ -6,15 +6,18 @@
 // manager jumps on a fatal error. The jump passes over the library's frames and that one's, so
 // the protected code holds only plain records: the texts are made after it returns.
 #include <algorithm>
+#include <utility>
 
 #include "decoder/decoder.h"
 #include "platform/core/file.h"
 #include "platform/core/format.h"
 #include "platform/core/memory.h"
+#include "platform/core/progress.h"
 #include "truecolour/exif.h"
 #include "truecolour/file_source.h"
 #include "truecolour/library.h"
 #include "truecolour/library_progress.h"
+#include "truecolour/orientation.h"
 #include "truecolour/picture_block.h"
 #include "truecolour/picture_kind.h"
 #include "truecolour/true_colour.h"
@@ -39,6 +42,7 @@ struct Decode {
   const TrueColourLimits* limits;
   uint8_t grey_only, size_mode;
   FitBox fit_box;
+  PictureStands stands;
   HWND window;
 
   jpeg_decompress_struct library;
@@ -48,6 +52,7 @@ struct Decode {
   bool created;
   bool failed;       // a fatal error of the library
   bool header_only;  // to tell whether the file can be read: the header, no picture
+  bool early_end_told;
 
   FileKind kind;
   uint8_t orientation;
@@ -176,6 +181,8 @@ bool WithinLimits(Decode* decode) {
     return false;
   }
   size_t picture = PictureBlockBytes(library.output_width, library.output_height, decode->grey);
+  // Turning it upright takes a second block of the same size for a moment.
+  if (decode->stands == PictureStands::UPRIGHT && decode->orientation != 1) picture *= 2;
   if (picture > limits.picture_bytes) {
     decode->refusal = Refusal::PICTURE_MEMORY;
     decode->needed = picture;
@@ -210,6 +217,21 @@ void CmykToGrey(const JSAMPLE* cmyk, uint8_t* grey, JDIMENSION width) {
   }
 }
 
+// The library's arithmetic decoder meets the end of a sequential scan's data (a marker, or the
+// end of the file) without a word, and decodes the rest of the picture from zeros; its Huffman
+// decoder warns. A marker other than a restart met before the last row of MCUs has begun is such
+// an end, and gets the Huffman decoder's warning, once.
+void WarnOfEarlyEnd(Decode* decode) {
+  jpeg_decompress_struct& library = decode->library;
+  int marker = library.unread_marker;
+  bool restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+  if (decode->early_end_told || !library.arith_code || library.progressive_mode || marker == 0 ||
+      restart || library.input_iMCU_row >= library.total_iMCU_rows)
+    return;
+  decode->early_end_told = true;
+  WARNMS(&library, JWRN_HIT_MARKER);
+}
+
 void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
   jpeg_decompress_struct& library = decode->library;
   // CMYK rows come one at a time through a row of the library's, and are turned here.
@@ -233,6 +255,7 @@ void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
     JDIMENSION count = std::min<JDIMENSION>(ROWS_PER_READ, library.output_height - first);
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = PictureRow(header, first + i);
     jpeg_read_scanlines(&library, rows, count);
+    WarnOfEarlyEnd(decode);
   }
 }
 
@@ -310,6 +333,9 @@ std::string RefusalText(const Decode& decode, const char* path) {
 }
 
 std::string FatalText(const Decode& decode, const char* path) {
+  if (decode.errors.end == LibraryEnd::STOPPED) return FormatText(STOPPED_MESSAGE, path);
+  if (decode.errors.end == LibraryEnd::TOO_MANY_SCANS)
+    return FormatText("%s: more than %d scans, more than any picture needs\n", path, MOST_SCANS);
   int code = decode.errors.manager.msg_code;
   // The library's memory ran out against its limit, which it words as a missing temporary file.
   if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
@@ -334,10 +360,20 @@ bool TrueColourFileReadable(const char* path) {
   return readable;
 }
 
+// Turns the decoded picture to stand as its orientation says; false when the memory cannot be
+// had (the stored picture is then freed too).
+bool TurnUpright(Decode* decode) {
+  HGLOBAL turned = OrientPicture(decode->image, decode->orientation);
+  GlobalFree(decode->image);
+  decode->image = turned;
+  return turned != nullptr;
+}
+
 TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
                                        uint8_t size_mode, const TrueColourLimits& limits,
-                                       FitBox fit_box) {
+                                       FitBox fit_box, PictureStands stands) {
   TrueColourPicture result;
+  ForgetDecodeStop();
   InputFile* file = OpenInputFile(path);
   if (file == nullptr) {
     result.message = FormatText(CANNOT_OPEN_MESSAGE, path);
@@ -348,10 +384,14 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
   decode.grey_only = grey_only;
   decode.size_mode = size_mode;
   decode.fit_box = fit_box;
+  decode.stands = stands;
   decode.window = window;
   RunLibrary(&decode, file);
   CloseInputFile(file);
 
+  bool turned = !decode.failed && decode.refusal == Refusal::NONE &&
+                stands == PictureStands::UPRIGHT && decode.orientation != 1;
+  if (turned && !TurnUpright(&decode)) decode.refusal = Refusal::OUT_OF_MEMORY;
   if (decode.failed) {
     result.message = FatalText(decode, path);
   } else if (decode.refusal != Refusal::NONE) {
@@ -365,6 +405,10 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
     result.height = decode.library.output_height;
     result.file_width = decode.library.image_width;
     result.file_height = decode.library.image_height;
+    if (turned && decode.orientation >= 5) {
+      std::swap(result.width, result.height);
+      std::swap(result.file_width, result.file_height);
+    }
     result.half_size = decode.library.scale_denom == 2;
     result.kind = KindText(decode.kind);
     result.orientation = decode.orientation;

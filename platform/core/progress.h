@@ -8,3 +8,11 @@
 #include "platform/core/types.h"
 
 void ProgressPump(HWND window, int remaining, int total);
+
+// Stopping a decode: the program asks (from ProgressPump, or from any thread), and the decode
+// under way gives up at its next progress point, frees what it made and fails with
+// STOPPED_MESSAGE. A decode forgets an earlier request when it starts.
+inline constexpr char STOPPED_MESSAGE[] = "%s: the decode was stopped\n";
+void RequestDecodeStop();
+bool DecodeStopRequested();
+void ForgetDecodeStop();

@@ -54,6 +54,9 @@ bool BackendWaitForInput();
 bool BackendIdlePeek();
 
 int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style);
+// The program is to end: the message boxes and file dialogs that the backend runs end as by their
+// Cancel.
+void BackendEndModalDialogs();
 int BackendChoiceBox(HWND owner, const char* text, const char* title,
                      std::span<const char* const> buttons);
 BOOL BackendGetOpenFileName(OPENFILENAME* request);

@@ -1,6 +1,7 @@
 // The user's actions, turned into messages for the window they were aimed at.
 #include <algorithm>
 
+#include "platform/window/backend.h"
 #include "platform/window/menu.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
@@ -89,7 +90,21 @@ void UserScrolled(HWND window, int bar, WPARAM code, int thumb) {
 }
 
 bool UserAskedToClose(HWND window) {
-  return UserChoseMenuItem(window, SC_CLOSE);
+  Window* record = InputWindow(window);
+  if (record == nullptr) return false;
+  if (IsMenuCommandEnabled(record->system_menu, SC_CLOSE))
+    return PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return PostMessage(window, WM_CLOSE, 0, 0);
+}
+
+void UserAskedToQuit() {
+  BackendEndModalDialogs();
+  for (Window* record : window_system.windows) {
+    if (record->dialog != nullptr)
+      PostMessage(record, WM_COMMAND, 2 /* IDCANCEL */, 0);
+    else if (record->owner == nullptr)
+      PostMessage(record, WM_CLOSE, 0, 0);
+  }
 }
 
 void UserFocusedWindow(HWND window) {

@@ -25,9 +25,13 @@ void UserReleasedMouse(HWND window, int x, int y, UINT keys);
 void UserScrolled(HWND window, int bar, WPARAM code, int thumb);
 // Files dropped: WM_DROPFILES, if the window accepts files. Returns whether it did.
 bool UserDroppedFiles(HWND window, const std::vector<std::string>& paths);
-// The frame's close button or the window manager's close request: the system menu's Close,
-// unless it is disabled. Returns whether it was taken.
+// The frame's close button or the window manager's close request: the system menu's Close, or,
+// while that is disabled, WM_CLOSE, for the window procedure to decide. Dropped while a modal
+// dialog of the window runs. Returns whether it was taken.
 bool UserAskedToClose(HWND window);
+// The session or a signal (SIGTERM, SIGINT, SIGHUP) asks the program to end: every modal dialog
+// ends as by its Cancel, and every top-level window gets WM_CLOSE.
+void UserAskedToQuit();
 void UserFocusedWindow(HWND window);
 // The user or the window manager moved or sized the frame; the size is the frame's, as
 // GetWindowRect gives it. A size that answers one of the program's own requests (MoveWindow, or

@@ -91,8 +91,9 @@ enum : int { COLOR_WINDOW, COLOR_COUNT };
 enum : UINT {
   VK_BACK = 0x08,
   VK_SPACE = 0x20,
-  VK_OEM_PLUS = 0xBB,   // the + key, or = on keyboards where + is shifted
-  VK_OEM_MINUS = 0xBD,  // the - key
+  VK_OEM_PLUS = 0xBB,    // the + key, or = on keyboards where + is shifted
+  VK_OEM_MINUS = 0xBD,   // the - key
+  VK_OEM_PERIOD = 0xBE,  // the . key
   VK_PRIOR = 0x100,
   VK_NEXT,
   VK_END,
@@ -104,6 +105,7 @@ enum : UINT {
   VK_ESCAPE,
   VK_RETURN,
   VK_DELETE,
+  VK_PAUSE,
   VK_F1,
   VK_F5 = VK_F1 + 4,
   VK_F11 = VK_F1 + 10,

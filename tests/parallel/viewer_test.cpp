@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "decoder/decode_threads.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
 #include "platform/window/dialog.h"
 #include "platform/window/user_input.h"
 #include "shell/shell_state.h"
@@ -108,6 +110,23 @@ TEST_F(ParallelViewerTest, ADamagedFileShowsTheSequentialMessage) {
   Run(path.c_str());
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].text, "d.jpg: Marker d9 shouldn't be here!\n");
+}
+
+TEST_F(ParallelViewerTest, ACloseWhileTheWorkersDecodeStopsThemAndLeavesNothing) {
+  for (const char* options : {"", "-restart 2"}) {
+    SCOPED_TRACE(options);
+    TearDown();
+    SetUp();
+    std::string path = Photo("closed.jpg", options);
+    Parallel();
+    headless::WhenPeeking([] { EXPECT_TRUE(UserAskedToClose(Window())); });
+    EXPECT_EQ(Run(path.c_str()), 0);
+    EXPECT_FALSE(headless::ScriptRanOut());
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(GlobalBlocksInUse(), 0);
+    EXPECT_EQ(InputFilesOpen(), 0);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+  }
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ TEST_F(DuringDecodeTest, FileDisplayAndCloseAreDisabledThenEnabledAgain) {
     during.close = CloseEnabled();
     during.open_chosen = UserChoseMenuItem(Window(), CMD_OPEN);
     during.grey_chosen = UserChoseMenuItem(Window(), CMD_GRAY_ONLY);
-    during.closed = UserAskedToClose(Window());
+    // The system menu's Close cannot be chosen; the window manager's close request can, and
+    // closes once the decode stops (ClosingDuringADecodeTest).
+    during.closed = UserChoseMenuItem(Window(), SC_CLOSE);
     // The shortcuts of disabled items are taken and swallowed: no command reaches the window.
     FindWindowRecord(Window())->procedure = CommandSpy;
     UserPressedKey(Window(), 'O', MK_CONTROL);
@@ -139,7 +141,8 @@ TEST_F(DuringDecodeTest, TheWindowResizesScrollsAndPaintsDuringADecode) {
 
 // Two actions in one batch, as a backend hands over everything that is pending: the first starts
 // a decode and the second waits in the queue, where the progress pump finds it during the
-// decode. Open, Redraw, Exit and Close then do nothing.
+// decode. Open and Redraw then do nothing (Exit and Close close once the decode stops:
+// ClosingDuringADecodeTest).
 struct BatchCase {
   const char* name;
   void (*second)();
@@ -147,8 +150,6 @@ struct BatchCase {
 
 const BatchCase BATCH_CASES[] = {
     {"Redraw", [] { UserChoseMenuItem(ViewerTest::Window(), CMD_REDRAW); }},
-    {"Exit", [] { UserChoseMenuItem(ViewerTest::Window(), CMD_EXIT); }},
-    {"CloseButton", [] { UserAskedToClose(ViewerTest::Window()); }},
     {"Open",
      [] {
        headless::AnswerOpenDialog("other.jpg");
@@ -205,6 +206,145 @@ TEST_F(DuringDecodeTest, AWindowDestroyedDuringADecodeEndsTheProgramCleanly) {
   EXPECT_EQ(GlobalBlocksInUse(), 0);
   EXPECT_EQ(InputFilesOpen(), 0);
   EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// A close request during a decode, of any kind: the decode stops at its next progress point,
+// frees what it made, and the window closes, in either view and on any number of threads.
+struct CloseCase {
+  const char* name;
+  void (*request)();
+  bool queued;  // made in the batch that starts the decode, and found in the queue by the pump
+};
+
+void PressKey(UINT key, UINT modifiers) {
+  UserPressedKey(ViewerTest::Window(), key, modifiers);
+}
+
+const CloseCase CLOSE_CASES[] = {
+    {"ExitQueued", [] { UserChoseMenuItem(ViewerTest::Window(), CMD_EXIT); }, true},
+    {"CloseButtonQueued", [] { UserAskedToClose(ViewerTest::Window()); }, true},
+    {"CloseButton", [] { EXPECT_TRUE(UserAskedToClose(ViewerTest::Window())); }, false},
+    {"CtrlQ", [] { PressKey('Q', MK_CONTROL); }, false},
+    {"CtrlW", [] { PressKey('W', MK_CONTROL); }, false},
+    {"Signal", [] { UserAskedToQuit(); }, false},
+};
+
+struct CloseRun {
+  CloseCase how;
+  bool true_colour;
+};
+
+class ClosingDuringADecodeTest : public ViewerTest,
+                                 public ::testing::WithParamInterface<CloseRun> {};
+
+TEST_P(ClosingDuringADecodeTest, StopsTheDecodeAndClosesWithNothingLeft) {
+  const CloseRun& run = GetParam();
+  // Tall and progressive, so that both decoders report many rows.
+  std::string path = PhotoFile("closing.jpg", 64, 2000, run.true_colour ? "-progressive" : "");
+  int pumps_after = -1;
+  if (run.how.queued) {
+    headless::WhenIdle([&] {
+      UserChoseMenuItem(Window(), CMD_REDRAW);
+      run.how.request();
+    });
+  } else {
+    headless::WhenPeeking([&] { headless::WhenPeeking([] {}); });  // a round of the pump first
+    headless::WhenIdle([] { UserChoseMenuItem(Window(), CMD_REDRAW); });
+    headless::WhenPeeking([&] {
+      run.how.request();
+      pumps_after = 0;
+    });
+  }
+  // Counts the pump's rounds that find the queue empty after the request: one at most before
+  // the decode stops.
+  for (int i = 0; i < 50; ++i)
+    headless::WhenPeeking([&] {
+      if (pumps_after >= 0) ++pumps_after;
+    });
+  viewer.true_colour_option = run.true_colour;
+  EXPECT_EQ(Run(path.c_str()), 0);
+  EXPECT_FALSE(headless::ScriptRanOut()) << "the program ended as Exit ends it";
+  EXPECT_EQ(Window(), nullptr);
+  if (!run.how.queued) {
+    EXPECT_LE(pumps_after, 1);
+  }
+  EXPECT_EQ(viewer.decodes_running, 0);
+  EXPECT_EQ(display.image, nullptr);
+  EXPECT_EQ(GlobalBlocksInUse(), 0) << "the stopped decode's picture was freed";
+  EXPECT_EQ(InputFilesOpen(), 0);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+std::vector<CloseRun> CloseRuns() {
+  std::vector<CloseRun> runs;
+  for (const CloseCase& how : CLOSE_CASES)
+    for (bool true_colour : {false, true}) runs.push_back({how, true_colour});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ClosingDuringADecodeTest, ::testing::ValuesIn(CloseRuns()),
+                         [](const auto& info) {
+                           return std::string(info.param.how.name) +
+                                  (info.param.true_colour ? "TrueColour" : "");
+                         });
+
+TEST_F(DuringDecodeTest, APauseOrCtrlDotStopsTheDecodeAndLeavesTheWindowAsAFailureDoes) {
+  for (bool true_colour : {false, true}) {
+    SCOPED_TRACE(true_colour ? "true colour" : "1.1 view");
+    SetUp();
+    std::string path = PhotoFile("stopped.jpg", 64, 2000, true_colour ? "-progressive" : "");
+    std::string other = AddGreyPicture("other.jpg", 16, 16);
+    // The decoder keeps its working blocks from one decode to the next: a first decode of the
+    // file makes them.
+    if (!true_colour) {
+      ASSERT_TRUE(DecodeFile(path).ok());
+    }
+    long blocks_before = 0;
+    headless::WhenIdle([&] {
+      blocks_before = BlocksInUse();
+      headless::ForgetTexts();
+      UserDroppedFiles(Window(), {path});
+    });
+    headless::WhenPeeking([&] {
+      EXPECT_TRUE(UserDroppedFiles(Window(), {other})) << "dropped during the decode";
+      PressKey(VK_PAUSE, 0);
+    });
+    headless::WhenIdle([&] {
+      EXPECT_EQ(display.image, nullptr);
+      EXPECT_EQ(shell.path, path) << "nothing waits after a stop";
+      EXPECT_EQ(GlobalBlocksInUse(), 0);
+      EXPECT_EQ(BlocksInUse(), blocks_before) << "no more than the decoder keeps for the next";
+      if (true_colour) {
+        EXPECT_TRUE(headless::DrewText(Window(), "stopped.jpg: the decode was stopped"));
+      } else {
+        // The caption is not rewritten: no picture's size, as after a failure.
+        EXPECT_EQ(Caption().find("64x2000"), std::string::npos) << Caption();
+      }
+      EXPECT_TRUE(EnabledByPosition(0));
+      // A decode that runs to its end again, stopped by Ctrl+. this time at the first round.
+      headless::WhenPeeking([] { PressKey(VK_OEM_PERIOD, MK_CONTROL); });
+      UserChoseMenuItem(Window(), CMD_REDRAW);
+    });
+    headless::WhenIdle([&] {
+      EXPECT_EQ(display.image, nullptr);
+      UserChoseMenuItem(Window(), CMD_REDRAW);
+    });
+    viewer.true_colour_option = true_colour;
+    Run();
+    EXPECT_NE(display.image, nullptr) << "the last Redraw ran to its end";
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    TearDown();
+  }
+}
+
+TEST_F(DuringDecodeTest, AQuitAsksTheAboutBoxToCloseAndThenTheWindow) {
+  headless::WhenIdle([] {
+    headless::WhenDialogOpens([](HWND) { UserAskedToQuit(); });
+    UserChoseMenuItem(Window(), CMD_ABOUT);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(headless::ScriptRanOut());
+  EXPECT_EQ(Window(), nullptr);
 }
 
 }  // namespace

@@ -147,9 +147,9 @@ void RandomActionsTest::Act(const char* when) {
   if (window == nullptr) return;
   std::ostringstream step;
   step << when << ": ";
-  int action = Pick(browsing_ ? 28 : 22);
-  if (action >= 22) {
-    ActBrowsing(&step, action);
+  int action = Pick(browsing_ ? 30 : 24);
+  if (action >= 24) {
+    ActBrowsing(&step, action - 2);
     Log(step.str());
     return;
   }
@@ -262,6 +262,19 @@ void RandomActionsTest::Act(const char* when) {
       step << "window manager answers";
       headless::AnswerWindowManager();
       break;
+    case 22:
+      step << "stop key";
+      UserPressedKey(window, Chance(50) ? UINT{VK_PAUSE} : UINT{VK_OEM_PERIOD},
+                     Chance(50) ? 0u : UINT{MK_CONTROL});
+      break;
+    case 23:
+      if (Chance(80)) {
+        step << "nothing";
+        break;
+      }
+      step << "Exit by a signal";
+      UserAskedToQuit();
+      break;
     case 13:
       step << "close button";
       UserAskedToClose(window);
@@ -362,7 +375,22 @@ void RandomActionsTest::ActDuringDecode() {
   Check("during a decode");
   if (Chance(15)) {
     int count = 1 + Pick(2);
-    for (int i = 0; i < count; ++i) Act("decoding");
+    bool modal_before = false;
+    for (int i = 0; i < count; ++i) {
+      size_t logged = steps_.str().size();
+      bool enabled = Window() != nullptr && FindWindowRecord(Window())->enabled;
+      Act("decoding");
+      // A close during a decode stops it and ends the program, unless a dialog holds the window
+      // (opened before it in the batch, its loop serves the close only when it ends); a signal
+      // ends that too.
+      std::string step = steps_.str().substr(logged);
+      bool closes = step.find("close button") != std::string::npos ||
+                    step.find("Exit by Ctrl") != std::string::npos;
+      if ((closes && enabled && !modal_before) ||
+          step.find("Exit by a signal") != std::string::npos)
+        exit_expected_ = true;
+      modal_before = modal_before || step.find("About") != std::string::npos;
+    }
   }
   headless::WhenPeeking([this] { ActDuringDecode(); });
 }

@@ -31,9 +31,11 @@ std::array<uint8_t, 3> TrueColourImage::Rgb(int x, int y) const {
 }
 
 TrueColourImage DecodeTrueColourBytes(const ::Bytes& bytes, uint8_t grey_only, uint8_t size_mode,
-                                      const TrueColourLimits& limits, const char* path) {
+                                      const TrueColourLimits& limits, const char* path,
+                                      PictureStands stands) {
   RegisterMemoryFile(path, bytes.data(), bytes.size());
-  TrueColourPicture picture = DecodeTrueColourFile(nullptr, path, grey_only, size_mode, limits);
+  TrueColourPicture picture =
+      DecodeTrueColourFile(nullptr, path, grey_only, size_mode, limits, {}, stands);
   ForgetMemoryFile(path);
   return TrueColourImage(std::move(picture));
 }
@@ -85,7 +87,8 @@ Bytes WithApp1(const Bytes& jpeg, const Bytes& contents) {
 Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
   for (size_t i = 2; i + 9 < jpeg.size();) {
     uint8_t code = jpeg[i + 1];
-    if (code >= 0xC0 && code <= 0xC2) {
+    bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    if (frame) {
       jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
       jpeg[i + 6] = static_cast<uint8_t>(height);
       jpeg[i + 7] = static_cast<uint8_t>(width >> 8);

@@ -37,7 +37,8 @@ class TrueColourImage {
 // Decodes the bytes as the file `path`, through the platform's memory files.
 TrueColourImage DecodeTrueColourBytes(const Bytes& bytes, uint8_t grey_only = 0,
                                       uint8_t size_mode = 0, const TrueColourLimits& limits = {},
-                                      const char* path = "test.jpg");
+                                      const char* path = "test.jpg",
+                                      PictureStands stands = PictureStands::AS_STORED);
 TrueColourImage DecodeTrueColourPath(const std::string& path, uint8_t grey_only = 0,
                                      uint8_t size_mode = 0);
 
@@ -49,7 +50,7 @@ inline Bytes ExifOrientationSegment(uint16_t orientation, bool big_endian = fals
 }
 // The JPEG file with an APP1 segment of these contents right after its SOI.
 Bytes WithApp1(const Bytes& jpeg, const Bytes& contents);
-// The file with the width and height of its frame header (SOF0, SOF1 or SOF2) replaced.
+// The file with the width and height of its frame header (any SOFn) replaced.
 Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height);
 
 // What each EXIF orientation does to a picture, told by where the stored picture's top-left,

@@ -276,6 +276,9 @@ int BackendChoiceBox(HWND owner, const char* text, const char* title,
   return answer < static_cast<int>(buttons.size()) ? answer : -1;
 }
 
+// Its boxes and dialogs answer at once: none is ever left running.
+void BackendEndModalDialogs() {}
+
 RECT BackendWorkArea() {
   if (state.work_area) return *state.work_area;
   return {0, 0, state.metrics[SM_CXSCREEN], state.metrics[SM_CYSCREEN]};

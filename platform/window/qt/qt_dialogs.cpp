@@ -1,5 +1,6 @@
 // The modal dialogs in Qt: the message box, dialogs from templates (the About box) and the
 // file dialog. Each runs the window layer's modal loop, so the windows keep being served.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -113,6 +114,12 @@ int BackendMessageBox(HWND owner, const char* text, const char* title, UINT styl
   box.setTextFormat(Qt::PlainText);
   RunUntilFinished(&box);
   return IDOK;
+}
+
+void BackendEndModalDialogs() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+      dialog->reject();
 }
 
 int BackendChoiceBox(HWND owner, const char* text, const char* title,

@@ -29,6 +29,10 @@ UINT VirtualKeyOf(int qt_key) {
       return VK_RETURN;
     case Qt::Key_Delete:
       return VK_DELETE;
+    case Qt::Key_Pause:
+      return VK_PAUSE;
+    case Qt::Key_Period:
+      return VK_OEM_PERIOD;
     case Qt::Key_Space:
       return VK_SPACE;
     case Qt::Key_Backspace:

@@ -1,9 +1,15 @@
 // The Qt application: starting it, its event loop as the window layer's input, and the
 // system metrics and colours of the real screen and style.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+
+#include <QSocketNotifier>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -11,6 +17,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/qt/qt_backend.h"
 #include "platform/window/start.h"
+#include "platform/window/user_input.h"
 
 namespace {
 
@@ -50,6 +57,33 @@ QRect ScreenGeometry() {
   return screen ? screen->geometry() : QRect(0, 0, 640, 480);
 }
 
+// The signals that end the program, turned into a request to close through a pipe, which the
+// event loop watches; the handler itself only writes a byte.
+int signal_pipe[2] = {-1, -1};
+
+void SignalArrived(int) {
+  int saved = errno;
+  char byte = 1;
+  [[maybe_unused]] ssize_t written = write(signal_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void WatchEndingSignals() {
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, application);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char bytes[16];
+    while (read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    UserAskedToQuit();
+  });
+  struct sigaction action {};
+  action.sa_handler = SignalArrived;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 bool StartPlatform(int* argc, char** argv) {
@@ -63,6 +97,7 @@ bool StartPlatform(int* argc, char** argv) {
   application = new QApplication(*argc, argv);
   application->setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(IconNamed("kestrix"));
+  WatchEndingSignals();
   return true;
 }
 
