@@ -14,6 +14,7 @@ namespace {
 bool enabled = false;
 bool shown = false;
 std::string label;
+int last_remaining = -1;  // of the last call
 
 }  // namespace
 
@@ -21,6 +22,7 @@ void StartProgress(const std::string& name) {
   enabled = isatty(STDERR_FILENO) == 1;
   shown = false;
   label = name;
+  last_remaining = -1;
 }
 
 void EndProgress() {
@@ -28,10 +30,15 @@ void EndProgress() {
   shown = false;
 }
 
-// The same contract as the viewer's caption: a new figure once every 64 output lines.
+// The same contract as the viewer's caption: a new figure once every 64 output lines. The
+// parallel decode calls again with the row it reported last while no new row is done (so that a
+// window would be served): such a call shows nothing again, so that the line is the same on any
+// number of threads.
 void ProgressPump(HWND, int remaining, int total) {
   int done = total - remaining;
-  if (!enabled || total <= 0 || done % 64 != 0) return;
+  bool again = remaining == last_remaining;
+  last_remaining = remaining;
+  if (!enabled || total <= 0 || done % 64 != 0 || again) return;
   int percent = static_cast<int>(static_cast<long>(done) * 100 / total);
   std::fprintf(stderr, "\r%s %d%%", label.c_str(), percent);
   std::fflush(stderr);

@@ -157,6 +157,11 @@ bool WriteWhole(const std::string& path, const std::string& contents, std::strin
   std::error_code error;
   fs::path target = path;
   if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+  // A file the user made read-only is not replaced.
+  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+    *reason = std::strerror(errno);
+    return false;
+  }
   fs::create_directories(target.parent_path(), error);
   std::string temporary = target.string() + ".XXXXXX";
   int fd = mkstemp(temporary.data());

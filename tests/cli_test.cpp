@@ -398,6 +398,21 @@ TEST(Progress, ShowsPercentagesOnATerminalAndClearsTheLine) {
   }
 }
 
+TEST(Progress, IsTheSameOnAnyNumberOfThreads) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  // Enough entropy-coded data for the parallel decode, which serves the pump between rows too.
+  std::string input =
+      EncodeWithCjpeg(GeneratePicture(2000, 1600, 3), "-quality 95", "progress-threads.jpg");
+  auto run = [&](const char* threads) {
+    return RunDecoder({"--threads", threads, "--size", "full", input},
+                      {.folder = {}, .stderr_on_terminal = true});
+  };
+  DecoderRun one = run("1");
+  ASSERT_EQ(one.status, 0);
+  ASSERT_GE(Percentages(one.err).size(), 20u);
+  for (const char* threads : {"2", "7"}) EXPECT_EQ(run(threads).err, one.err) << threads;
+}
+
 TEST(Progress, ShowsNothingWhenStandardErrorIsNoTerminal) {
   std::string input = WriteScratchFile("tall.jpg", FlatGrey(16, 480));
   DecoderRun run = RunDecoder({input});

@@ -2,10 +2,12 @@
 // read-only or full. Each gives a clear message and exit status 1, and leaves no partial output
 // file and nothing else changed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -204,6 +206,183 @@ TEST(CommandLineSurroundings, AFullDeviceIsAFailure) {
   // Without OUTPUT the summary line goes to standard output.
   ExpectRefused(RunDecoderWith("'" + PICTURE + "'", "/dev/full"),
                 "Can't write standard output: No space left on device\n");
+}
+
+// ---- An OUTPUT that is already there -------------------------------------------------------
+// What a user expects of a program that writes a named file. The cases that hang on the user's
+// rights run as a user without root: as `nobody` (through setpriv) when the tests run as root.
+
+// A folder that the user the cases run as may write, outside the test folder (which is private).
+class UserFolder {
+ public:
+  explicit UserFolder(const std::string& name) {
+    char folder[] = "/tmp/kestrix-user-XXXXXX";
+    path_ = mkdtemp(folder) ? std::string(folder) + "/" + name : "";
+    chmod(folder, 0755);
+    fs::create_directories(path_);
+    if (geteuid() == 0) Own(path_);
+  }
+  ~UserFolder() {
+    std::error_code ignored;
+    chmod(path_.c_str(), 0755);
+    fs::remove_all(fs::path(path_).parent_path(), ignored);
+  }
+  const std::string& path() const { return path_; }
+  // Gives the file to the user the cases run as.
+  static void Own(const std::string& file) {
+    if (geteuid() == 0) {
+      EXPECT_EQ(lchown(file.c_str(), 65534, 65534), 0) << file;
+    }
+  }
+
+ private:
+  std::string path_;
+};
+
+// Runs kestrix-decode as the user without root.
+CommandResult RunDecoderAsUser(const std::string& input, const std::string& output) {
+  std::string prefix = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  std::string out = "/tmp/kestrix-user-command.out", err = "/tmp/kestrix-user-command.err";
+  int status = RunCommand(prefix + "'" + KESTRIX_DECODE_PATH + "' '" + input + "' '" + output +
+                          "' > " + out + " 2> " + err);
+  CommandResult result{status, ReadText(out), ReadText(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+// The BMP that kestrix-decode writes for the picture.
+std::string ExpectedBmp(const std::string& jpeg) {
+  std::string folder = Scratch("expected-bmp");
+  EXPECT_EQ(RunDecoder(jpeg, folder + "/expected.bmp").status, 0);
+  return ReadText(folder + "/expected.bmp");
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(CommandLineOutput, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
+  UserFolder folder("protected");
+  std::string output = folder.path() + "/out.bmp";
+  WriteBytes(output, {'o', 'l', 'd'});
+  UserFolder::Own(output);
+  chmod(output.c_str(), 0444);
+  ExpectRefused(RunDecoderAsUser(SMALL_PICTURE, output),
+                "Can't write " + output + ": Permission denied\n");
+  EXPECT_EQ(ReadText(output), "old");
+  EXPECT_EQ(ModeOf(output), 0444u);
+  EXPECT_EQ(Contents(folder.path()).size(), 1u) << "no temporary file left";
+}
+
+TEST(CommandLineOutput, AReplacedFileKeepsItsPermissions) {
+  std::string expected = ExpectedBmp(SMALL_PICTURE);
+  UserFolder folder("modes");
+  for (mode_t mode : {0600, 0640, 0664}) {
+    std::string output = folder.path() + "/out-" + std::to_string(mode) + ".bmp";
+    WriteBytes(output, {'o', 'l', 'd'});
+    UserFolder::Own(output);
+    chmod(output.c_str(), mode);
+    CommandResult result = RunDecoderAsUser(SMALL_PICTURE, output);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadText(output), expected);
+    EXPECT_EQ(ModeOf(output), mode) << std::oct << mode;
+  }
+}
+
+TEST(CommandLineOutput, AnotherUsersFileKeepsItsOwnerWhereThisProcessMayGiveIt) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root may give a file to another user";
+  }
+  std::string folder = Scratch("owner");
+  std::string output = folder + "/theirs.bmp";
+  WriteBytes(output, {'o', 'l', 'd'});
+  ASSERT_EQ(chown(output.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(RunDecoder(SMALL_PICTURE, output).status, 0);
+  struct stat info {};
+  stat(output.c_str(), &info);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
+TEST(CommandLineOutput, ASymbolicLinkIsWrittenThroughToItsTarget) {
+  std::string expected = ExpectedBmp(SMALL_PICTURE);
+  std::string folder = Scratch("symlink");
+  fs::create_directory(folder + "/real");
+  WriteBytes(folder + "/real/target.bmp", {'o', 'l', 'd'});
+  fs::create_symlink("real/target.bmp", folder + "/link.bmp");
+  // A link to a file not there yet makes it.
+  fs::create_symlink("real/new.bmp", folder + "/dangling.bmp");
+  ASSERT_EQ(RunDecoder(SMALL_PICTURE, folder + "/link.bmp").status, 0);
+  ASSERT_EQ(RunDecoder(SMALL_PICTURE, folder + "/dangling.bmp").status, 0);
+  EXPECT_TRUE(fs::is_symlink(folder + "/link.bmp"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/dangling.bmp"));
+  EXPECT_EQ(ReadText(folder + "/real/target.bmp"), expected);
+  EXPECT_EQ(ReadText(folder + "/real/new.bmp"), expected);
+  EXPECT_EQ(Contents(folder + "/real").size(), 2u) << "no temporary file left";
+}
+
+TEST(CommandLineOutput, AHardLinkedFileIsWrittenInPlaceSoThatEveryNameSeesIt) {
+  std::string expected = ExpectedBmp(SMALL_PICTURE);
+  std::string folder = Scratch("hardlink");
+  WriteBytes(folder + "/one.bmp", {'o', 'l', 'd'});
+  fs::create_hard_link(folder + "/one.bmp", folder + "/two.bmp");
+  ASSERT_EQ(RunDecoder(SMALL_PICTURE, folder + "/one.bmp").status, 0);
+  EXPECT_EQ(ReadText(folder + "/two.bmp"), expected);
+  EXPECT_EQ(fs::hard_link_count(folder + "/one.bmp"), 2u);
+}
+
+TEST(CommandLineOutput, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
+  std::string expected = ExpectedBmp(SMALL_PICTURE);
+  UserFolder folder("closed-folder");
+  std::string output = folder.path() + "/out.bmp";
+  WriteBytes(output, {'o', 'l', 'd'});
+  UserFolder::Own(output);
+  chmod(output.c_str(), 0644);
+  chmod(folder.path().c_str(), 0555);
+  CommandResult result = RunDecoderAsUser(SMALL_PICTURE, output);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(output), expected);
+  // A new file there cannot be made.
+  ExpectRefused(RunDecoderAsUser(SMALL_PICTURE, folder.path() + "/new.bmp"),
+                "Can't write " + folder.path() + "/new.bmp: Permission denied\n");
+  EXPECT_EQ(Contents(folder.path()).size(), 1u);
+}
+
+TEST(CommandLineOutput, AnEndingSignalWhileTheFileIsWrittenLeavesNoTemporaryFile) {
+  // A large grey picture, so that its writing takes long enough to be caught at.
+  std::string folder = Scratch("signal");
+  std::string jpeg =
+      EncodeWithCjpeg(GeneratePicture(4000, 3000, 1), "-grayscale -quality 50", "signal-large.jpg");
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(KESTRIX_DECODE_PATH, KESTRIX_DECODE_PATH, "--size", "full", jpeg.c_str(),
+            (folder + "/out.bmp").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // As soon as the temporary file is there: SIGTERM.
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      bool temporary = false;
+      for (const auto& entry : fs::directory_iterator(folder))
+        temporary = temporary || entry.path().filename().string().rfind(".kestrix-", 0) == 0;
+      if (temporary) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+        caught = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+        break;
+      }
+    }
+    EXPECT_TRUE(Contents(folder).empty() || Contents(folder).count("out.bmp") == 1);
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".kestrix-", 0), 0u) << entry.path();
+    fs::remove(folder + "/out.bmp");
+  }
+  if (!caught) GTEST_SKIP() << "the file was always written before the signal could be sent";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // to window written when ticked and read at the next start, the file's other lines kept, and a
 // damaged, unreadable or unwritable file never stopping the viewer.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +183,42 @@ TEST_F(RememberedChoicesTest, ALinkedFileIsWrittenThroughItsLink) {
   std::ostringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "[view]\ntrue-colour=yes\n");
+}
+
+// A file the user made read-only: its choices are used, and a change is not written over it.
+// As a user without root (root writes whatever the permissions): in a child process as nobody.
+TEST_F(RememberedChoicesTest, AReadOnlyFileIsReadAndNotReplaced) {
+  char folder[] = "/tmp/kestrix-read-only-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string shared = folder;
+  fs::create_directories(shared + "/kestrix");
+  std::string file = shared + "/kestrix/kestrix.conf";
+  std::ofstream(file) << "[view]\nfit-to-window=no\n";
+  bool as_root = geteuid() == 0;
+  if (as_root) {
+    for (const std::string& path : {shared, shared + "/kestrix", file})
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  chmod(file.c_str(), 0444);
+  pid_t child = fork();
+  if (child == 0) {
+    if (as_root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    setenv("XDG_CONFIG_HOME", shared.c_str(), 1);
+    ViewerState choices;
+    viewer = choices;
+    LoadRememberedChoices();
+    if (viewer.zoom_to_window_option != 0) _exit(11);
+    RememberChoice(TRUE_COLOUR_KEY, true);
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "[view]\nfit-to-window=no\n");
+  fs::remove_all(shared);
 }
 
 TEST(RememberedChoicesPath, FollowsTheXdgRule) {
