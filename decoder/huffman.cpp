@@ -48,7 +48,7 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
     table.max_code[length] = codes[j];
     ++j;
   }
-  BuildHuffmanLookup(slot);
+  MarkHuffmanLookupStale(slot);
   return 0;
 }
 

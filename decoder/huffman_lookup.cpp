@@ -8,6 +8,8 @@ PairEntry huffman_pair_lookups[HUFFMAN_SLOTS - 4][1 << LOOKUP_BITS];
 
 namespace {
 
+bool lookup_stale[HUFFMAN_SLOTS];
+
 // The first code of `first` to `last` bits that the left-aligned bits start with: its length and
 // symbol, or false when there is none.
 bool FindCode(const HuffmanTable& table, uint64_t bits, int first, int last, int* length,
@@ -24,11 +26,18 @@ bool FindCode(const HuffmanTable& table, uint64_t bits, int first, int last, int
 }
 
 // The entry of the prefix: the first code that it starts with, and the coefficient's bits where
-// they follow within the prefix.
-LookupEntry EntryOfPrefix(const HuffmanTable& table, bool dc, int prefix) {
+// they follow within the prefix. The search starts at `*shortest` bits and leaves there the length
+// found (or one more than LOOKUP_BITS): the prefixes are taken in increasing order, and a larger
+// prefix never starts with a shorter code, because MatchCode turns a code down only for being
+// larger than its length's largest code, and a larger prefix's leading bits are never smaller.
+LookupEntry EntryOfPrefix(const HuffmanTable& table, bool dc, int prefix, int* shortest) {
   uint64_t bits = static_cast<uint64_t>(prefix) << (64 - LOOKUP_BITS);
   int l, symbol;
-  if (!FindCode(table, bits, 1, LOOKUP_BITS, &l, &symbol)) return PartialEntry(0, 0);
+  if (!FindCode(table, bits, *shortest, LOOKUP_BITS, &l, &symbol)) {
+    *shortest = LOOKUP_BITS + 1;
+    return PartialEntry(0, 0);
+  }
+  *shortest = l;
   int size = dc ? symbol : AcSize(static_cast<uint8_t>(symbol));
   if (size > 15 || l + size > LOOKUP_BITS) return PartialEntry(l, symbol);
   auto coefficient_bits =
@@ -57,12 +66,19 @@ PairEntry PairOfPrefix(const LookupEntry* entries, int prefix) {
 
 }  // namespace
 
-void BuildHuffmanLookup(int slot) {
+void MarkHuffmanLookupStale(int slot) {
+  lookup_stale[slot] = true;
+}
+
+void UpdateHuffmanLookup(int slot) {
+  if (!lookup_stale[slot]) return;
+  lookup_stale[slot] = false;
   const HuffmanTable& table = decoder.huffman_tables[slot];
   const bool dc = slot < 4;
   LookupEntry* entries = huffman_lookups[slot];
+  int shortest = 1;
   for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {
-    entries[prefix] = EntryOfPrefix(table, dc, prefix);
+    entries[prefix] = EntryOfPrefix(table, dc, prefix, &shortest);
   }
   if (dc) return;
   for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {

@@ -72,8 +72,12 @@ constexpr unsigned PairTakenByFirst(PairEntry p) {
 extern LookupEntry huffman_lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
 extern PairEntry huffman_pair_lookups[HUFFMAN_SLOTS - 4][1 << LOOKUP_BITS];
 
-// Fills the lookup entries of a slot whose HuffmanTable has just been derived.
-void BuildHuffmanLookup(int slot);
+// The lookup of a slot is built when a scan first needs it, not with every table segment: a file
+// may define a table many times between two scans. MarkHuffmanLookupStale says that the slot's
+// HuffmanTable has just been derived; UpdateHuffmanLookup fills the slot's entries from it when
+// they are stale.
+void MarkHuffmanLookupStale(int slot);
+void UpdateHuffmanLookup(int slot);
 
 // The code length and symbol of the left-aligned bits, as DecodeHuffmanSymbol finds them, for a
 // code of `first` bits or longer (sixteen bits that match nothing give length 16 and symbol 0).

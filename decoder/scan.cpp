@@ -4,6 +4,7 @@
 #include "decoder/decoder_state.h"
 #include "decoder/headers.h"
 #include "decoder/huffman_fast.h"
+#include "decoder/huffman_lookup.h"
 #include "decoder/input_buffer.h"
 #include "decoder/parallel_scan.h"
 #include "output/writers.h"
@@ -82,6 +83,10 @@ int DecodeMcus(uint32_t count) {
 
 int DecodeScan() {
   if (ReadScanHeader() != 0) return -1;
+  for (int s = 0; s < decoder.scan_component_count; ++s) {
+    UpdateHuffmanLookup(decoder.scan_components[s].dc_selector);
+    UpdateHuffmanLookup(decoder.scan_components[s].ac_selector + 4);
+  }
   int result;
   if (DecodeScanInParallel(&result)) return result;
   return DecodeScanFrom(0, true);

@@ -13,6 +13,7 @@
 #include "platform/core/memory.h"
 #include "truecolour/exif.h"
 #include "truecolour/orientation.h"
+#include "truecolour/photo_details.h"
 #include "truecolour/true_colour.h"
 
 const char CHECKED_PATH[] = "input.jpg";
@@ -81,8 +82,8 @@ uint64_t HashOfBlock(HGLOBAL image) {
 // of every decode.
 TrueColourLimits FuzzLimits() {
   TrueColourLimits limits;
-  limits.picture_bytes = size_t{64} << 20;
-  limits.library_bytes = size_t{64} << 20;
+  limits.picture_bytes = FUZZ_PICTURE_BYTES;
+  limits.library_bytes = 4 * FUZZ_PICTURE_BYTES;
   return limits;
 }
 
@@ -140,25 +141,52 @@ std::string CheckedTrueColourDecode(const uint8_t* data, size_t size, uint8_t gr
   return fault.empty() ? fault : fault + " in true colour" + Options(grey_only, size_mode);
 }
 
-}  // namespace
+// The viewer's decode, which turns the picture upright itself.
+std::string CheckedUprightDecode(const uint8_t* data, size_t size) {
+  RegisterMemoryFile(CHECKED_PATH, data, size);
+  TrueColourPicture picture = DecodeTrueColourFile(nullptr, CHECKED_PATH, 0, SIZE_FULL,
+                                                   FuzzLimits(), {}, PictureStands::UPRIGHT);
+  ForgetMemoryFile(CHECKED_PATH);
+  if (picture.image == nullptr)
+    return picture.message.empty() ? "no upright picture and no message" : "";
+  const auto& header = *static_cast<const BITMAPINFOHEADER*>(GlobalLock(picture.image));
+  GlobalUnlock(picture.image);
+  std::string fault =
+      TrueColourFault(picture.image, picture.width, picture.height, header.biBitCount == 8);
+  GlobalFree(picture.image);
+  return fault.empty() ? fault : fault + " standing upright";
+}
 
-std::string CheckTrueColour(const uint8_t* data, size_t size) {
+// The four true-colour decodes, the upright one and the EXIF readers.
+std::string TrueColourDecodes(const uint8_t* data, size_t size) {
   for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
     for (uint8_t grey_only : {uint8_t{0}, uint8_t{1}}) {
       std::string fault = CheckedTrueColourDecode(data, size, grey_only, size_mode);
       if (!fault.empty()) return fault;
     }
   }
+  if (std::string fault = CheckedUprightDecode(data, size); !fault.empty()) return fault;
   // The bytes as the contents of an APP1 segment, with and without the EXIF mark of their own.
   std::string exif = std::string("Exif", 4) + std::string(2, '\0');
   exif.append(reinterpret_cast<const char*>(data), size);
   for (std::string_view segment :
        {std::string_view(reinterpret_cast<const char*>(data), size), std::string_view(exif)}) {
-    uint8_t orientation =
-        ExifOrientation(reinterpret_cast<const uint8_t*>(segment.data()), segment.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(segment.data());
+    uint8_t orientation = ExifOrientation(bytes, segment.size());
     if (orientation > 8) return "an EXIF orientation beyond 8";
+    for (const PhotoDetail& detail : PhotoDetailsOfSegment(bytes, segment.size()))
+      if (detail.label.empty() || detail.value.empty()) return "an EXIF detail without its text";
   }
   return "";
+}
+
+}  // namespace
+
+std::string CheckTrueColour(const uint8_t* data, size_t size) {
+  RefuseBlocksOver(FUZZ_PICTURE_BYTES);
+  std::string fault = TrueColourDecodes(data, size);
+  RefuseBlocksOver(0);
+  return fault;
 }
 
 CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
@@ -193,41 +221,63 @@ bool SameEnd(const CheckedOutcome& a, const CheckedOutcome& b) {
 // The decode on three threads with small segments, every scan the parallel way.
 CheckedOutcome ParallelDecode(const uint8_t* data, size_t size, uint8_t size_mode) {
   SetDecodeThreads(3);
-  ForceParallelDecode(SEGMENT_BYTES);
+  size_t eighth = size / 8;
+  ForceParallelDecode(
+      static_cast<uint32_t>(eighth > SMALLEST_SEGMENT_BYTES ? eighth : SMALLEST_SEGMENT_BYTES));
   CheckedOutcome outcome = CheckedDecode(data, size, 0, size_mode);
   ForceParallelDecode(0);
   SetDecodeThreads(1);
   return outcome;
 }
 
-std::string CheckEveryPath(const uint8_t* data, size_t size) {
-  for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
-    CheckedOutcome colour = CheckedDecode(data, size, 0, size_mode);
-    if (!colour.fault.empty()) return colour.fault;
-    CheckedOutcome grey = CheckedDecode(data, size, 1, size_mode);
-    if (!grey.fault.empty()) return grey.fault;
-    if (colour.picture != grey.picture || colour.message != grey.message) {
-      return "the grey and the colour decode end differently" + Options(1, size_mode);
-    }
-    UseFastHuffman(false);
-    CheckedOutcome bit_by_bit = CheckedDecode(data, size, 0, size_mode);
-    UseFastHuffman(true);
-    if (colour.picture != bit_by_bit.picture || colour.message != bit_by_bit.message ||
-        colour.hash != bit_by_bit.hash) {
-      return "the fast and the bit-by-bit entropy reader end differently" + Options(0, size_mode);
-    }
-    if (!SameEnd(colour, ParallelDecode(data, size, size_mode))) {
-      return "the parallel and the sequential decode end differently" + Options(0, size_mode);
-    }
-  }
-  return CheckTrueColour(data, size);
+// Runs a check with the sequential decoder chosen and the fuzz targets' memory limit, whatever
+// the picture.
+std::string UnderFuzzLimits(const std::function<std::string()>& check) {
+  SetDecodeThreads(1);
+  RefuseBlocksOver(FUZZ_PICTURE_BYTES);
+  std::string fault = check();
+  RefuseBlocksOver(0);
+  SetDecodeThreads(0);
+  return fault;
 }
 
 }  // namespace
 
+std::string CheckKestrixDecoder(const uint8_t* data, size_t size) {
+  return UnderFuzzLimits([&]() -> std::string {
+    for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
+      CheckedOutcome colour = CheckedDecode(data, size, 0, size_mode);
+      if (!colour.fault.empty()) return colour.fault;
+      CheckedOutcome grey = CheckedDecode(data, size, 1, size_mode);
+      if (!grey.fault.empty()) return grey.fault;
+      if (colour.picture != grey.picture || colour.message != grey.message)
+        return "the grey and the colour decode end differently" + Options(1, size_mode);
+      UseFastHuffman(false);
+      CheckedOutcome bit_by_bit = CheckedDecode(data, size, 0, size_mode);
+      UseFastHuffman(true);
+      if (colour.picture != bit_by_bit.picture || colour.message != bit_by_bit.message ||
+          colour.hash != bit_by_bit.hash)
+        return "the fast and the bit-by-bit entropy reader end differently" + Options(0, size_mode);
+    }
+    return "";
+  });
+}
+
+std::string CheckParallelDecoder(const uint8_t* data, size_t size) {
+  return UnderFuzzLimits([&]() -> std::string {
+    for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
+      CheckedOutcome sequential = CheckedDecode(data, size, 0, size_mode);
+      if (!sequential.fault.empty()) return sequential.fault;
+      if (!SameEnd(sequential, ParallelDecode(data, size, size_mode)))
+        return "the parallel and the sequential decode end differently" + Options(0, size_mode);
+    }
+    return "";
+  });
+}
+
 std::string CheckAllOptions(const uint8_t* data, size_t size) {
-  SetDecodeThreads(1);  // the sequential decoder, whatever the size
-  std::string fault = CheckEveryPath(data, size);
-  SetDecodeThreads(0);
+  std::string fault = CheckKestrixDecoder(data, size);
+  if (fault.empty()) fault = CheckParallelDecoder(data, size);
+  if (fault.empty()) fault = CheckTrueColour(data, size);
   return fault;
 }

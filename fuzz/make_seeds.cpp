@@ -1,10 +1,12 @@
 // Writes small hand-made JPEG files into a folder, as seeds for the fuzzer: each shows a feature
 // that the third-party test files have little of (restart intervals in grey and 2x2 colour,
 // 16-bit quantisation tables, several scans, segments on both sides of the frame, long zero
-// runs and a coefficient in the last position).
+// runs and a coefficient in the last position, EXIF data in both byte orders). The files of other
+// coding processes (progressive, arithmetic) are made by scripts/fuzz.sh with cjpeg.
 #include <cstdio>
 #include <string>
 
+#include "tests/support/exif_builder.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace {
@@ -128,6 +130,28 @@ Bytes ExifOrientation() {
   return jpeg.FlushBits().Eoi().bytes();
 }
 
+// A 4:4:4 picture with the camera's details that the information panel shows, little-endian,
+// with a GPS directory and an orientation (upside down).
+Bytes ExifDetails() {
+  using enum ExifDirectory;
+  ExifBuilder exif;
+  exif.Text(FIRST, 0x010F, "Maker")
+      .Text(FIRST, 0x0110, "Model 1")
+      .Short(FIRST, 0x0112, 3)
+      .Text(EXIF, 0x9003, "2026:12:25 10:00:00")
+      .Rationals(EXIF, 0x829A, {{1, 125}})
+      .Rationals(EXIF, 0x829D, {{28, 10}})
+      .Rationals(EXIF, 0x920A, {{50, 1}})
+      .Short(EXIF, 0x8827, 400)
+      .Text(GPS, 0x0001, "N")
+      .Rationals(GPS, 0x0002, {{52, 1}, {30, 1}, {0, 1}});
+  JpegWriter jpeg;
+  jpeg.Soi().Segment(0xE1, exif.Segment()).DqtFlat(0, 4).DqtFlat(1, 5).StandardDht();
+  jpeg.Sof0(8, 8, {Y, CB, CR});
+  ColourScan(jpeg, 1, {5});
+  return jpeg.FlushBits().Eoi().bytes();
+}
+
 bool Write(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -151,6 +175,7 @@ int main(int argc, char** argv) {
       {"segments-around-422.jpg", SegmentsAround422()},
       {"smallest-tables.jpg", SmallestTables()},
       {"exif-orientation.jpg", ExifOrientation()},
+      {"exif-details.jpg", ExifDetails()},
   };
   for (const auto& [name, bytes] : seeds) {
     if (!Write(folder + "/" + name, bytes)) {

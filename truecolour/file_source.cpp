@@ -13,6 +13,7 @@ FileSource* SourceOf(j_decompress_ptr library) {
 
 void StartSource(j_decompress_ptr library) {
   SourceOf(library)->started = false;
+  SourceOf(library)->ended = false;
 }
 
 boolean FillBuffer(j_decompress_ptr library) {
@@ -24,6 +25,7 @@ boolean FillBuffer(j_decompress_ptr library) {
   if (source->read == 0) {
     if (!source->started) ERREXIT(library, JERR_INPUT_EMPTY);
     WARNMS(library, JWRN_JPEG_EOF);
+    source->ended = true;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     source->manager.next_input_byte = source->buffer;
@@ -38,13 +40,18 @@ boolean FillBuffer(j_decompress_ptr library) {
   return TRUE;
 }
 
+// Passes over `count` bytes. A skip beyond the end of the file stops at the end-of-image marker
+// put in its place, which the library then reads: a segment that claims more bytes than the file
+// holds costs one warning, not one for every two bytes that it claims.
 void SkipBytes(j_decompress_ptr library, long count) {
   if (count <= 0) return;
-  jpeg_source_mgr& manager = SourceOf(library)->manager;
+  FileSource* source = SourceOf(library);
+  jpeg_source_mgr& manager = source->manager;
   auto remaining = static_cast<size_t>(count);
   while (remaining > manager.bytes_in_buffer) {
     remaining -= manager.bytes_in_buffer;
     FillBuffer(library);
+    if (source->ended) return;
   }
   manager.next_input_byte += remaining;
   manager.bytes_in_buffer -= remaining;
@@ -60,6 +67,7 @@ void UseFileSource(j_decompress_ptr library, FileSource* source, InputFile* file
       (*library->mem->alloc_small)(reinterpret_cast<j_common_ptr>(library), JPOOL_PERMANENT, READ));
   source->read = source->given = 0;
   source->started = false;
+  source->ended = false;
   source->manager.init_source = StartSource;
   source->manager.fill_input_buffer = FillBuffer;
   source->manager.skip_input_data = SkipBytes;

@@ -16,6 +16,7 @@ struct FileSource {
   size_t read;     // bytes in `buffer`
   size_t given;    // of those, the bytes handed to the library
   bool started;    // a piece has been read
+  bool ended;      // the file has ended: the buffer holds the end-of-image marker put in its place
 };
 
 // Makes `source` the decompressor's input from `file`, which stays the caller's to close. As

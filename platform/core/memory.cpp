@@ -18,6 +18,7 @@ namespace {
 
 long successes_left = 0;
 long failures_left = 0;
+size_t largest_allowed = SIZE_MAX;
 long requests = 0;
 long blocks_in_use = 0;
 long global_blocks_in_use = 0;
@@ -60,7 +61,7 @@ unsigned char* MapHugePages(size_t mapped) {
 }
 
 MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
-  if (bytes == 0 || !RequestAllowed()) return nullptr;
+  if (bytes == 0 || !RequestAllowed() || bytes > largest_allowed) return nullptr;
   auto* block = static_cast<MemoryBlock*>(std::malloc(sizeof(MemoryBlock)));
   if (block == nullptr) return nullptr;
   // Blocks are always zero-filled: calloc costs nothing extra for large blocks, fresh mappings
@@ -89,7 +90,9 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
 
 MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
   // Only local blocks are resized, and they are never mapped.
-  if (block == nullptr || block->mapped != 0 || bytes == 0 || !RequestAllowed()) return nullptr;
+  if (block == nullptr || block->mapped != 0 || bytes == 0 || !RequestAllowed() ||
+      bytes > largest_allowed)
+    return nullptr;
   auto* resized = static_cast<unsigned char*>(std::realloc(block->bytes, bytes));
   if (resized == nullptr) return nullptr;
   if (bytes > block->size) std::memset(resized + block->size, 0, bytes - block->size);
@@ -166,6 +169,10 @@ void FailAllocations(long successes, long failures) {
   successes_left = successes;
   failures_left = failures;
 }
+void RefuseBlocksOver(size_t bytes) {
+  largest_allowed = bytes == 0 ? SIZE_MAX : bytes;
+}
+
 void FailNextAllocations(long failures) {
   FailAllocations(0, failures);
 }

@@ -34,6 +34,9 @@ size_t GlobalSize(HGLOBAL block);
 // FailAllocations(0, n); FailAllocations(0, 0) turns the hook off.
 void FailAllocations(long successes, long failures);
 void FailNextAllocations(long failures);
+// Every request for more than `bytes` fails, as the heap would refuse it (0: none does): the fuzz
+// targets keep a few bytes of input from making the decoder fill pictures of gigabytes.
+void RefuseBlocksOver(size_t bytes);
 // Requests made so far (successful or not), and what is allocated now.
 long AllocationRequests();
 long BlocksInUse();
