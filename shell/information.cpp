@@ -80,7 +80,8 @@ void InformationCommand(HWND window) {
 
 void InformationChanged(HWND window) {
   viewer.info_text = viewer.info_shown && !shell.path.empty() ? PanelLines() : "";
-  InvalidateRect(window, nullptr, FALSE);
+  // Erased: where no picture lies under the panel, only the background covers what it left.
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 const char* InformationText() {

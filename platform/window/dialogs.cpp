@@ -1,5 +1,6 @@
 // Modal dialogs: the message box, dialog boxes from templates and the file-open dialog. While
-// one runs, its owner takes no input.
+// one runs, its owner takes no input. Once the session has asked the program to end, none is
+// shown: each returns as if cancelled.
 #include "platform/window/backend.h"
 #include "platform/window/dialog.h"
 #include "platform/window/window_records.h"
@@ -25,12 +26,14 @@ struct OwnerDisabled {
 }  // namespace
 
 int MessageBox(HWND owner, const char* text, const char* title, UINT style) {
+  if (window_system.quit_asked) return IDOK;
   OwnerDisabled disabled(owner);
   return BackendMessageBox(owner, text ? text : "", title ? title : "", style);
 }
 
 int ChoiceBox(HWND owner, const char* text, const char* title,
               std::span<const char* const> buttons) {
+  if (window_system.quit_asked) return -1;
   OwnerDisabled disabled(owner);
   return BackendChoiceBox(owner, text ? text : "", title ? title : "", buttons);
 }
@@ -39,6 +42,7 @@ intptr_t DialogBox(HINSTANCE instance, const char* template_name, HWND owner,
                    DialogProcedure procedure) {
   const DialogResource* resource = FindDialogResource(instance, template_name);
   if (resource == nullptr || procedure == nullptr) return -1;
+  if (window_system.quit_asked) return IDCANCEL;
   DialogRun run;
   auto* record = new Window;
   record->dialog_procedure = procedure;
@@ -76,6 +80,7 @@ DialogProcedure MakeProcInstance(DialogProcedure procedure, HINSTANCE) {
 
 BOOL GetOpenFileName(OPENFILENAME* request) {
   if (request == nullptr || request->lpstrFile == nullptr || request->nMaxFile == 0) return FALSE;
+  if (window_system.quit_asked) return FALSE;
   OwnerDisabled disabled(request->hwndOwner);
   return BackendGetOpenFileName(request);
 }

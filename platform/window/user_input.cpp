@@ -98,6 +98,7 @@ bool UserAskedToClose(HWND window) {
 }
 
 void UserAskedToQuit() {
+  window_system.quit_asked = true;
   BackendEndModalDialogs();
   for (Window* record : window_system.windows) {
     if (record->dialog != nullptr)

@@ -103,6 +103,10 @@ struct WindowSystem {
   std::deque<MSG> queue;  // posted messages
   bool quit_posted = false;
   int quit_code = 0;
+  // The session asked the program to end (UserAskedToQuit): a dialog begun after that, perhaps
+  // by a message already in the queue, ends at once as if cancelled, so that nothing holds the
+  // close up.
+  bool quit_asked = false;
 };
 
 extern WindowSystem window_system;

@@ -116,4 +116,22 @@ TEST_F(InformationTest, FollowsThePictureStaysWhileItScrollsAndGoesWithI) {
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
 
+// Beside a picture smaller than the panel the panel covers the window's background, which must
+// come back when the panel goes.
+TEST_F(InformationTest, GoesWithoutATraceBesideASmallPicture) {
+  std::string path = WriteScratchFile("tiny.jpg", FlatPicture(16, 16, {{1, 1, 1, 0}}, 70));
+  static uint32_t before;
+  headless::WhenIdle([] {
+    before = headless::ClientPixel(Window(), 60, 14);
+    UserPressedKey(Window(), 'I', 0);
+  });
+  headless::WhenIdle([] {
+    EXPECT_NE(headless::ClientPixel(Window(), 60, 14), before) << "no panel at (60, 14)";
+    UserPressedKey(Window(), 'I', 0);
+  });
+  headless::WhenIdle([] { EXPECT_EQ(headless::ClientPixel(Window(), 60, 14), before); });
+  Run(path.c_str());
+  EXPECT_EQ(headless::IdleStepsLeft(), 0u);
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 // picture) with consistent menus, caption, picture and scroll bars, a picture that fits shown whole
 // right after its fit; at the end Exit must end the program with nothing left allocated. A failing
 // seed is printed with the steps it took; keep it in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs
-// seed N alone (with its steps printed).
+// seed N alone (with its steps printed). The long mode: KESTRIX_RANDOM_SEEDS=N runs N seeds in each
+// of the twelve blocks instead of 40, and KESTRIX_RANDOM_STEPS=N makes each sequence N batches of
+// actions instead of 30; the steps taken in all are reported at the end.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,17 +40,49 @@
 
 namespace {
 
-constexpr int BATCHES = 30;       // idle steps of user actions in one sequence
 constexpr int FINISH_TRIES = 20;  // idle steps in which Exit must end the program
-constexpr uint32_t SEEDS_PER_BLOCK = 40;
 constexpr uint32_t SEED_BLOCKS = 6;
+
+// A count from the environment, or `fallback` where it is not set or not a number above 0.
+uint32_t CountFromEnvironment(const char* name, uint32_t fallback) {
+  const char* text = std::getenv(name);
+  unsigned long count = text != nullptr ? std::strtoul(text, nullptr, 10) : 0;
+  return count > 0 && count <= 10000000 ? static_cast<uint32_t>(count) : fallback;
+}
+
+// Idle steps of user actions in one sequence, and seeds in each block.
+const uint32_t BATCHES = CountFromEnvironment("KESTRIX_RANDOM_STEPS", 30);
+const uint32_t SEEDS_PER_BLOCK = CountFromEnvironment("KESTRIX_RANDOM_SEEDS", 40);
+
+// The sequences run and the actions taken in all, reported when the tests end.
+long sequences_run = 0;
+long actions_taken = 0;
+
+class ActionReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (sequences_run > 0)
+      std::cout << "random actions: " << sequences_run << " sequences, " << actions_taken
+                << " actions" << std::endl;
+  }
+};
+::testing::Environment* const action_report = ::testing::AddGlobalTestEnvironment(new ActionReport);
 // Seeds that found faults; each runs in every test run. 1: a maximised window sized to a new
 // picture; 2: a small picture's window narrower than its menu bar; 10: Redraw queued with a
 // Redraw, a second decode inside the first; 27: the same, whose end enabled the menus during the
 // first; 30: Exit and a drop in one batch, the drop never released; 49: a window manager's late
 // answer leaving scroll bars on a picture that fits; 61: Close queued with a Redraw, the window
 // destroyed during the decode and its menus used after it (a crash).
-constexpr uint32_t REGRESSION_SEEDS[] = {1, 2, 10, 27, 30, 49, 61};
+// Seeds that found faults, with the kind of sequence and its batches of actions.
+struct RegressionSeed {
+  uint32_t seed;
+  bool browsing;
+  uint32_t batches;
+};
+constexpr RegressionSeed REGRESSION_SEEDS[] = {
+    {1, false, 30},  {2, false, 30},  {10, false, 30},   {27, false, 30}, {30, false, 30},
+    {49, false, 30}, {61, false, 30}, {3768, false, 60}, {787, true, 60},
+};
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
@@ -61,7 +95,7 @@ const char* const FILE_NAMES[FILE_KINDS] = {"grey.jpg", "colour.jpg", "large.jpg
 class RandomActionsTest : public ViewerTest {
  public:
   // Runs one sequence; every failure names the seed and lists the steps.
-  void RunSeed(uint32_t seed, bool print_steps, bool browsing = false);
+  void RunSeed(uint32_t seed, bool print_steps, bool browsing = false, uint32_t batches = BATCHES);
 
  private:
   void AddFiles();
@@ -145,6 +179,7 @@ void RandomActionsTest::Log(const std::string& step) {
 void RandomActionsTest::Act(const char* when) {
   HWND window = Window();
   if (window == nullptr) return;
+  ++actions_taken;
   std::ostringstream step;
   step << when << ": ";
   int action = Pick(browsing_ ? 30 : 24);
@@ -539,7 +574,7 @@ void RandomActionsTest::Check(const char* when) {
   }
 }
 
-void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing) {
+void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing, uint32_t batches) {
   SetUp();
   AddFiles();
   random_.seed(seed);
@@ -559,7 +594,8 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing) 
   std::string command_line = Chance(50) ? PathOf(static_cast<FileKind>(Pick(FILE_KINDS))) : "";
   Log("start with \"" + command_line + "\"");
   headless::WhenPeeking([this] { ActDuringDecode(); });
-  for (int batch = 0; batch < BATCHES; ++batch) {
+  ++sequences_run;
+  for (uint32_t batch = 0; batch < batches; ++batch) {
     headless::WhenIdle([this] {
       Check("at idle");
       ASSERT_FALSE(exit_expected_) << "the program went on after Exit";
@@ -637,7 +673,8 @@ TEST_P(RandomBrowsingBlockTest, EveryStateIsSoundAndExitEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(BrowsingSeeds, RandomBrowsingBlockTest, ::testing::Range(0u, SEED_BLOCKS));
 
 TEST_F(RandomActionsTest, SeedsThatFoundFaultsStillPass) {
-  for (uint32_t seed : REGRESSION_SEEDS) RunSeed(seed, false);
+  for (const RegressionSeed& regression : REGRESSION_SEEDS)
+    RunSeed(regression.seed, false, regression.browsing, regression.batches);
 }
 
 }  // namespace
