@@ -16,11 +16,12 @@
 
 #include "decoder/decoder.h"
 #include "decoder/decoder_state.h"
+#include "decoder/fast/huffman_fast.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
+#include "decoder/simd/transform_simd.h"
 #include "decoder/transform_reference.h"
-#include "decoder/transform_simd.h"
 #include "output/output_image.h"
 #include "output/writers.h"
 #include "output/writers_fast.h"
@@ -71,7 +72,7 @@ void DecodeWhole(benchmark::State& state, const std::string& name, uint8_t grey_
       state.SkipWithError(ErrorText.c_str());
       return;
     }
-    megapixels = decoder.blocks_across * 8.0 * decoder.blocks_down * 8.0 / 1e6;
+    megapixels = decoder.frame.blocks_across * 8.0 * decoder.frame.blocks_down * 8.0 / 1e6;
     GlobalFree(image);
   }
   state.counters["MP/s"] = benchmark::Counter(megapixels * static_cast<double>(state.iterations()),
@@ -82,9 +83,9 @@ void DecodeWhole(benchmark::State& state, const std::string& name, uint8_t grey_
 // with every component's blocks only entropy-decoded.
 bool StartFirstScan(const LoadedFile& file) {
   ResetDecode(nullptr, file.path.c_str(), 0, SIZE_FULL);
-  decoder.restart_interval = 0;
-  decoder.input_file = OpenInputFile(file.path.c_str());
-  if (decoder.input_file == nullptr || OpenInputBuffer() != 0 || NextMarker() != 0xD8) {
+  decoder.frame.restart_interval = 0;
+  decoder.call.input_file = OpenInputFile(file.path.c_str());
+  if (decoder.call.input_file == nullptr || OpenInputBuffer() != 0 || NextMarker() != 0xD8) {
     return false;
   }
   for (;;) {
@@ -98,7 +99,8 @@ bool StartFirstScan(const LoadedFile& file) {
     }
   }
   if (ReadScanHeader() != 0) return false;
-  for (int c = 0; c < decoder.component_count; ++c) decoder.components[c].decode_enabled = 0;
+  for (int c = 0; c < decoder.frame.component_count; ++c)
+    decoder.frame.components[c].decode_enabled = 0;
   return true;
 }
 
@@ -113,18 +115,24 @@ void HuffmanScan(benchmark::State& state, const std::string& name) {
       state.SkipWithError("cannot read the scan header");
       return;
     }
+    // The fast reader over each restart interval, as the scan driver runs it.
     ResetInterval();
-    for (uint32_t n = 0; n < decoder.mcu_count; ++n) {
-      if (decoder.restart_interval != 0 && n > 0 && n % decoder.restart_interval == 0) {
+    FastReader reader;
+    OpenFastReader(&reader);
+    for (uint32_t n = 0; n < decoder.frame.mcu_count; ++n) {
+      if (decoder.frame.restart_interval != 0 && n > 0 && n % decoder.frame.restart_interval == 0) {
+        CloseFastReader(&reader);
         NextMarker();
         ResetInterval();
+        OpenFastReader(&reader);
       }
-      DecodeMcu();
+      DecodeMcuFast(&reader);
     }
+    CloseFastReader(&reader);
     state.PauseTiming();
-    CloseInputFile(decoder.input_file);
-    GlobalFree(decoder.image_handle);
-    megapixels = decoder.blocks_across * 8.0 * decoder.blocks_down * 8.0 / 1e6;
+    CloseInputFile(decoder.call.input_file);
+    GlobalFree(decoder.image.image_handle);
+    megapixels = decoder.frame.blocks_across * 8.0 * decoder.frame.blocks_down * 8.0 / 1e6;
     state.ResumeTiming();
   }
   state.counters["MP/s"] = benchmark::Counter(megapixels * static_cast<double>(state.iterations()),
@@ -179,20 +187,20 @@ struct WriterCase {
 };
 
 void Writer(benchmark::State& state, WriterCase c) {
-  decoder.image_width = 4000;
-  decoder.image_height = 3000;
-  decoder.layout = c.layout;
-  decoder.grey_output = c.grey_output ? 1 : 0;
-  decoder.half_size = c.half_size ? 1 : 0;
-  decoder.blocks_across = 500;
-  decoder.blocks_down = c.layout == LAYOUT_411 ? 376 : 375;
-  decoder.picture_done = 0;
+  decoder.frame.image_width = 4000;
+  decoder.frame.image_height = 3000;
+  decoder.frame.layout = c.layout;
+  decoder.frame.grey_output = c.grey_output ? 1 : 0;
+  decoder.image.half_size = c.half_size ? 1 : 0;
+  decoder.frame.blocks_across = 500;
+  decoder.frame.blocks_down = c.layout == LAYOUT_411 ? 376 : 375;
+  decoder.scan.picture_done = 0;
   if (CreateOutputImage() != 0) {
     state.SkipWithError("no image");
     return;
   }
-  decoder.image_bits = LockDibPixel(decoder.image_handle, 0, 0);
-  const int start_y = decoder.out_y;
+  decoder.image.image_bits = LockDibPixel(decoder.image.image_handle, 0, 0);
+  const int start_y = decoder.scan.out_y;
   // Smooth samples within the nominal range, different in every block.
   std::vector<int16_t> samples(64 * static_cast<size_t>(c.blocks));
   for (size_t i = 0; i < samples.size(); ++i) {
@@ -201,19 +209,19 @@ void Writer(benchmark::State& state, WriterCase c) {
   std::vector<int16_t> blocks(samples);
   for (auto _ : state) {
     std::memcpy(blocks.data(), samples.data(), samples.size() * sizeof(int16_t));
-    c.writer(nullptr, decoder.image_bits, blocks.data());
-    if (decoder.picture_done) {
-      decoder.picture_done = 0;
-      decoder.out_x = 0;
-      decoder.out_y = start_y;
+    c.writer(nullptr, decoder.image.image_bits, blocks.data());
+    if (decoder.scan.picture_done) {
+      decoder.scan.picture_done = 0;
+      decoder.scan.out_x = 0;
+      decoder.scan.out_y = start_y;
     }
   }
   int luma_blocks = c.layout == LAYOUT_411 ? 4 : c.layout == LAYOUT_422 ? 2 : 1;
   int64_t pixels = luma_blocks * (c.half_size ? 16 : 64);
   state.SetItemsProcessed(state.iterations() * pixels);
-  UnlockDib(decoder.image_handle);
-  GlobalFree(decoder.image_handle);
-  decoder.image_handle = nullptr;
+  UnlockDib(decoder.image.image_handle);
+  GlobalFree(decoder.image.image_handle);
+  decoder.image.image_handle = nullptr;
 }
 
 struct Mode {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "decoder/decoder_state.h"
-#include "decoder/transform_simd.h"
+#include "decoder/simd/transform_simd.h"
 #include "decoder/zigzag.h"
 
 namespace {
@@ -18,8 +18,8 @@ inline int16_t Dequantise(int16_t coefficient, uint16_t factor) {
 void DecodeDc(int16_t* block, int f) {
   uint8_t size = DecodeHuffmanSymbol();
   uint16_t bits = ReceiveBits(size);
-  decoder.dc_predictor[f] = PredictDc(decoder.dc_predictor[f], DcDifference(bits, size));
-  block[0] = decoder.dc_predictor[f];
+  decoder.scan.dc_predictor[f] = PredictDc(decoder.scan.dc_predictor[f], DcDifference(bits, size));
+  block[0] = decoder.scan.dc_predictor[f];
 }
 
 // Decodes the AC coefficients into natural order; true when at least one was stored.
@@ -84,9 +84,9 @@ void ReconstructHalfSizeBlocks(int16_t* const* blocks, const QuantTable* const* 
 }
 
 void DecodeBlock(int f, int s) {
-  int16_t* block = decoder.current_block;
-  const ScanComponent& scan = decoder.scan_components[s];
-  const ComponentInfo& component = decoder.components[f];
+  int16_t* block = decoder.scan.current_block;
+  const ScanComponent& scan = decoder.frame.scan_components[s];
+  const ComponentInfo& component = decoder.frame.components[f];
 
   SelectHuffmanTable(scan.dc_selector);
   DecodeDc(block, f);
@@ -95,8 +95,8 @@ void DecodeBlock(int f, int s) {
   bool any_ac = DecodeAc(block);
 
   if (component.decode_enabled) {
-    ReconstructBlock(block, decoder.quant_tables[component.quant_selector], any_ac,
-                     decoder.half_size != 0);
+    ReconstructBlock(block, decoder.frame.quant_tables[component.quant_selector], any_ac,
+                     decoder.image.half_size != 0);
   }
-  decoder.current_block += 64;
+  decoder.scan.current_block += 64;
 }

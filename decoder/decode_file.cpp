@@ -15,7 +15,7 @@ constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOF0 = 0xC0, SOS = 0xDA, JPG = 0xC8;
 // The frame header and everything after it until EOI.
 int DecodeFrame() {
   if (ReadFrameHeader() != 0) return -1;
-  decoder.image_bits = LockDibPixel(decoder.image_handle, 0, 0);
+  decoder.image.image_bits = LockDibPixel(decoder.image.image_handle, 0, 0);
   int result = -1;
   for (;;) {
     uint8_t code = NextMarker();
@@ -30,19 +30,19 @@ int DecodeFrame() {
     }
     if (HandleTableMarker(code) != 0) break;
   }
-  UnlockDib(decoder.image_handle);
-  decoder.image_bits = nullptr;
+  UnlockDib(decoder.image.image_handle);
+  decoder.image.image_bits = nullptr;
   return result;
 }
 
 // The SOI check and the markers before the frame header.
 int ParseMarkers() {
-  decoder.picture_done = 0;
+  decoder.scan.picture_done = 0;
   if (NextMarker() != SOI) {
     ReportNotJpeg();
     return -1;
   }
-  decoder.restart_interval = 0;
+  decoder.frame.restart_interval = 0;
   for (;;) {
     uint8_t code = NextMarker();
     if (code == 0) return -1;
@@ -58,28 +58,29 @@ int ParseMarkers() {
 HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode,
                        DecodedPicture* picture) {
   ResetDecode(window, path, grey_only, size_mode);
-  decoder.input_file = OpenInputFile(path);
+  decoder.call.input_file = OpenInputFile(path);
   bool decoded = false;
-  if (decoder.input_file == nullptr) {
+  if (decoder.call.input_file == nullptr) {
     ReportCannotOpen();
   } else {
     decoded = OpenInputBuffer() == 0 && ParseMarkers() == 0;
-    CloseInputFile(decoder.input_file);
-    decoder.input_file = nullptr;
+    CloseInputFile(decoder.call.input_file);
+    decoder.call.input_file = nullptr;
   }
-  if (decoded && decoder.image_handle == nullptr) {
+  if (decoded && decoder.image.image_handle == nullptr) {
     ReportNoPicture();  // EOI came before any frame
     decoded = false;
   }
-  if (!decoded && decoder.image_handle != nullptr) {
-    GlobalFree(decoder.image_handle);
-    decoder.image_handle = nullptr;
+  if (!decoded && decoder.image.image_handle != nullptr) {
+    GlobalFree(decoder.image.image_handle);
+    decoder.image.image_handle = nullptr;
   }
-  HGLOBAL image = decoder.image_handle;
-  decoder.image_handle = nullptr;
+  HGLOBAL image = decoder.image.image_handle;
+  decoder.image.image_handle = nullptr;
   if (image != nullptr && picture != nullptr) {
-    *picture = DecodedPicture{decoder.image_width, decoder.image_height, decoder.layout,
-                              static_cast<uint8_t>(decoder.half_size != 0 ? 1 : 0)};
+    *picture =
+        DecodedPicture{decoder.frame.image_width, decoder.frame.image_height, decoder.frame.layout,
+                       static_cast<uint8_t>(decoder.image.half_size != 0 ? 1 : 0)};
   }
   return image;
 }

@@ -13,15 +13,15 @@ int16_t ErrorFlag = 0;
 std::string ErrorText;
 
 void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
-  decoder.progress_window = window;
-  decoder.path = path;
-  decoder.grey_only = grey_only;
-  decoder.half_size = size_mode;
-  decoder.image_handle = nullptr;
-  decoder.image_bits = nullptr;
-  decoder.layout = LAYOUT_NONE;
-  std::memset(decoder.quant_defined, 0, sizeof decoder.quant_defined);
-  std::memset(decoder.huffman_defined, 0, sizeof decoder.huffman_defined);
+  decoder.call.progress_window = window;
+  decoder.call.path = path;
+  decoder.call.grey_only = grey_only;
+  decoder.image.half_size = size_mode;
+  decoder.image.image_handle = nullptr;
+  decoder.image.image_bits = nullptr;
+  decoder.frame.layout = LAYOUT_NONE;
+  std::memset(decoder.frame.quant_defined, 0, sizeof decoder.frame.quant_defined);
+  std::memset(decoder.frame.huffman_defined, 0, sizeof decoder.frame.huffman_defined);
   ErrorFlag = 0;
   ForgetDecodeStop();
 }
@@ -38,7 +38,7 @@ __attribute__((format(printf, 1, 2))) void Report(const char* format, ...) {
 }
 
 const char* Path() {
-  return decoder.path != nullptr ? decoder.path : "";
+  return decoder.call.path != nullptr ? decoder.call.path : "";
 }
 
 }  // namespace

@@ -1,4 +1,17 @@
-// The decoder's single module-level state, its records, and its error reporting.
+// The decoder's state, its records, and its error reporting.
+//
+// The rest of the decoder's module-level state, each beside the code that uses it:
+//   ErrorFlag, ErrorText                 the error reporting (decoder_state.cpp)
+//   huffman_lookups, huffman_pair_lookups, and which are stale
+//                                        the fast entropy path's tables (fast/huffman_lookup.cpp)
+//   the fast reader's switch and its note of where the plain data ends
+//                                        UseFastHuffman (fast/huffman_fast.cpp)
+//   red_part, green_part, blue_part      the colour cube's index parts (output/output_image.cpp)
+//   the thread count and forced splits   SetDecodeThreads, ForceParallelDecode (decode_threads.cpp)
+//   the worker threads                   DecodeWorkers (parallel/worker_pool.cpp)
+//   the instruction sets                 UseAvx2Paths (simd/cpu_features.cpp)
+//   constant tables made on first use    multiply_tables.cpp, simd/multiply_arithmetic.cpp, the
+//                                        SIMD transforms' constants (simd/transform_simd.inc)
 #pragma once
 
 #include <cstdint>
@@ -63,63 +76,88 @@ constexpr int HUFFMAN_SLOTS = 8;  // DC tables 0..3 in slots 0..3, AC tables 0..
 constexpr int QUANT_SLOTS = 4;
 constexpr int MAX_COMPONENTS = 4;
 
-struct DecoderState {
+// The decoder's state, in five records by lifetime. There is one DecoderState, `decoder`, at
+// module level; the decoder handles one file at a time.
+
+// What one call of DecodeJpegFile was given: set when the decode starts, the same until it ends.
+struct DecodeCall {
   HWND progress_window;
   uint8_t grey_only;
-  uint8_t half_size;  // SizeMode until the image is created, then 0 (full) or non-zero (half)
-  const char* path;   // the path given to DecodeJpegFile, for the messages
+  const char* path;  // the path given to DecodeJpegFile, for the messages
   InputFile* input_file;
-  InputBuffer input_buffer;
+};
 
-  // Frame header.
-  uint16_t image_width, image_height;  // halved (rounded up) in half size
-  uint8_t sample_precision;
-  uint8_t component_count;
+// What the headers say: the frame header (ITU T.81 B.2.2), the table segments (B.2.4) and the
+// scan header (B.2.3). Written by the segment readers between scans, read-only while a scan
+// decodes: this, with ImageGeometry, is all that the parallel decode's workers read of the
+// decoder. The tables stay from one decode to the next; a decode redefines what its file defines.
+struct FrameState {
+  uint16_t image_width, image_height;  // X and Y; halved (rounded up) in half size
+  uint8_t sample_precision;            // P, not checked
+  uint8_t component_count;             // Nf
   ComponentInfo components[MAX_COMPONENTS];
   uint8_t layout;       // a ColourLayout
   uint8_t grey_output;  // 1: grey output
   uint16_t blocks_across, blocks_down;
   uint32_t mcu_count;
   uint16_t blocks_per_mcu;
-  int16_t* block_buffer;   // blocks_per_mcu blocks of 64 values
-  int16_t* current_block;  // next block to be filled
 
   QuantTable quant_tables[QUANT_SLOTS];
   HuffmanTable huffman_tables[HUFFMAN_SLOTS];
   // Tables that the file being decoded has defined so far; a scan may use only these.
   uint8_t quant_defined[QUANT_SLOTS];
   uint8_t huffman_defined[HUFFMAN_SLOTS];
-  uint16_t restart_interval;  // MCUs per interval; 0: no restart markers
+  uint16_t restart_interval;  // Ri, MCUs per interval; 0: no restart markers
+  const char* comment_text;   // the last COM segment's text
 
-  // Scan header.
-  uint8_t scan_component_count;
+  uint8_t scan_component_count;  // Ns
   ScanComponent scan_components[MAX_COMPONENTS];
-  int16_t dc_predictor[MAX_COMPONENTS];
+};
 
-  // Bit reader.
-  const HuffmanTable* current_table;
-  uint8_t bit_mask;      // mask of the next bit of the current byte; 0: byte used up
-  uint8_t fresh_byte;    // 1: the cursor already stands on the interval's first byte
-  uint8_t current_byte;  // the entropy-coded byte whose bits are being taken (0 past the end)
-
-  const char* comment_text;
-  uint8_t picture_done;
-
-  // Output image and geometry.
+// The output image and its geometry, settled by CreateOutputImage after the frame header and
+// fixed from then until the decode ends.
+struct ImageGeometry {
+  uint8_t half_size;  // SizeMode until the image is created, then 0 (full) or non-zero (half)
   HGLOBAL image_handle;
   uint8_t* image_bits;  // bottom-left pixel, while the frame is being decoded
   int32_t row_stride;
   int32_t output_width, output_height;
   int32_t padded_width, padded_height;
-  int32_t out_x, out_y;
+};
 
-  // The decoder's own memory blocks, kept and reused from one decode to the next.
+// Where the sequential decode of a scan stands: the input and the bit reader over it, the DC
+// predictors, the current MCU's blocks, the output place of the next MCU and whether the
+// picture is done. It changes with every symbol read; the parallel decode's workers keep their
+// own, and set this one where the sequential decoder takes over.
+struct ScanCursor {
+  InputBuffer input_buffer;
+  const HuffmanTable* current_table;
+  uint8_t bit_mask;      // mask of the next bit of the current byte; 0: byte used up
+  uint8_t fresh_byte;    // 1: the cursor already stands on the interval's first byte
+  uint8_t current_byte;  // the entropy-coded byte whose bits are being taken (0 past the end)
+  int16_t dc_predictor[MAX_COMPONENTS];
+  int16_t* block_buffer;   // blocks_per_mcu blocks of 64 values
+  int16_t* current_block;  // next block to be filled
+  int32_t out_x, out_y;
+  uint8_t picture_done;
+};
+
+// The decoder's own memory blocks, kept and reused from one decode to the next.
+struct OwnedBlocks {
   HLOCAL input_block;
   HLOCAL block_buffer_block;
   HLOCAL comment_block;
   HLOCAL symbol_blocks[HUFFMAN_SLOTS];
   HLOCAL length_blocks[HUFFMAN_SLOTS];
   HLOCAL code_blocks[HUFFMAN_SLOTS];
+};
+
+struct DecoderState {
+  DecodeCall call;
+  FrameState frame;
+  ImageGeometry image;
+  ScanCursor scan;
+  OwnedBlocks blocks;
 };
 
 extern DecoderState decoder;

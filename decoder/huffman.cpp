@@ -1,13 +1,15 @@
 #include "decoder/huffman.h"
 
 #include "decoder/decoder_state.h"
-#include "decoder/huffman_lookup.h"
+#include "decoder/fast/huffman_lookup.h"
 #include "decoder/input_buffer.h"
 
 int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
   long list_bytes = (static_cast<long>(total) + 1) * 2;
-  auto* lengths = static_cast<uint16_t*>(LockLocalBlock(&decoder.length_blocks[slot], list_bytes));
-  auto* codes = static_cast<uint16_t*>(LockLocalBlock(&decoder.code_blocks[slot], list_bytes));
+  auto* lengths =
+      static_cast<uint16_t*>(LockLocalBlock(&decoder.blocks.length_blocks[slot], list_bytes));
+  auto* codes =
+      static_cast<uint16_t*>(LockLocalBlock(&decoder.blocks.code_blocks[slot], list_bytes));
   if (lengths == nullptr || codes == nullptr) {
     ReportOutOfMemory();
     return -1;
@@ -35,7 +37,7 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
     }
   }
 
-  HuffmanTable& table = decoder.huffman_tables[slot];
+  HuffmanTable& table = decoder.frame.huffman_tables[slot];
   int j = 0;
   for (int length = 1; length <= 16; ++length) {
     if (counts[length] == 0) {
@@ -53,14 +55,14 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
 }
 
 void SelectHuffmanTable(int slot) {
-  decoder.current_table = &decoder.huffman_tables[slot];
+  decoder.scan.current_table = &decoder.frame.huffman_tables[slot];
 }
 
 namespace {
 
 // Steps the cursor to the next byte, refilling at the buffer's end. False when the file ended.
 bool AdvanceEntropyCursor() {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   ++in.cursor;
   if (in.cursor == in.end) {
     RefillBuffer();
@@ -72,18 +74,18 @@ bool AdvanceEntropyCursor() {
 }  // namespace
 
 int NextEntropyByte() {
-  InputBuffer& in = decoder.input_buffer;
-  decoder.bit_mask = 0x80;
+  InputBuffer& in = decoder.scan.input_buffer;
+  decoder.scan.bit_mask = 0x80;
   // Past the end of the file there is no current byte: every further bit is 0.
-  decoder.current_byte = 0;
+  decoder.scan.current_byte = 0;
   if (in.cursor == in.end) return 0;
-  if (decoder.fresh_byte) {
-    decoder.fresh_byte = 0;
+  if (decoder.scan.fresh_byte) {
+    decoder.scan.fresh_byte = 0;
   } else if (!AdvanceEntropyCursor()) {
     return 0;
   }
   if (*in.cursor != 0xFF) {
-    decoder.current_byte = *in.cursor;
+    decoder.scan.current_byte = *in.cursor;
     return 0;
   }
   if (!AdvanceEntropyCursor()) return 0;
@@ -91,24 +93,24 @@ int NextEntropyByte() {
   if (next == 0x00) {
     // Stuffed zero: the byte becomes the data byte 0xFF, in the buffer too.
     *in.cursor = 0xFF;
-    decoder.current_byte = 0xFF;
+    decoder.scan.current_byte = 0xFF;
     return 0;
   }
   // DNL is not processed; its code byte is taken as data. Any other marker is stray, and the
   // bits asked for later in the same MCU come from its code byte onwards.
-  decoder.current_byte = next;
+  decoder.scan.current_byte = next;
   if (next == 0xDC) return 0;
   ReportStrayMarker(next);
   return -1;
 }
 
 uint8_t DecodeHuffmanSymbol() {
-  const HuffmanTable& table = *decoder.current_table;
+  const HuffmanTable& table = *decoder.scan.current_table;
   int32_t code = 0;
   for (int length = 1; length <= 16; ++length) {
-    if (decoder.bit_mask == 0 && NextEntropyByte() != 0) return 0;
-    code = 2 * code + ((decoder.current_byte & decoder.bit_mask) != 0 ? 1 : 0);
-    decoder.bit_mask >>= 1;
+    if (decoder.scan.bit_mask == 0 && NextEntropyByte() != 0) return 0;
+    code = 2 * code + ((decoder.scan.current_byte & decoder.scan.bit_mask) != 0 ? 1 : 0);
+    decoder.scan.bit_mask >>= 1;
     int symbol = MatchCode(table, length, code);
     if (symbol >= 0) return static_cast<uint8_t>(symbol);
   }
@@ -120,10 +122,10 @@ uint8_t DecodeHuffmanSymbol() {
 uint16_t ReceiveBits(uint8_t count) {
   uint16_t value = 0;
   for (; count > 0; --count) {
-    if (decoder.bit_mask == 0 && NextEntropyByte() != 0) return 0;
-    value =
-        static_cast<uint16_t>((value << 1) | ((decoder.current_byte & decoder.bit_mask) ? 1 : 0));
-    decoder.bit_mask >>= 1;
+    if (decoder.scan.bit_mask == 0 && NextEntropyByte() != 0) return 0;
+    value = static_cast<uint16_t>((value << 1) |
+                                  ((decoder.scan.current_byte & decoder.scan.bit_mask) ? 1 : 0));
+    decoder.scan.bit_mask >>= 1;
   }
   return value;
 }

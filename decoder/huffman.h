@@ -14,9 +14,9 @@ uint16_t ReceiveBits(uint8_t count);
 // Puts the bit reader on the byte at the cursor, as it stands once bits 0 to `last` of that byte
 // (0 the highest) are taken.
 inline void PlaceBitReaderAfter(unsigned last) {
-  decoder.bit_mask = static_cast<uint8_t>(0x80u >> (last + 1));
-  decoder.fresh_byte = 0;
-  decoder.current_byte = *decoder.input_buffer.cursor;
+  decoder.scan.bit_mask = static_cast<uint8_t>(0x80u >> (last + 1));
+  decoder.scan.fresh_byte = 0;
+  decoder.scan.current_byte = *decoder.scan.input_buffer.cursor;
 }
 
 // The code search of every Huffman decoder here (T.81 F.2.2.3): the code of `length` bits

@@ -28,8 +28,8 @@ namespace {
 
 // Asks the file for a whole buffer. A short read marks the end of the file.
 void ReadIntoBuffer() {
-  InputBuffer& in = decoder.input_buffer;
-  size_t got = ReadInputFile(decoder.input_file, in.start, INPUT_BUFFER_SIZE);
+  InputBuffer& in = decoder.scan.input_buffer;
+  size_t got = ReadInputFile(decoder.call.input_file, in.start, INPUT_BUFFER_SIZE);
   in.at_eof = got < static_cast<size_t>(INPUT_BUFFER_SIZE) ? 1 : 0;
   in.end = in.start + got;
   in.start_offset = in.next_read;
@@ -40,9 +40,9 @@ void ReadIntoBuffer() {
 }  // namespace
 
 int OpenInputBuffer() {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   in.start = static_cast<uint8_t*>(
-      LockLocalBlock(&decoder.input_block, INPUT_BUFFER_SIZE + INPUT_BUFFER_SLACK));
+      LockLocalBlock(&decoder.blocks.input_block, INPUT_BUFFER_SIZE + INPUT_BUFFER_SLACK));
   if (in.start == nullptr) {
     in.cursor = in.end = nullptr;
     ReportOutOfMemory();
@@ -55,14 +55,14 @@ int OpenInputBuffer() {
 }
 
 uint64_t InputOffset(const uint8_t* byte) {
-  const InputBuffer& in = decoder.input_buffer;
+  const InputBuffer& in = decoder.scan.input_buffer;
   return in.start_offset + static_cast<uint64_t>(byte - in.start);
 }
 
 int PlaceInputBuffer(uint64_t offset) {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   uint64_t piece = offset - offset % INPUT_BUFFER_SIZE;
-  if (!SeekInputFile(decoder.input_file, piece)) return -1;
+  if (!SeekInputFile(decoder.call.input_file, piece)) return -1;
   in.next_read = piece;
   ReadIntoBuffer();
   if (offset - piece >= static_cast<uint64_t>(in.end - in.start)) return -1;
@@ -71,7 +71,7 @@ int PlaceInputBuffer(uint64_t offset) {
 }
 
 int RefillBuffer() {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   if (in.at_eof) {
     ReportUnexpectedEof();
     return -1;
@@ -86,7 +86,7 @@ int RefillBuffer() {
 }
 
 uint8_t ReadByte() {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   if (in.cursor == in.end) return 0;
   uint8_t byte = *in.cursor++;
   // The refill after the last byte of a buffer is eager: the end of the file is reported
@@ -111,7 +111,7 @@ namespace {
 // Takes the byte at the cursor, refilling first when the buffer is used up. False when the
 // input has ended.
 bool TakeByte(uint8_t* byte) {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   if (in.cursor == in.end && RefillBuffer() != 0) return false;
   *byte = *in.cursor++;
   return true;
@@ -120,7 +120,7 @@ bool TakeByte(uint8_t* byte) {
 }  // namespace
 
 uint8_t NextMarker() {
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   for (;;) {
     uint8_t byte;
     do {

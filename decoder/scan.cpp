@@ -2,11 +2,11 @@
 
 #include "decoder/block.h"
 #include "decoder/decoder_state.h"
+#include "decoder/fast/huffman_fast.h"
+#include "decoder/fast/huffman_lookup.h"
 #include "decoder/headers.h"
-#include "decoder/huffman_fast.h"
-#include "decoder/huffman_lookup.h"
 #include "decoder/input_buffer.h"
-#include "decoder/parallel_scan.h"
+#include "decoder/parallel/parallel_scan.h"
 #include "output/writers.h"
 
 namespace {
@@ -34,8 +34,8 @@ int DecodeMcuRunFast(uint32_t count, McuWriter* writer) {
       CloseFastReader(&reader);
       return -1;  // a failure inside the MCU: it is not written
     }
-    writer(decoder.progress_window, decoder.image_bits, decoder.block_buffer);
-    if (decoder.picture_done) break;
+    writer(decoder.call.progress_window, decoder.image.image_bits, decoder.scan.block_buffer);
+    if (decoder.scan.picture_done) break;
   }
   CloseFastReader(&reader);
   return 0;
@@ -44,23 +44,16 @@ int DecodeMcuRunFast(uint32_t count, McuWriter* writer) {
 }  // namespace
 
 void ResetInterval() {
-  decoder.bit_mask = 0;
-  decoder.fresh_byte = 1;
-  for (int c = 0; c < decoder.component_count; ++c) decoder.dc_predictor[c] = 0;
+  decoder.scan.bit_mask = 0;
+  decoder.scan.fresh_byte = 1;
+  for (int c = 0; c < decoder.frame.component_count; ++c) decoder.scan.dc_predictor[c] = 0;
 }
 
 void DecodeMcu() {
-  if (FastHuffmanInUse()) {
-    FastReader reader;
-    OpenFastReader(&reader);
-    DecodeMcuFast(&reader);
-    CloseFastReader(&reader);
-    return;
-  }
-  decoder.current_block = decoder.block_buffer;
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    int c = decoder.scan_components[s].frame_index;
-    for (int b = 0; b < decoder.components[c].block_count; ++b) DecodeBlock(c, s);
+  decoder.scan.current_block = decoder.scan.block_buffer;
+  for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
+    int c = decoder.frame.scan_components[s].frame_index;
+    for (int b = 0; b < decoder.frame.components[c].block_count; ++b) DecodeBlock(c, s);
   }
 }
 
@@ -70,22 +63,22 @@ int DecodeMcuRun(uint32_t count) {
 }
 
 int DecodeMcus(uint32_t count) {
-  McuWriter* writer = SelectMcuWriter(decoder.layout, decoder.half_size != 0);
+  McuWriter* writer = SelectMcuWriter(decoder.frame.layout, decoder.image.half_size != 0);
   if (FastHuffmanInUse()) return DecodeMcuRunFast(count, writer);
   for (uint32_t n = 0; n < count; ++n) {
     DecodeMcu();
     if (ErrorFlag) return -1;  // a failure inside the MCU: it is not written
-    writer(decoder.progress_window, decoder.image_bits, decoder.block_buffer);
-    if (decoder.picture_done) break;
+    writer(decoder.call.progress_window, decoder.image.image_bits, decoder.scan.block_buffer);
+    if (decoder.scan.picture_done) break;
   }
   return 0;
 }
 
 int DecodeScan() {
   if (ReadScanHeader() != 0) return -1;
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    UpdateHuffmanLookup(decoder.scan_components[s].dc_selector);
-    UpdateHuffmanLookup(decoder.scan_components[s].ac_selector + 4);
+  for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
+    UpdateHuffmanLookup(decoder.frame.scan_components[s].dc_selector);
+    UpdateHuffmanLookup(decoder.frame.scan_components[s].ac_selector + 4);
   }
   int result;
   if (DecodeScanInParallel(&result)) return result;
@@ -93,23 +86,24 @@ int DecodeScan() {
 }
 
 int DecodeScanFrom(uint32_t mcu, bool fresh) {
-  const uint32_t interval = decoder.restart_interval;
+  const uint32_t interval = decoder.frame.restart_interval;
   if (interval == 0)
-    return fresh ? DecodeMcuRun(decoder.mcu_count) : DecodeMcus(decoder.mcu_count - mcu);
+    return fresh ? DecodeMcuRun(decoder.frame.mcu_count)
+                 : DecodeMcus(decoder.frame.mcu_count - mcu);
   // Full intervals, then the rest in a shorter one; before every interval but the first, its
   // restart marker RSTm with m = (i - 1) mod 8.
-  uint32_t full = decoder.mcu_count / interval;
-  uint32_t intervals = full + (decoder.mcu_count % interval != 0 ? 1 : 0);
+  uint32_t full = decoder.frame.mcu_count / interval;
+  uint32_t intervals = full + (decoder.frame.mcu_count % interval != 0 ? 1 : 0);
   uint32_t done = mcu % interval;  // MCUs of interval i already done
   for (uint32_t i = mcu / interval; i < intervals; ++i, done = 0, fresh = false) {
-    uint32_t count = i < full ? interval : decoder.mcu_count % interval;
+    uint32_t count = i < full ? interval : decoder.frame.mcu_count % interval;
     if (done == 0) {
       if (i > 0 && !fresh && ExpectRestartMarker(i - 1) != 0) return -1;
       if (DecodeMcuRun(count) != 0) return -1;
     } else if (DecodeMcus(count - done) != 0) {
       return -1;
     }
-    if (decoder.picture_done) return 0;  // no further markers are checked
+    if (decoder.scan.picture_done) return 0;  // no further markers are checked
   }
   return 0;
 }

@@ -6,8 +6,8 @@ namespace {
 
 // Index of the first frame component with this identifier, or -1.
 int FindFrameComponent(uint8_t id) {
-  for (int c = 0; c < decoder.component_count; ++c) {
-    if (decoder.components[c].id == id) return c;
+  for (int c = 0; c < decoder.frame.component_count; ++c) {
+    if (decoder.frame.components[c].id == id) return c;
   }
   return -1;
 }
@@ -16,22 +16,22 @@ int FindFrameComponent(uint8_t id) {
 // tables that this file has defined, and no more blocks than the block buffer holds.
 int CheckScanTables() {
   int blocks = 0;
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    const ScanComponent& scan = decoder.scan_components[s];
+  for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
+    const ScanComponent& scan = decoder.frame.scan_components[s];
     if (scan.dc_selector >= 4 || scan.ac_selector >= 4) {
       ReportFunnyTable();
       return -1;
     }
-    const ComponentInfo& component = decoder.components[scan.frame_index];
-    if (!decoder.huffman_defined[scan.dc_selector] ||
-        !decoder.huffman_defined[scan.ac_selector + 4] ||
-        !decoder.quant_defined[component.quant_selector]) {
+    const ComponentInfo& component = decoder.frame.components[scan.frame_index];
+    if (!decoder.frame.huffman_defined[scan.dc_selector] ||
+        !decoder.frame.huffman_defined[scan.ac_selector + 4] ||
+        !decoder.frame.quant_defined[component.quant_selector]) {
       ReportUndefinedTable();
       return -1;
     }
     blocks += component.block_count;
   }
-  if (blocks > decoder.blocks_per_mcu) {
+  if (blocks > decoder.frame.blocks_per_mcu) {
     ReportFunnyScanComponent();
     return -1;
   }
@@ -42,15 +42,16 @@ int CheckScanTables() {
 
 int ReadScanHeader() {
   ReadWord();  // length: the reader takes exactly its fields
-  decoder.scan_component_count = ReadByte();
+  decoder.frame.scan_component_count = ReadByte();
   if (ErrorFlag) return -1;
   // A scan names one to four components; anything else has no place in the tables.
-  if (decoder.scan_component_count == 0 || decoder.scan_component_count > MAX_COMPONENTS) {
+  if (decoder.frame.scan_component_count == 0 ||
+      decoder.frame.scan_component_count > MAX_COMPONENTS) {
     ReportFunnyScanComponent();
     return -1;
   }
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    ScanComponent& scan = decoder.scan_components[s];
+  for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
+    ScanComponent& scan = decoder.frame.scan_components[s];
     scan.id = ReadByte();
     int frame_index = FindFrameComponent(scan.id);
     if (frame_index < 0) {

@@ -30,9 +30,9 @@ int ReadOneHuffmanTable(int16_t* remaining) {
     return -1;
   }
 
-  HuffmanTable& table = decoder.huffman_tables[slot];
-  decoder.huffman_defined[slot] = 0;
-  auto* symbols = static_cast<uint8_t*>(LockLocalBlock(&decoder.symbol_blocks[slot], total));
+  HuffmanTable& table = decoder.frame.huffman_tables[slot];
+  decoder.frame.huffman_defined[slot] = 0;
+  auto* symbols = static_cast<uint8_t*>(LockLocalBlock(&decoder.blocks.symbol_blocks[slot], total));
   table.symbols = symbols;
   table.symbol_count = static_cast<uint16_t>(symbols != nullptr ? total : 0);
   if (symbols == nullptr) {
@@ -44,7 +44,7 @@ int ReadOneHuffmanTable(int16_t* remaining) {
 
   *remaining = static_cast<int16_t>(*remaining - (total + 17));
   if (DeriveHuffmanTable(slot, counts, total) != 0) return -1;
-  decoder.huffman_defined[slot] = 1;
+  decoder.frame.huffman_defined[slot] = 1;
   return 0;
 }
 
@@ -62,7 +62,7 @@ int ReadQuantTables() {
       ReportFunnyTable();
       return -1;
     }
-    QuantTable& table = decoder.quant_tables[number];
+    QuantTable& table = decoder.frame.quant_tables[number];
     if (precision != 0) {
       for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadWord();
       remaining = static_cast<int16_t>(remaining - 129);
@@ -71,7 +71,7 @@ int ReadQuantTables() {
       remaining = static_cast<int16_t>(remaining - 65);
     }
     if (ErrorFlag) return -1;
-    decoder.quant_defined[number] = 1;
+    decoder.frame.quant_defined[number] = 1;
   }
   return 0;
 }
@@ -88,7 +88,7 @@ int ReadHuffmanTables() {
 
 int ReadRestartInterval() {
   ReadWord();  // length, not checked
-  decoder.restart_interval = ReadWord();
+  decoder.frame.restart_interval = ReadWord();
   return ErrorFlag ? -1 : 0;
 }
 
@@ -97,16 +97,16 @@ int ReadComment() {
   if (ErrorFlag) return -1;
   // The block holds the text and its terminating zero; a length below 2 asks for no block.
   long size = static_cast<long>(length) - 1;
-  auto* text = static_cast<char*>(LockLocalBlock(&decoder.comment_block, size));
+  auto* text = static_cast<char*>(LockLocalBlock(&decoder.blocks.comment_block, size));
   if (text == nullptr) {
-    decoder.comment_text = nullptr;
+    decoder.frame.comment_text = nullptr;
     ReportOutOfMemory();
     return -1;
   }
   long count = size - 1;
   for (long i = 0; i < count; ++i) text[i] = static_cast<char>(ReadByte());
   text[count] = '\0';
-  decoder.comment_text = text;
+  decoder.frame.comment_text = text;
   return ErrorFlag ? -1 : 0;
 }
 

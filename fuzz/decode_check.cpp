@@ -7,7 +7,7 @@
 #include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
 #include "decoder/decoder_state.h"
-#include "decoder/huffman_fast.h"
+#include "decoder/fast/huffman_fast.h"
 #include "output/output_image.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
@@ -196,9 +196,9 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
   ErrorText.clear();
   HGLOBAL image = DecodeJpegFile(nullptr, CHECKED_PATH, grey_only, size_mode);
   ForgetMemoryFile(CHECKED_PATH);
-  const InputBuffer& in = decoder.input_buffer;
-  outcome.end = std::to_string(decoder.out_x) + "," + std::to_string(decoder.out_y) + " cursor " +
-                std::to_string(in.cursor - in.start) + (in.at_eof ? " eof" : "");
+  const InputBuffer& in = decoder.scan.input_buffer;
+  outcome.end = std::to_string(decoder.scan.out_x) + "," + std::to_string(decoder.scan.out_y) +
+                " cursor " + std::to_string(in.cursor - in.start) + (in.at_eof ? " eof" : "");
   if (image == nullptr) {
     outcome.message = ErrorText;
     if (outcome.message.empty()) outcome.fault = "no picture and no message";

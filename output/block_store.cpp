@@ -20,8 +20,8 @@ namespace {
 // Copies a size x size block (row stride 8) whose top-left element lands on image row y + size
 // - 1, column x. Rows below image row 0 and columns past the right edge are dropped.
 void StoreBlock(uint8_t* image_bits, const int16_t* block, int x, int y, int size) {
-  const int height = decoder.output_height, width = decoder.output_width;
-  const ptrdiff_t stride = decoder.row_stride;
+  const int height = decoder.image.output_height, width = decoder.image.output_width;
+  const ptrdiff_t stride = decoder.image.row_stride;
   int first_row = 0;
   int rows = size, cols = size;
   if (!BlockInsidePicture(x, y, size)) {
@@ -49,14 +49,14 @@ void StoreBlock4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
 }
 
 void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height) {
-  decoder.out_x += mcu_width;
-  if (decoder.out_x < decoder.padded_width) return;
-  decoder.out_x = 0;
-  decoder.out_y -= mcu_height;
-  if (PictureEndsAt(decoder.out_y, mcu_height)) {
-    decoder.picture_done = 1;
+  decoder.scan.out_x += mcu_width;
+  if (decoder.scan.out_x < decoder.image.padded_width) return;
+  decoder.scan.out_x = 0;
+  decoder.scan.out_y -= mcu_height;
+  if (PictureEndsAt(decoder.scan.out_y, mcu_height)) {
+    decoder.scan.picture_done = 1;
     return;
   }
-  ProgressPump(progress_window, decoder.out_y, decoder.image_height);
+  ProgressPump(progress_window, decoder.scan.out_y, decoder.frame.image_height);
   ReportStopIfAsked();  // the MCU loop then ends at its next check of ErrorFlag
 }

@@ -21,7 +21,8 @@ inline int16_t GreyIndex(int16_t sample) {
 // True when a block of size x size pixels whose bottom row is image row y, and whose left
 // column is image column x, lies wholly inside the picture: the stores then need no clipping.
 inline bool BlockInsidePicture(int x, int y, int size) {
-  return y >= 0 && y + size <= decoder.output_height && x >= 0 && x + size <= decoder.output_width;
+  return y >= 0 && y + size <= decoder.image.output_height && x >= 0 &&
+         x + size <= decoder.image.output_width;
 }
 
 void ToGreyIndices8x8(int16_t* block);

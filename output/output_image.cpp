@@ -52,44 +52,45 @@ void FillCubeIndexTables() {
 
 // Settles full or half size and the geometry that the writers rely on.
 void SetOutputGeometry() {
-  if (decoder.half_size & 0x80) {
-    decoder.half_size = AutoSizeIsHalf(decoder.image_width, decoder.image_height) ? 1 : 0;
+  if (IsAutomaticSize(decoder.image.half_size)) {
+    decoder.image.half_size =
+        AutoSizeIsHalf(decoder.frame.image_width, decoder.frame.image_height) ? 1 : 0;
   }
-  decoder.padded_width = 8 * decoder.blocks_across;
-  decoder.padded_height = 8 * decoder.blocks_down;
-  decoder.out_x = 0;
-  decoder.out_y = decoder.image_height - (decoder.layout == LAYOUT_411 ? 16 : 8);
-  if (decoder.half_size != 0) {
-    decoder.image_width = static_cast<uint16_t>((decoder.image_width + 1u) >> 1);
-    decoder.image_height = static_cast<uint16_t>((decoder.image_height + 1u) >> 1);
-    decoder.out_y = (decoder.out_y + 1) >> 1;
-    decoder.padded_width >>= 1;
-    decoder.padded_height >>= 1;
+  decoder.image.padded_width = 8 * decoder.frame.blocks_across;
+  decoder.image.padded_height = 8 * decoder.frame.blocks_down;
+  decoder.scan.out_x = 0;
+  decoder.scan.out_y = decoder.frame.image_height - (decoder.frame.layout == LAYOUT_411 ? 16 : 8);
+  if (decoder.image.half_size != 0) {
+    decoder.frame.image_width = static_cast<uint16_t>((decoder.frame.image_width + 1u) >> 1);
+    decoder.frame.image_height = static_cast<uint16_t>((decoder.frame.image_height + 1u) >> 1);
+    decoder.scan.out_y = (decoder.scan.out_y + 1) >> 1;
+    decoder.image.padded_width >>= 1;
+    decoder.image.padded_height >>= 1;
   }
-  decoder.output_width = decoder.image_width;
-  decoder.output_height = decoder.image_height;
-  decoder.row_stride = decoder.image_width + ((4 - decoder.image_width % 4) % 4);
+  decoder.image.output_width = decoder.frame.image_width;
+  decoder.image.output_height = decoder.frame.image_height;
+  decoder.image.row_stride = decoder.frame.image_width + ((4 - decoder.frame.image_width % 4) % 4);
 }
 
 }  // namespace
 
 int CreateOutputImage() {
   SetOutputGeometry();
-  decoder.image_handle = nullptr;
-  decoder.image_handle = CreateDib(static_cast<int16_t>(decoder.image_width),
-                                   static_cast<int16_t>(decoder.image_height));
-  if (decoder.image_handle == nullptr) {
+  decoder.image.image_handle = nullptr;
+  decoder.image.image_handle = CreateDib(static_cast<int16_t>(decoder.frame.image_width),
+                                         static_cast<int16_t>(decoder.frame.image_height));
+  if (decoder.image.image_handle == nullptr) {
     ReportOutOfMemory();
     return -1;
   }
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decoder.image_handle));
-  if (decoder.grey_output) {
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decoder.image.image_handle));
+  if (decoder.frame.grey_output) {
     WriteGreyRamp(ColourTable(header));
   } else {
     WriteColourCube(ColourTable(header));
     FillCubeIndexTables();
   }
-  GlobalUnlock(decoder.image_handle);
+  GlobalUnlock(decoder.image.image_handle);
   return 0;
 }
 

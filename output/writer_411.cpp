@@ -50,7 +50,7 @@ void ConvertLumaPair411Half(int16_t* left, int16_t* right, const int16_t* blocks
 }  // namespace
 
 void StoreColour411Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, false, x, y);
   } else {
     ConvertLumaPair411(blocks, blocks + 64, blocks, 0);
@@ -63,7 +63,7 @@ void StoreColour411Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour411McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, true, x, y);
   } else {
     ConvertLumaPair411Half(blocks, blocks + 64, blocks, 0);

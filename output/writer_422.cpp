@@ -20,7 +20,7 @@ void ConvertPair(int16_t* luma, int e, const ChromaTerms& terms, const DitherTab
 }  // namespace
 
 void StoreColour422Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, false, x, y);
   } else {
     const int16_t* cb = blocks + 128;
@@ -38,7 +38,7 @@ void StoreColour422Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour422McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, true, x, y);
   } else {
     const int16_t* cb = blocks + 128;

@@ -5,7 +5,7 @@
 #include "output/writers.h"
 
 void StoreColour444Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, false, x, y);
   } else {
     int16_t* luma = blocks;
@@ -20,7 +20,7 @@ void StoreColour444Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour444McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, true, x, y);
   } else {
     int16_t* luma = blocks;

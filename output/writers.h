@@ -33,7 +33,7 @@ constexpr int McuHeight(uint8_t layout, bool half_size) {
 // The writer of a store, for the MCUs of a ColourLayout and output size.
 template <McuStore* Store, uint8_t Layout, bool HalfSize>
 void WriteStoredMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  Store(image_bits, blocks, decoder.out_x, decoder.out_y);
+  Store(image_bits, blocks, decoder.scan.out_x, decoder.scan.out_y);
   AdvanceMcu(progress_window, McuWidth(Layout, HalfSize), McuHeight(Layout, HalfSize));
 }
 

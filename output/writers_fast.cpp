@@ -87,8 +87,8 @@ void StoreIndices8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
     StoreBlock8x8(image_bits, block, x, y);
     return;
   }
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 7) * decoder.row_stride + x;
-  for (int r = 0; r < 8; ++r, p -= decoder.row_stride) {
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 7) * decoder.image.row_stride + x;
+  for (int r = 0; r < 8; ++r, p -= decoder.image.row_stride) {
     V row = Load(block + 8 * r);
     _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_packus_epi16(row, row));
   }
@@ -99,8 +99,8 @@ void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
     StoreBlock4x4(image_bits, block, x, y);
     return;
   }
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 3) * decoder.row_stride + x;
-  for (int r = 0; r < 4; ++r, p -= decoder.row_stride) {
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 3) * decoder.image.row_stride + x;
+  for (int r = 0; r < 4; ++r, p -= decoder.image.row_stride) {
     V row = _mm_loadl_epi64(reinterpret_cast<const V*>(block + 8 * r));
     int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(row, row));
     std::memcpy(p, &bytes, 4);
@@ -123,8 +123,8 @@ void StoreLumaIndices(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool
 // each row becomes grey indices (ClampByte of the 16-bit sum e + 128, halved) in the block and
 // in the image.
 void WriteGreyBlockInside(uint8_t* image_bits, int16_t* block, int x, int y, int d) {
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + d - 1) * decoder.row_stride + x;
-  for (int r = 0; r < d; ++r, p -= decoder.row_stride) {
+  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + d - 1) * decoder.image.row_stride + x;
+  for (int r = 0; r < d; ++r, p -= decoder.image.row_stride) {
     V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
     e = _mm_min_epi16(_mm_max_epi16(e, _mm_setzero_si128()), _mm_set1_epi16(255));
     e = _mm_srli_epi16(e, 1);
@@ -165,7 +165,7 @@ void StoreGreyMcuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour444McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyBlocks(image_bits, blocks, LAYOUT_444, false, x, y);
     return;
   }
@@ -180,7 +180,7 @@ void StoreColour444McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour422McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyBlocks(image_bits, blocks, LAYOUT_422, false, x, y);
     return;
   }
@@ -200,7 +200,7 @@ void StoreColour422McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour411McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyBlocks(image_bits, blocks, LAYOUT_411, false, x, y);
     return;
   }
@@ -223,7 +223,7 @@ void StoreColour411McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
 }
 
 void StoreColour411McuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.grey_output) {
+  if (decoder.frame.grey_output) {
     WriteGreyBlocks(image_bits, blocks, LAYOUT_411, true, x, y);
     return;
   }

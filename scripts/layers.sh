@@ -6,15 +6,16 @@
 #                                       folder's objects define the symbols that another
 #                                       folder's objects use (the ties that the linker makes)
 #   scripts/layers.sh check [BUILD]     exits 1 when a tie runs against the layers
-# Folders: decoder, output, truecolour, platform/core, platform/window (with its backends), shell,
-# cli; the tests, the benchmark and the fuzz target may use any of them and are left out of the
-# check.
+# Folders: decoder (with its rooms decoder/fast, decoder/simd, decoder/parallel), output,
+# truecolour, platform/core, platform/window (with its backends), shell, cli; the tests, the
+# benchmark and the fuzz targets may use any of them and are left out of the check.
 set -e
 cd "$(dirname "$0")/.."
 
-# The folder of a path: platform's two layers apart, the window layer's backends with it.
+# The folder of a path: the decoder's rooms and platform's two layers apart, the window layer's
+# backends with it.
 folder_of() {
-  sed -E -e 's,^\./,,' -e 's,^(platform/[a-z]+|[a-z]+)/.*,\1,'
+  sed -E -e 's,^\./,,' -e 's,^(decoder/(fast|simd|parallel)|platform/[a-z]+|[a-z]+)/.*,\1,'
 }
 
 # "FROM HEADER" for every project #include of a header in another folder.
@@ -59,14 +60,26 @@ symbol_edges() {
   rm -rf "$tmp"
 }
 
-# Ties that run against the layers: the decoder and the output stage use only each other (the
-# scan driver calls the writers) and platform/core; the true-colour decoder only platform/core
-# and the decoder's public face (decoder/decoder.h: the size modes and their automatic rule),
-# and nothing uses it but the shell and the command line; platform/core uses nothing of the
-# project; the window layer nothing but platform/core; only the shell uses the window layer.
+# Ties that run against the layers. The decoder is the 1.1 core and its public face (decoder/)
+# with three rooms: the fast entropy path (decoder/fast), the SIMD transforms (decoder/simd) and
+# the parallel decode (decoder/parallel). The core reaches each room through its header (the scan
+# driver, the block reconstruction); the fast path and the SIMD transforms use only the core's
+# records; the parallel decode uses the core, the fast path, the output stage and platform/core;
+# nothing outside the decoder uses a room. The decoder and the output stage use only each other
+# (the scan driver calls the writers) and platform/core; the true-colour decoder only
+# platform/core and the decoder's public face (decoder/decoder.h: the size modes and their
+# automatic rule), and nothing uses it but the shell and the command line; platform/core uses
+# nothing of the project; the window layer nothing but platform/core; only the shell uses the
+# window layer.
 forbidden() {
   awk '
-    $1 == "decoder" && $2 != "output" && $2 != "platform/core" { print; next }
+    $2 ~ /^decoder\// && $1 !~ /^(decoder|tests|bench|fuzz)/ { print; next }
+    $1 == "decoder" && $2 !~ /^decoder\// && $2 != "output" && $2 != "platform/core" { print; next }
+    ($1 == "decoder/fast" || $1 == "decoder/simd") && $2 != "decoder" { print; next }
+    $1 == "decoder/parallel" && $2 == "decoder/simd" { print; next }
+    $1 == "decoder/parallel" && $2 !~ /^decoder/ && $2 != "output" && $2 != "platform/core" {
+      print; next
+    }
     $1 == "output" && $2 != "decoder" && $2 != "platform/core" { print; next }
     $1 == "truecolour" && $2 != "decoder" && $2 != "platform/core" { print; next }
     $1 == "platform/core" { print; next }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "decoder/decoder.h"
 #include "platform/core/memory.h"
 #include "platform/core/paths.h"
 #include "platform/window/paint.h"
@@ -24,7 +25,7 @@ constexpr int MESSAGE_MARGIN = 16;
 // The box that a new picture is shrunk into when it is zoomed to the window: what
 // ChooseFirstScale fits it to.
 FitBox FitBoxNow(HWND window, uint8_t size_mode) {
-  if (!viewer.zoomed_to_window || (size_mode & 0x80) == 0) return {};
+  if (!viewer.zoomed_to_window || !IsAutomaticSize(size_mode)) return {};
   RECT box = FirstScaleBox(window);
   if (box.right <= 0 || box.bottom <= 0) return {};
   return {static_cast<uint32_t>(box.right), static_cast<uint32_t>(box.bottom)};
@@ -56,7 +57,7 @@ HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* mess
     return nullptr;
   }
   viewer.shown.half = picture.half_size;
-  viewer.shown.half_by_auto = picture.half_size && (size_mode & 0x80) != 0;
+  viewer.shown.half_by_auto = picture.half_size && IsAutomaticSize(size_mode);
   viewer.shown.width = static_cast<int>(picture.file_width);
   viewer.shown.height = static_cast<int>(picture.file_height);
   viewer.shown.kind = picture.kind;

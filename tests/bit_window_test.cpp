@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "decoder/bit_window.h"
+#include "decoder/fast/bit_window.h"
 
 namespace {
 

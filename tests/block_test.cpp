@@ -44,21 +44,21 @@ class DecodeBlockTest : public ::testing::Test {
       ASSERT_EQ(NextMarker(), 0xC4);
       ASSERT_EQ(ReadHuffmanTables(), 0);
     }
-    for (uint16_t& q : decoder.quant_tables[0].factors) q = factor;
-    decoder.quant_tables[0].factors[0] = dc_factor;
-    decoder.components[0] = ComponentInfo{1, 1, 1, 0, 1, enabled};
-    decoder.scan_components[0] = ScanComponent{1, 0, 0, 0};
-    decoder.component_count = 1;
-    decoder.half_size = half_size ? 1 : 0;
-    decoder.dc_predictor[0] = 0;
-    decoder.bit_mask = 0;
-    decoder.fresh_byte = 1;
-    decoder.current_block = block_.data();
+    for (uint16_t& q : decoder.frame.quant_tables[0].factors) q = factor;
+    decoder.frame.quant_tables[0].factors[0] = dc_factor;
+    decoder.frame.components[0] = ComponentInfo{1, 1, 1, 0, 1, enabled};
+    decoder.frame.scan_components[0] = ScanComponent{1, 0, 0, 0};
+    decoder.frame.component_count = 1;
+    decoder.image.half_size = half_size ? 1 : 0;
+    decoder.scan.dc_predictor[0] = 0;
+    decoder.scan.bit_mask = 0;
+    decoder.scan.fresh_byte = 1;
+    decoder.scan.current_block = block_.data();
   }
   // Decodes one block into block_ (after filling it with `fill`).
   void Decode(int16_t fill = 0x5555) {
     block_.fill(fill);
-    decoder.current_block = block_.data();
+    decoder.scan.current_block = block_.data();
     DecodeBlock(0, 0);
   }
 
@@ -103,7 +103,7 @@ TEST_F(DecodeBlockTest, DcSymbolZeroKeepsThePredictor) {
   EXPECT_EQ(block_[0], 40);
   Decode();
   EXPECT_EQ(block_[0], 40);
-  EXPECT_EQ(decoder.dc_predictor[0], 40);
+  EXPECT_EQ(decoder.scan.dc_predictor[0], 40);
   Decode();
   EXPECT_EQ(block_[0], -10);
 }
@@ -115,7 +115,7 @@ TEST_F(DecodeBlockTest, EndOfBlockSymbolsOfEveryRun) {
          8);
     Decode();
     Decode();
-    EXPECT_EQ(decoder.dc_predictor[0], 16) << int{eob};
+    EXPECT_EQ(decoder.scan.dc_predictor[0], 16) << int{eob};
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(DecodeBlockTest, ZeroRunAtFortyEightEndsTheBlockWithoutStoring) {
       1, 8);
   Decode();
   Decode();
-  EXPECT_EQ(decoder.dc_predictor[0], 16);  // the next block's DC follows directly
+  EXPECT_EQ(decoder.scan.dc_predictor[0], 16);  // the next block's DC follows directly
 }
 
 TEST_F(DecodeBlockTest, ARunPastTheLastPositionIsDropped) {
@@ -170,7 +170,7 @@ TEST_F(DecodeBlockTest, ARunPastTheLastPositionIsDropped) {
   Decode();
   for (int16_t v : block_) EXPECT_EQ(v, 0);  // nothing stored: a flat block of DC 0
   Decode();
-  EXPECT_EQ(decoder.dc_predictor[0], 24);
+  EXPECT_EQ(decoder.scan.dc_predictor[0], 24);
 }
 
 TEST_F(DecodeBlockTest, ABlockWithItsLastCoefficientAtSixtyThreeNeedsNoEndOfBlock) {
@@ -184,7 +184,7 @@ TEST_F(DecodeBlockTest, ABlockWithItsLastCoefficientAtSixtyThreeNeedsNoEndOfBloc
       1, 8);
   Decode();
   Decode();
-  EXPECT_EQ(decoder.dc_predictor[0], 8);
+  EXPECT_EQ(decoder.scan.dc_predictor[0], 8);
 }
 
 TEST_F(DecodeBlockTest, HalfSizeTransformsOnlyThePrescaledCorner) {
@@ -253,9 +253,9 @@ TEST_F(DecodeBlockTest, AComponentNotShownKeepsItsQuantisedCoefficients) {
 TEST_F(DecodeBlockTest, TheBlockPointerMovesOnEveryPath) {
   Open([](JpegWriter& w) { Dc(w, 1), Ac(w, 0x00); }, 1, 1, false, 0);
   int16_t blocks[128] = {};
-  decoder.current_block = blocks;
+  decoder.scan.current_block = blocks;
   DecodeBlock(0, 0);
-  EXPECT_EQ(decoder.current_block, blocks + 64);
+  EXPECT_EQ(decoder.scan.current_block, blocks + 64);
 }
 
 }  // namespace

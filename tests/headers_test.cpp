@@ -13,7 +13,8 @@ class HeadersTest : public ::testing::Test {
  protected:
   void TearDown() override {
     CloseTestInput();
-    if (decoder.image_handle != nullptr) decoder.image_handle = GlobalFree(decoder.image_handle);
+    if (decoder.image.image_handle != nullptr)
+      decoder.image.image_handle = GlobalFree(decoder.image.image_handle);
   }
   // Positions the input on the length field of a segment whose marker code has been taken.
   void OpenSegment(uint8_t code, const Bytes& payload, const Bytes& after = {0xFF, 0xD9}) {
@@ -24,10 +25,10 @@ class HeadersTest : public ::testing::Test {
                 uint8_t grey_only = 0, uint8_t size_mode = SIZE_FULL) {
     Bytes bytes = JpegWriter().Sof0(width, height, components).Raw({0xFF, 0xD9}).bytes();
     OpenTestInput(Bytes(bytes.begin() + 2, bytes.end()));
-    decoder.grey_only = grey_only;
-    decoder.half_size = size_mode;
-    if (decoder.image_handle != nullptr) GlobalFree(decoder.image_handle);
-    decoder.image_handle = nullptr;
+    decoder.call.grey_only = grey_only;
+    decoder.image.half_size = size_mode;
+    if (decoder.image.image_handle != nullptr) GlobalFree(decoder.image.image_handle);
+    decoder.image.image_handle = nullptr;
     return ReadFrameHeader();
   }
 };
@@ -50,15 +51,15 @@ TEST_P(FrameLayoutTest, ClassifiesByBlockCounts) {
     payload.insert(payload.end(), {fc.id, static_cast<uint8_t>(fc.h << 4 | fc.v), 0});
   }
   OpenSegment(0xC0, payload);
-  decoder.grey_only = 0;
-  decoder.half_size = SIZE_FULL;
+  decoder.call.grey_only = 0;
+  decoder.image.half_size = SIZE_FULL;
   int result = ReadFrameHeader();
   if (c.layout == LAYOUT_NONE) {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ErrorText, "test.jpg has a funny video format...\n");
   } else {
     EXPECT_EQ(result, 0) << ErrorText;
-    EXPECT_EQ(decoder.layout, c.layout);
+    EXPECT_EQ(decoder.frame.layout, c.layout);
   }
 }
 
@@ -119,33 +120,33 @@ TEST_F(HeadersTest, FrameGeometry) {
     for (auto [h, v] : c.factors)
       payload.insert(payload.end(), {id++, static_cast<uint8_t>(h << 4 | v), 0});
     OpenSegment(0xC0, payload);
-    decoder.grey_only = 0;
-    decoder.half_size = SIZE_FULL;
+    decoder.call.grey_only = 0;
+    decoder.image.half_size = SIZE_FULL;
     ASSERT_EQ(ReadFrameHeader(), 0) << ErrorText;
-    EXPECT_EQ(decoder.blocks_across, c.blocks_across);
-    EXPECT_EQ(decoder.blocks_down, c.blocks_down);
-    EXPECT_EQ(decoder.mcu_count, c.mcu_count);
-    EXPECT_EQ(decoder.blocks_per_mcu, c.blocks_per_mcu);
-    decoder.image_handle = GlobalFree(decoder.image_handle);
+    EXPECT_EQ(decoder.frame.blocks_across, c.blocks_across);
+    EXPECT_EQ(decoder.frame.blocks_down, c.blocks_down);
+    EXPECT_EQ(decoder.frame.mcu_count, c.mcu_count);
+    EXPECT_EQ(decoder.frame.blocks_per_mcu, c.blocks_per_mcu);
+    decoder.image.image_handle = GlobalFree(decoder.image.image_handle);
   }
 }
 
 TEST_F(HeadersTest, GreyOnlyDecodesTheFirstComponentButCountsAllBlocks) {
   ASSERT_EQ(ReadFrame(32, 16, {{1, 2, 1, 0}, {2, 1, 1, 1}, {3, 1, 1, 1}}, 1), 0);
-  EXPECT_EQ(decoder.grey_output, 1);
-  EXPECT_EQ(decoder.blocks_per_mcu, 4);
-  EXPECT_EQ(decoder.components[0].decode_enabled, 1);
-  EXPECT_EQ(decoder.components[1].decode_enabled, 0);
-  EXPECT_EQ(decoder.components[2].decode_enabled, 0);
+  EXPECT_EQ(decoder.frame.grey_output, 1);
+  EXPECT_EQ(decoder.frame.blocks_per_mcu, 4);
+  EXPECT_EQ(decoder.frame.components[0].decode_enabled, 1);
+  EXPECT_EQ(decoder.frame.components[1].decode_enabled, 0);
+  EXPECT_EQ(decoder.frame.components[2].decode_enabled, 0);
 }
 
 TEST_F(HeadersTest, PrecisionIsNotChecked) {
   Bytes bytes = JpegWriter().Sof0(8, 8, {{1, 1, 1, 0}}, 12).Raw({0xFF, 0xD9}).bytes();
   OpenTestInput(Bytes(bytes.begin() + 2, bytes.end()));
-  decoder.grey_only = 0;
-  decoder.half_size = SIZE_FULL;
+  decoder.call.grey_only = 0;
+  decoder.image.half_size = SIZE_FULL;
   EXPECT_EQ(ReadFrameHeader(), 0);
-  EXPECT_EQ(decoder.sample_precision, 12);
+  EXPECT_EQ(decoder.frame.sample_precision, 12);
 }
 
 TEST_F(HeadersTest, FrameRefusals) {
@@ -158,14 +159,14 @@ TEST_F(HeadersTest, FrameRefusals) {
   // Wider than a signed 16-bit width: no image can be made.
   EXPECT_EQ(ReadFrame(32768, 8, {{1, 1, 1, 0}}), -1);
   EXPECT_EQ(ErrorText, "out of memory...\n");
-  EXPECT_EQ(decoder.image_handle, nullptr);
+  EXPECT_EQ(decoder.image.image_handle, nullptr);
 }
 
 TEST_F(HeadersTest, FrameHeaderCutShortReportsTheEnd) {
   Bytes bytes = JpegWriter().Sof0(8, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}).bytes();
   OpenTestInput(Bytes(bytes.begin() + 2, bytes.end() - 2));
-  decoder.grey_only = 0;
-  decoder.half_size = SIZE_FULL;
+  decoder.call.grey_only = 0;
+  decoder.image.half_size = SIZE_FULL;
   EXPECT_EQ(ReadFrameHeader(), -1);
   EXPECT_EQ(ErrorText, "Unexpected EOF test.jpg...\n");
 }
@@ -177,12 +178,12 @@ TEST_F(HeadersTest, QuantTablesInZigzagOrderOneOrTwoPerSegment) {
   for (int k = 0; k < 64; ++k) payload.insert(payload.end(), {static_cast<uint8_t>(k), 0x01});
   OpenSegment(0xDB, payload);
   ASSERT_EQ(ReadQuantTables(), 0) << ErrorText;
-  EXPECT_EQ(decoder.quant_tables[0].factors[0], 1);
-  EXPECT_EQ(decoder.quant_tables[0].factors[1], 2);  // zigzag 1 is natural 1
-  EXPECT_EQ(decoder.quant_tables[0].factors[8], 3);  // zigzag 2 is natural 8
-  EXPECT_EQ(decoder.quant_tables[0].factors[63], 64);
-  EXPECT_EQ(decoder.quant_tables[3].factors[8], 0x0201);
-  EXPECT_EQ(decoder.quant_defined[3], 1);
+  EXPECT_EQ(decoder.frame.quant_tables[0].factors[0], 1);
+  EXPECT_EQ(decoder.frame.quant_tables[0].factors[1], 2);  // zigzag 1 is natural 1
+  EXPECT_EQ(decoder.frame.quant_tables[0].factors[8], 3);  // zigzag 2 is natural 8
+  EXPECT_EQ(decoder.frame.quant_tables[0].factors[63], 64);
+  EXPECT_EQ(decoder.frame.quant_tables[3].factors[8], 0x0201);
+  EXPECT_EQ(decoder.frame.quant_defined[3], 1);
 }
 
 TEST_F(HeadersTest, QuantTableNumberAboveThreeIsRefused) {
@@ -207,9 +208,9 @@ TEST_F(HeadersTest, HuffmanTablesGoToTheirSlotsInOrder) {
   }
   OpenSegment(0xC4, payload);
   ASSERT_EQ(ReadHuffmanTables(), 0) << ErrorText;
-  for (int slot : {0, 4, 1, 5}) EXPECT_EQ(decoder.huffman_defined[slot], 1) << slot;
-  EXPECT_EQ(decoder.huffman_tables[4].symbol_count, 162);
-  EXPECT_EQ(decoder.huffman_tables[1].symbols[0], 0);
+  for (int slot : {0, 4, 1, 5}) EXPECT_EQ(decoder.frame.huffman_defined[slot], 1) << slot;
+  EXPECT_EQ(decoder.frame.huffman_tables[4].symbol_count, 162);
+  EXPECT_EQ(decoder.frame.huffman_tables[1].symbols[0], 0);
 }
 
 TEST_F(HeadersTest, HuffmanTableRefusals) {
@@ -231,16 +232,16 @@ TEST_F(HeadersTest, HuffmanTableRefusals) {
 TEST_F(HeadersTest, RestartInterval) {
   OpenSegment(0xDD, {0x01, 0x2C});
   EXPECT_EQ(ReadRestartInterval(), 0);
-  EXPECT_EQ(decoder.restart_interval, 300);
+  EXPECT_EQ(decoder.frame.restart_interval, 300);
 }
 
 TEST_F(HeadersTest, CommentsAndApplicationSegments) {
   OpenSegment(0xFE, {'K', 'x'});
   EXPECT_EQ(ReadComment(), 0);
-  EXPECT_STREQ(decoder.comment_text, "Kx");
+  EXPECT_STREQ(decoder.frame.comment_text, "Kx");
   OpenSegment(0xFE, {});
   EXPECT_EQ(ReadComment(), 0);
-  EXPECT_STREQ(decoder.comment_text, "");
+  EXPECT_STREQ(decoder.frame.comment_text, "");
   OpenSegment(0xE0, {});
   EXPECT_EQ(SkipAppSegment(), 0);
   EXPECT_EQ(NextMarker(), 0xD9);
@@ -265,8 +266,8 @@ class ScanHeaderTest : public HeadersTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(ReadFrame(16, 16, {{1, 2, 2, 0}, {2, 1, 1, 1}, {3, 1, 1, 1}}), 0);
-    for (int slot = 0; slot < 8; ++slot) decoder.huffman_defined[slot] = 1;
-    for (int table = 0; table < 4; ++table) decoder.quant_defined[table] = 1;
+    for (int slot = 0; slot < 8; ++slot) decoder.frame.huffman_defined[slot] = 1;
+    for (int table = 0; table < 4; ++table) decoder.frame.quant_defined[table] = 1;
   }
   int ReadScan(const Bytes& payload) {
     OpenSegment(0xDA, payload);
@@ -276,20 +277,20 @@ class ScanHeaderTest : public HeadersTest {
 
 TEST_F(ScanHeaderTest, ReadsComponentsAndSelectors) {
   ASSERT_EQ(ReadScan({3, 3, 0x01, 2, 0x10, 1, 0x23, 0, 63, 0}), 0) << ErrorText;
-  EXPECT_EQ(decoder.scan_component_count, 3);
-  EXPECT_EQ(decoder.scan_components[0].frame_index, 2);
-  EXPECT_EQ(decoder.scan_components[0].ac_selector, 1);
-  EXPECT_EQ(decoder.scan_components[1].dc_selector, 1);
-  EXPECT_EQ(decoder.scan_components[2].dc_selector, 2);
-  EXPECT_EQ(decoder.scan_components[2].ac_selector, 3);
+  EXPECT_EQ(decoder.frame.scan_component_count, 3);
+  EXPECT_EQ(decoder.frame.scan_components[0].frame_index, 2);
+  EXPECT_EQ(decoder.frame.scan_components[0].ac_selector, 1);
+  EXPECT_EQ(decoder.frame.scan_components[1].dc_selector, 1);
+  EXPECT_EQ(decoder.frame.scan_components[2].dc_selector, 2);
+  EXPECT_EQ(decoder.frame.scan_components[2].ac_selector, 3);
 }
 
 TEST_F(ScanHeaderTest, AnIdentifierNamedTwiceInTheFrameMeansTheFirst) {
   ASSERT_EQ(ReadFrame(16, 16, {{7, 1, 1, 0}, {7, 1, 1, 1}, {3, 1, 1, 1}}), 0);
-  for (int slot = 0; slot < 8; ++slot) decoder.huffman_defined[slot] = 1;
-  for (int table = 0; table < 4; ++table) decoder.quant_defined[table] = 1;
+  for (int slot = 0; slot < 8; ++slot) decoder.frame.huffman_defined[slot] = 1;
+  for (int table = 0; table < 4; ++table) decoder.frame.quant_defined[table] = 1;
   ASSERT_EQ(ReadScan({1, 7, 0x00, 0, 63, 0}), 0);
-  EXPECT_EQ(decoder.scan_components[0].frame_index, 0);
+  EXPECT_EQ(decoder.frame.scan_components[0].frame_index, 0);
 }
 
 TEST_F(ScanHeaderTest, Refusals) {
@@ -309,11 +310,11 @@ TEST_F(ScanHeaderTest, Refusals) {
 }
 
 TEST_F(ScanHeaderTest, TablesThisFileNeverDefinedAreRefused) {
-  decoder.huffman_defined[5] = 0;
+  decoder.frame.huffman_defined[5] = 0;
   EXPECT_EQ(ReadScan({1, 2, 0x01, 0, 63, 0}), -1);
   EXPECT_EQ(ErrorText, "test.jpg uses a table it doesn't define...\n");
-  decoder.huffman_defined[5] = 1;
-  decoder.quant_defined[1] = 0;
+  decoder.frame.huffman_defined[5] = 1;
+  decoder.frame.quant_defined[1] = 0;
   EXPECT_EQ(ReadScan({1, 2, 0x01, 0, 63, 0}), -1);
   EXPECT_EQ(ErrorText, "test.jpg uses a table it doesn't define...\n");
 }

@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "decoder/fast/huffman_fast.h"
 #include "decoder/headers.h"
 #include "decoder/huffman.h"
-#include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
 #include "tests/support/decode_helpers.h"
 
@@ -25,8 +25,8 @@ class HuffmanTest : public ::testing::Test {
       ASSERT_EQ(NextMarker(), 0xC4);
       ASSERT_EQ(ReadHuffmanTables(), 0) << ErrorText;
     }
-    decoder.bit_mask = 0;
-    decoder.fresh_byte = 1;
+    decoder.scan.bit_mask = 0;
+    decoder.scan.fresh_byte = 1;
   }
 };
 
@@ -36,7 +36,7 @@ DhtTable OneCode() {
 
 TEST_F(HuffmanTest, DerivesTheStandardLuminanceDcTable) {
   Open({{0x00, StandardLuminanceDc()}}, {0x00});
-  const HuffmanTable& table = decoder.huffman_tables[0];
+  const HuffmanTable& table = decoder.frame.huffman_tables[0];
   EXPECT_EQ(table.max_code[1], -1);
   EXPECT_EQ(table.max_code[2], 0);
   EXPECT_EQ(table.max_code[3], 6);
@@ -50,7 +50,7 @@ TEST_F(HuffmanTest, OneCodeOfLengthOneDecodesTheBitZero) {
   Open({{0x00, OneCode()}}, {0x00});
   SelectHuffmanTable(0);
   EXPECT_EQ(DecodeHuffmanSymbol(), 0x42);
-  EXPECT_EQ(decoder.bit_mask, 0x40);
+  EXPECT_EQ(decoder.scan.bit_mask, 0x40);
 }
 
 TEST_F(HuffmanTest, DecodesSixteenBitCodesOfTheStandardAcTable) {
@@ -79,7 +79,7 @@ TEST_F(HuffmanTest, SixteenBitsThatMatchNoCodeGiveZero) {
 TEST_F(HuffmanTest, ReceivesBitsMostSignificantFirst) {
   Open({}, {0xA5, 0x3C});
   EXPECT_EQ(ReceiveBits(0), 0u);
-  EXPECT_EQ(decoder.fresh_byte, 1);  // no bit was needed, no byte entered
+  EXPECT_EQ(decoder.scan.fresh_byte, 1);  // no bit was needed, no byte entered
   EXPECT_EQ(ReceiveBits(3), 0b101u);
   EXPECT_EQ(ReceiveBits(9), 0b001010011u);
   EXPECT_EQ(ReceiveBits(4), 0b1100u);
@@ -219,8 +219,8 @@ TEST_F(HuffmanTest, StuffingSplitByARefill) {
   bytes.push_back(0xFF);
   bytes.insert(bytes.end(), {0x00, 0x81, 0x00});
   OpenTestInput(bytes);
-  decoder.bit_mask = 0;
-  decoder.fresh_byte = 1;
+  decoder.scan.bit_mask = 0;
+  decoder.scan.fresh_byte = 1;
   for (int i = 0; i < 999; ++i) ASSERT_EQ(ReceiveBits(8), 0u);
   EXPECT_EQ(ReceiveBits(8), 0xFFu);
   EXPECT_EQ(ReceiveBits(8), 0x81u);

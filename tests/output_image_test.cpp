@@ -21,16 +21,17 @@ TEST(OutputImage, AutomaticSizeHalvesOnlyPicturesBeyondTheLimits) {
       {5000, 10, SIZE_FULL, 0},  {16, 16, SIZE_HALF, 1},    {16, 16, 0x80, 0},
       {1200, 16, 0x80, 1}};
   for (auto [width, height, mode, half] : cases) {
-    decoder.half_size = mode;
-    decoder.image_width = width, decoder.image_height = height;
-    decoder.blocks_across = static_cast<uint16_t>((width + 7) / 8);
-    decoder.blocks_down = static_cast<uint16_t>((height + 7) / 8);
-    decoder.layout = LAYOUT_Y;
-    decoder.grey_output = 1;
+    decoder.image.half_size = mode;
+    decoder.frame.image_width = width, decoder.frame.image_height = height;
+    decoder.frame.blocks_across = static_cast<uint16_t>((width + 7) / 8);
+    decoder.frame.blocks_down = static_cast<uint16_t>((height + 7) / 8);
+    decoder.frame.layout = LAYOUT_Y;
+    decoder.frame.grey_output = 1;
     ASSERT_EQ(CreateOutputImage(), 0);
-    Image image(decoder.image_handle);
-    decoder.image_handle = nullptr;
-    EXPECT_EQ(decoder.half_size != 0, half != 0) << width << "x" << height << " " << int{mode};
+    Image image(decoder.image.image_handle);
+    decoder.image.image_handle = nullptr;
+    EXPECT_EQ(decoder.image.half_size != 0, half != 0)
+        << width << "x" << height << " " << int{mode};
     EXPECT_EQ(image.width(), half ? (width + 1) / 2 : width);
   }
 }
@@ -58,12 +59,12 @@ TEST(OutputImage, GeometryAndHeader) {
     ASSERT_TRUE(image.ok());
     int width = c.half ? (c.width + 1) / 2 : c.width,
         height = c.half ? (c.height + 1) / 2 : c.height;
-    EXPECT_EQ(decoder.row_stride, c.stride);
-    EXPECT_EQ(decoder.out_y, c.out_y);
-    EXPECT_EQ(decoder.out_x, 0);
-    EXPECT_EQ(decoder.padded_width, c.padded_width);
-    EXPECT_EQ(decoder.output_width, width);
-    EXPECT_EQ(decoder.output_height, height);
+    EXPECT_EQ(decoder.image.row_stride, c.stride);
+    EXPECT_EQ(decoder.scan.out_y, c.out_y);
+    EXPECT_EQ(decoder.scan.out_x, 0);
+    EXPECT_EQ(decoder.image.padded_width, c.padded_width);
+    EXPECT_EQ(decoder.image.output_width, width);
+    EXPECT_EQ(decoder.image.output_height, height);
     const BITMAPINFOHEADER h = Header(image);
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, width);
@@ -82,16 +83,16 @@ TEST(OutputImage, GeometryAndHeader) {
 TEST(OutputImage, ThePictureTooLargeForSixteenBitsIsOutOfMemory) {
   for (auto [width, height] :
        {std::pair<uint16_t, uint16_t>{32768, 16}, {16, 40000}, {65535, 65535}}) {
-    decoder.half_size = SIZE_FULL;
-    decoder.image_width = width, decoder.image_height = height;
-    decoder.blocks_across = static_cast<uint16_t>((width + 7) / 8);
-    decoder.blocks_down = static_cast<uint16_t>((height + 7) / 8);
-    decoder.layout = LAYOUT_Y;
-    decoder.grey_output = 1;
+    decoder.image.half_size = SIZE_FULL;
+    decoder.frame.image_width = width, decoder.frame.image_height = height;
+    decoder.frame.blocks_across = static_cast<uint16_t>((width + 7) / 8);
+    decoder.frame.blocks_down = static_cast<uint16_t>((height + 7) / 8);
+    decoder.frame.layout = LAYOUT_Y;
+    decoder.frame.grey_output = 1;
     ErrorText.clear();
     EXPECT_EQ(CreateOutputImage(), -1);
     EXPECT_EQ(ErrorText, "out of memory...\n");
-    EXPECT_EQ(decoder.image_handle, nullptr);
+    EXPECT_EQ(decoder.image.image_handle, nullptr);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "decoder/multiply_arithmetic.h"
+#include "decoder/simd/multiply_arithmetic.h"
+#include "decoder/simd/transform_simd.h"
 #include "decoder/transform_reference.h"
-#include "decoder/transform_simd.h"
 
 namespace {
 

@@ -88,10 +88,10 @@ std::vector<McuBlocks> WritePicture(const WriterCase& w, uint16_t width, uint16_
   McuWriter* writer = SelectMcuWriter(w.layout, w.half);
   std::vector<McuBlocks> mcus;
   uint32_t seed = 2024;
-  while (!decoder.picture_done) {
+  while (!decoder.scan.picture_done) {
     mcus.push_back(RandomMcu(&seed));
     McuBlocks working = mcus.back();
-    writer(nullptr, decoder.image_bits, working.data());
+    writer(nullptr, decoder.image.image_bits, working.data());
   }
   return mcus;
 }
@@ -109,7 +109,7 @@ TEST_P(WriterRuleTest, EveryPixelFollowsThePictureRule) {
       std::vector<McuBlocks> mcus = WritePicture(w, width, height, grey, &image);
       int out_width = w.half ? (width + 1) / 2 : width,
           out_height = w.half ? (height + 1) / 2 : height;
-      int across = decoder.padded_width / w.mcu_width;
+      int across = decoder.image.padded_width / w.mcu_width;
       ASSERT_EQ(image.width(), out_width);
       for (int row = 0; row < out_height; ++row) {
         for (int col = 0; col < out_width; ++col) {
@@ -151,15 +151,15 @@ TEST_P(McuGridTest, StepsTheGridAndReportsProgressBetweenRows) {
   RecordedProgress().clear();
   McuBlocks blocks{};
   int calls = 0;
-  while (!decoder.picture_done && calls < 10000) {
-    writer(nullptr, decoder.image_bits, blocks.data());
+  while (!decoder.scan.picture_done && calls < 10000) {
+    writer(nullptr, decoder.image.image_bits, blocks.data());
     ++calls;
   }
   EXPECT_EQ(calls, c.mcus);
   std::vector<int> remaining;
   for (const ProgressCall& call : RecordedProgress()) {
     remaining.push_back(call.remaining);
-    EXPECT_EQ(call.total, decoder.image_height);
+    EXPECT_EQ(call.total, decoder.frame.image_height);
   }
   EXPECT_EQ(remaining, c.progress);
 }
@@ -190,12 +190,13 @@ std::vector<std::pair<int, int>> StoredBy(uint16_t width, uint16_t height, uint8
   std::vector<uint8_t> untouched;
   McuWriter* writer = SelectMcuWriter(layout, half);
   McuBlocks blocks{};
-  for (int i = 0; i < calls_before; ++i) writer(nullptr, decoder.image_bits, blocks.data());
+  for (int i = 0; i < calls_before; ++i) writer(nullptr, decoder.image.image_bits, blocks.data());
   int out_width = half ? (width + 1) / 2 : width, out_height = half ? (height + 1) / 2 : height;
   for (int r = 0; r < out_height; ++r) {
-    for (int x = 0; x < out_width; ++x) decoder.image_bits[r * decoder.row_stride + x] = 0xEE;
+    for (int x = 0; x < out_width; ++x)
+      decoder.image.image_bits[r * decoder.image.row_stride + x] = 0xEE;
   }
-  writer(nullptr, decoder.image_bits, blocks.data());
+  writer(nullptr, decoder.image.image_bits, blocks.data());
   std::vector<std::pair<int, int>> stored;
   for (int row = 0; row < out_height; ++row) {
     for (int col = 0; col < out_width; ++col) {
@@ -241,7 +242,7 @@ TEST(Clipping, BlocksOnTheRightAndBottomEdges) {
 TEST(Clipping, AWriterCalledAfterTheLastRowStoresNothing) {
   Image image;
   EXPECT_TRUE(StoredBy(16, 16, LAYOUT_411, false, 1, &image).empty());
-  EXPECT_EQ(decoder.picture_done, 1);
+  EXPECT_EQ(decoder.scan.picture_done, 1);
 }
 
 TEST(GreyPath, ChromaDoesNotReachTheGreyPixels) {
@@ -253,9 +254,9 @@ TEST(GreyPath, ChromaDoesNotReachTheGreyPixels) {
     for (int i = 64 * luma; i < 64 * (luma + 2); ++i)
       other[i] = static_cast<int16_t>(i * 7 % 300 - 150);
     Image a = StartPicture(16, 16, layout, false, true);
-    SelectMcuWriter(layout, false)(nullptr, decoder.image_bits, blocks.data());
+    SelectMcuWriter(layout, false)(nullptr, decoder.image.image_bits, blocks.data());
     Image b = StartPicture(16, 16, layout, false, true);
-    SelectMcuWriter(layout, false)(nullptr, decoder.image_bits, other.data());
+    SelectMcuWriter(layout, false)(nullptr, decoder.image.image_bits, other.data());
     EXPECT_EQ(a.Block(), b.Block()) << int{layout};
   }
 }
@@ -277,9 +278,9 @@ TEST(Colour411, OneChromaSampleColoursATwoByTwoPatch) {
   McuBlocks changed = blocks;
   changed[4 * 64 + 8 * 3 + 5] = 100;  // Cb row 3, column 5: picture rows 6-7, columns 10-11
   Image a = StartPicture(16, 16, LAYOUT_411, false, false);
-  SelectMcuWriter(LAYOUT_411, false)(nullptr, decoder.image_bits, blocks.data());
+  SelectMcuWriter(LAYOUT_411, false)(nullptr, decoder.image.image_bits, blocks.data());
   Image b = StartPicture(16, 16, LAYOUT_411, false, false);
-  SelectMcuWriter(LAYOUT_411, false)(nullptr, decoder.image_bits, changed.data());
+  SelectMcuWriter(LAYOUT_411, false)(nullptr, decoder.image.image_bits, changed.data());
   std::vector<std::pair<int, int>> differ;
   for (int row = 0; row < 16; ++row) {
     for (int col = 0; col < 16; ++col) {

@@ -149,9 +149,8 @@ bool AutomaticallyHalf(const Decode& decode) {
 
 void ChooseSize(Decode* decode) {
   jpeg_decompress_struct& library = decode->library;
-  // Any size mode with the top bit set asks for the automatic choice.
-  bool automatic = (decode->size_mode & 0x80) != 0;
-  bool half = automatic ? AutomaticallyHalf(*decode) : decode->size_mode != 0;
+  bool half =
+      IsAutomaticSize(decode->size_mode) ? AutomaticallyHalf(*decode) : decode->size_mode != 0;
   library.scale_num = 1;
   library.scale_denom = half ? 2 : 1;
   jpeg_calc_output_dimensions(&library);

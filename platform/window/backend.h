@@ -37,7 +37,6 @@ void BackendSurfaceChanged(HWND window, const RECT& rect);
 int BackendSystemMetric(int index);
 RECT BackendWorkArea();
 DWORD BackendSysColor(int index);
-UINT BackendWheelScrollLines();
 
 // A timer was set (every `milliseconds`) or killed (0): have TimerElapsed called when it is due.
 void BackendTimerChanged(HWND window, UINT id, UINT milliseconds);

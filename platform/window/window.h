@@ -176,8 +176,6 @@ int GetSystemMetrics(int index);
 BOOL GetWorkArea(RECT* area);
 // A system colour as 0xRRGGBB.
 DWORD GetSysColor(int index);
-// Lines that one notch of the mouse wheel scrolls.
-UINT WheelScrollLines();
 
 // Timers: every `milliseconds` the window is sent WM_TIMER with the timer's id through the queue,
 // never more than one of them waiting there. Setting a timer again restarts it with the new

@@ -250,9 +250,6 @@ BOOL GetWorkArea(RECT* area) {
 DWORD GetSysColor(int index) {
   return BackendSysColor(index);
 }
-UINT WheelScrollLines() {
-  return BackendWheelScrollLines();
-}
 
 void ResetWindowSystem() {
   for (const Timer& timer : window_system.timers) BackendTimerChanged(timer.window, timer.id, 0);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/photo.h"
-#include "decoder/huffman_fast.h"
+#include "decoder/fast/huffman_fast.h"
 #include "tests/support/decode_helpers.h"
 #include "tests/support/pictures.h"
 
@@ -72,9 +72,9 @@ std::string Outcome(const Image& image) {
 // The outcome and where the decoder stood when it ended: the output position of the writers and
 // the input cursor within its buffer.
 std::string OutcomeAndPoint(const Image& image) {
-  const InputBuffer& in = decoder.input_buffer;
+  const InputBuffer& in = decoder.scan.input_buffer;
   std::ostringstream text;
-  text << Outcome(image) << " at " << decoder.out_x << "," << decoder.out_y << " cursor "
+  text << Outcome(image) << " at " << decoder.scan.out_x << "," << decoder.scan.out_y << " cursor "
        << (in.cursor - in.start) << (in.at_eof ? " eof" : "");
   return text.str();
 }
@@ -82,7 +82,7 @@ std::string OutcomeAndPoint(const Image& image) {
 // Decodes the bytes under a fixed name, with the writers' position cleared first so that
 // nothing of an earlier decode shows in the record.
 Image DecodeNamed(const Bytes& bytes, const std::string& name, const Mode& mode) {
-  decoder.out_x = decoder.out_y = -99999;
+  decoder.scan.out_x = decoder.scan.out_y = -99999;
   ErrorText.clear();
   return DecodeBytes(bytes, mode.grey_only, mode.size_mode, name.c_str());
 }

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "decoder/input_buffer.h"
-#include "decoder/marker_codes.h"
+#include "decoder/parallel/marker_search.h"
 #include "tests/support/decode_helpers.h"
 
 namespace {

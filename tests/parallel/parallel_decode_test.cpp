@@ -39,7 +39,7 @@ Bytes Photo(int width, int height, const std::string& options) {
 // What a decode gives, as the exactness records have it: the image block or the message, and
 // where the writers and the input cursor stood afterwards.
 std::string Outcome(const Bytes& bytes, uint8_t grey_only, uint8_t size_mode) {
-  decoder.out_x = decoder.out_y = -99999;
+  decoder.scan.out_x = decoder.scan.out_y = -99999;
   ErrorText.clear();
   Image image = DecodeBytes(bytes, grey_only, size_mode);
   std::ostringstream text;
@@ -48,9 +48,9 @@ std::string Outcome(const Bytes& bytes, uint8_t grey_only, uint8_t size_mode) {
   } else {
     text << "refused " << ErrorText;
   }
-  const InputBuffer& in = decoder.input_buffer;
-  text << " at " << decoder.out_x << "," << decoder.out_y << " cursor " << (in.cursor - in.start)
-       << (in.at_eof ? " eof" : "");
+  const InputBuffer& in = decoder.scan.input_buffer;
+  text << " at " << decoder.scan.out_x << "," << decoder.scan.out_y << " cursor "
+       << (in.cursor - in.start) << (in.at_eof ? " eof" : "");
   return text.str();
 }
 

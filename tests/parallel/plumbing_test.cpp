@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "decoder/decode_threads.h"
-#include "decoder/row_progress.h"
-#include "decoder/source_buffer.h"
-#include "decoder/worker_pool.h"
+#include "decoder/parallel/row_progress.h"
+#include "decoder/parallel/source_buffer.h"
+#include "decoder/parallel/worker_pool.h"
 #include "platform/core/file.h"
 #include "tests/support/recorded_progress.h"
 #include "tests/support/scratch_files.h"

@@ -123,8 +123,8 @@ TEST(Limits, EachFrameIsRefusedWithAMessageOrDecoded) {
     EXPECT_EQ(outcome.fault, "") << limit.what;
     std::string ended = outcome.message;
     if (outcome.picture) {
-      ended = "picture " + std::to_string(decoder.image_width) + "x" +
-              std::to_string(decoder.image_height);
+      ended = "picture " + std::to_string(decoder.frame.image_width) + "x" +
+              std::to_string(decoder.frame.image_height);
     }
     EXPECT_EQ(ended, limit.outcome) << limit.what;
     // Beyond the picture, which is freed, the decoder keeps only its small working blocks.

@@ -119,15 +119,15 @@ void OpenTestInput(const Bytes& bytes) {
   CloseTestInput();
   TestInputBytes() = bytes;
   RegisterMemoryFile("test.jpg", TestInputBytes().data(), TestInputBytes().size());
-  decoder.path = "test.jpg";
-  decoder.input_file = OpenInputFile("test.jpg");
+  decoder.call.path = "test.jpg";
+  decoder.call.input_file = OpenInputFile("test.jpg");
   ErrorFlag = 0;
   ErrorText.clear();
   OpenInputBuffer();
 }
 
 void CloseTestInput() {
-  if (decoder.input_file != nullptr) CloseInputFile(decoder.input_file);
-  decoder.input_file = nullptr;
+  if (decoder.call.input_file != nullptr) CloseInputFile(decoder.call.input_file);
+  decoder.call.input_file = nullptr;
   ForgetMemoryFile("test.jpg");
 }

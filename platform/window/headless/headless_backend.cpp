@@ -234,9 +234,6 @@ int BackendSystemMetric(int index) {
 DWORD BackendSysColor(int index) {
   return index >= 0 && index < COLOR_COUNT ? state.colours[index] : 0;
 }
-UINT BackendWheelScrollLines() {
-  return 3;
-}
 
 void BackendProcessPending() {}
 

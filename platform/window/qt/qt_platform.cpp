@@ -157,10 +157,6 @@ DWORD BackendSysColor(int index) {
   return 0;
 }
 
-UINT BackendWheelScrollLines() {
-  return std::max(QApplication::wheelScrollLines(), 1);
-}
-
 void BackendTimerChanged(HWND window, UINT id, UINT milliseconds) {
   // Each timer of the window layer is a repeating QTimer, made when it is first set.
   static std::map<std::pair<HWND, UINT>, QTimer*> timers;

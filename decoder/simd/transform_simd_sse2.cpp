@@ -1,9 +1,9 @@
 // The SIMD transforms for baseline x86-64 (SSE2), and the choice between the variants.
-#include "decoder/cpu_features.h"
-#include "decoder/transform_simd.h"
+#include "decoder/simd/cpu_features.h"
+#include "decoder/simd/transform_simd.h"
 
 #define KESTRIX_SIMD_NAMESPACE simd_sse2
-#include "decoder/transform_simd.inc"
+#include "decoder/simd/transform_simd.inc"
 
 void InverseTransform8x8Sse2(int16_t* block) {
   simd_sse2::Transform8x8(block);

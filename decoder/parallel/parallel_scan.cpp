@@ -1,13 +1,13 @@
-#include "decoder/parallel_scan.h"
+#include "decoder/parallel/parallel_scan.h"
 
 #include <new>
 
 #include "decoder/decode_threads.h"
 #include "decoder/decoder_state.h"
+#include "decoder/fast/huffman_fast.h"
 #include "decoder/huffman.h"
-#include "decoder/huffman_fast.h"
 #include "decoder/input_buffer.h"
-#include "decoder/parallel_decode.h"
+#include "decoder/parallel/parallel_decode.h"
 #include "decoder/scan.h"
 #include "output/writers.h"
 #include "platform/core/memory.h"
@@ -35,19 +35,19 @@ uint32_t McuRows(int start_y, int height) {
 // The blocks of one MCU of the scan, as the scan lists them.
 int ScanBlocks() {
   int blocks = 0;
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    blocks += decoder.components[decoder.scan_components[s].frame_index].block_count;
+  for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
+    blocks += decoder.frame.components[decoder.frame.scan_components[s].frame_index].block_count;
   }
   return blocks;
 }
 
 McuGrid GridOfPicture() {
   McuGrid grid;
-  grid.mcu_width = McuWidth(decoder.layout, decoder.half_size != 0);
-  grid.mcu_height = McuHeight(decoder.layout, decoder.half_size != 0);
+  grid.mcu_width = McuWidth(decoder.frame.layout, decoder.image.half_size != 0);
+  grid.mcu_height = McuHeight(decoder.frame.layout, decoder.image.half_size != 0);
   grid.mcus_per_row =
-      static_cast<uint32_t>((decoder.padded_width + grid.mcu_width - 1) / grid.mcu_width);
-  grid.start_y = decoder.out_y;
+      static_cast<uint32_t>((decoder.image.padded_width + grid.mcu_width - 1) / grid.mcu_width);
+  grid.start_y = decoder.scan.out_y;
   grid.rows = McuRows(grid.start_y, grid.mcu_height);
   return grid;
 }
@@ -56,10 +56,10 @@ McuGrid GridOfPicture() {
 // first MCU at the picture's top left, its MCUs exactly the picture's grid, every block of the
 // MCU from the scan (so that no MCU depends on the one before), the fast reader in use.
 bool ScanSuitsWorkers(const McuGrid& grid) {
-  return FastHuffmanInUse() && decoder.picture_done == 0 && decoder.image_bits != nullptr &&
-         decoder.out_x == 0 && ScanBlocks() == decoder.blocks_per_mcu &&
-         ScanBlocks() <= MAX_PLANNED_BLOCKS &&
-         uint64_t{grid.mcus_per_row} * grid.rows == decoder.mcu_count;
+  return FastHuffmanInUse() && decoder.scan.picture_done == 0 &&
+         decoder.image.image_bits != nullptr && decoder.scan.out_x == 0 &&
+         ScanBlocks() == decoder.frame.blocks_per_mcu && ScanBlocks() <= MAX_PLANNED_BLOCKS &&
+         uint64_t{grid.mcus_per_row} * grid.rows == decoder.frame.mcu_count;
 }
 
 void FreeBlock(HLOCAL* block) {
@@ -100,7 +100,7 @@ ParallelDecode* MakeParallel(ParallelMemory* memory, int workers, size_t buffer_
     }
     parallel->worker[i] = new (LocalLock(memory->workers[i])) SegmentWorker();
     parallel->workers = i + 1;
-    StartSegmentWorker(parallel->worker[i], decoder.input_file,
+    StartSegmentWorker(parallel->worker[i], decoder.call.input_file,
                        static_cast<uint8_t*>(LocalLock(memory->buffers[i])), buffer_bytes);
   }
   return parallel;
@@ -139,15 +139,16 @@ int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& poin
     // That byte is the data byte of a stuffed pair when the file holds FF 00 there: the reader
     // has written 0xFF over the 00.
     uint8_t pair[2] = {0, 0};
-    if ((last >> 3) > 0 && ReadInputFileAt(decoder.input_file, (last >> 3) - 1, pair, 2) == 2 &&
+    if ((last >> 3) > 0 &&
+        ReadInputFileAt(decoder.call.input_file, (last >> 3) - 1, pair, 2) == 2 &&
         pair[0] == 0xFF && pair[1] == 0x00) {
-      *decoder.input_buffer.cursor = 0xFF;
+      *decoder.scan.input_buffer.cursor = 0xFF;
     }
     PlaceBitReaderAfter(static_cast<unsigned>(last & 7));
   }
-  for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.dc_predictor[c] = point.at.dc_predictor[c];
-  McuPlace(parallel, point.mcu, &decoder.out_x, &decoder.out_y);
-  decoder.picture_done = point.mcu >= decoder.mcu_count ? 1 : 0;
+  for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.scan.dc_predictor[c] = point.at.dc_predictor[c];
+  McuPlace(parallel, point.mcu, &decoder.scan.out_x, &decoder.scan.out_y);
+  decoder.scan.picture_done = point.mcu >= decoder.frame.mcu_count ? 1 : 0;
   return 0;
 }
 
@@ -155,8 +156,8 @@ int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& poin
 // Returns the point where the sequential decoder takes over, or the scan's end.
 ScanPoint RunParallel(ParallelDecode* parallel) {
   const McuGrid& grid = parallel->grid;
-  RowReport report = StartRowReport(decoder.progress_window, grid.start_y, grid.mcu_height,
-                                    decoder.image_height, grid.mcus_per_row, grid.rows);
+  RowReport report = StartRowReport(decoder.call.progress_window, grid.start_y, grid.mcu_height,
+                                    decoder.frame.image_height, grid.mcus_per_row, grid.rows);
   while (WaitForWorkers(parallel->pool, SERVE_INTERVAL)) {
     ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
     // Asked to stop: no worker goes on beyond the scan's first MCU.
@@ -187,7 +188,7 @@ void StopAt(ParallelDecode* parallel, const ScanPoint& point) {
 
 RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
                       uint32_t first, uint32_t count, bool fresh, SegmentPoint* start) {
-  uint8_t* image_bits = decoder.image_bits;
+  uint8_t* image_bits = decoder.image.image_bits;
   const uint32_t done_before = item->done.load(std::memory_order_relaxed);
   uint32_t decoded = 0;
   // The writers' place of the MCU, stepped as they step it.
@@ -225,8 +226,8 @@ bool DecodeScanInParallel(int* result) {
     if (forced == 0) return false;
     workers = 2;
   }
-  uint64_t data_start = InputOffset(decoder.input_buffer.cursor);
-  uint64_t file_size = InputFileSize(decoder.input_file);
+  uint64_t data_start = InputOffset(decoder.scan.input_buffer.cursor);
+  uint64_t file_size = InputFileSize(decoder.call.input_file);
   uint64_t data_bytes = file_size > data_start ? file_size - data_start : 0;
   if (data_bytes == 0 || (forced == 0 && data_bytes < PARALLEL_MIN_BYTES)) return false;
   McuGrid grid = GridOfPicture();
@@ -243,15 +244,15 @@ bool DecodeScanInParallel(int* result) {
   if (parallel == nullptr) return false;  // the sequential decoder needs less
   parallel->data_start = data_start;
   parallel->file_size = file_size;
-  parallel->mcu_count = decoder.mcu_count;
-  parallel->restart_interval = decoder.restart_interval;
+  parallel->mcu_count = decoder.frame.mcu_count;
+  parallel->restart_interval = decoder.frame.restart_interval;
   parallel->grid = grid;
   parallel->segments = segments;
   parallel->segment_bytes = (data_bytes + segments - 1) / static_cast<uint64_t>(segments);
   // Should the split never reach the scan's end, the sequential decoder starts it afresh.
   parallel->end = ScanPoint{0, true, SegmentPoint{data_start * 8, {0, 0, 0, 0}}};
-  bool split =
-      decoder.restart_interval != 0 ? StartRestartSplit(parallel) : StartResyncSplit(parallel);
+  bool split = decoder.frame.restart_interval != 0 ? StartRestartSplit(parallel)
+                                                   : StartResyncSplit(parallel);
   if (!split) {
     FreeParallel(&memory, parallel);
     return false;
@@ -261,20 +262,20 @@ bool DecodeScanInParallel(int* result) {
                              [parallel](int index) { RunWorker(parallel, index); });
   if (started == 0) {
     JoinWorkers(parallel->pool);
-    (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
+    (decoder.frame.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
     FreeParallel(&memory, parallel);
     return false;
   }
   ScanPoint point = RunParallel(parallel);
   if (DecodeStopRequested()) {
-    (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
+    (decoder.frame.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
     FreeParallel(&memory, parallel);
     ReportStopped();
     *result = -1;
     return true;
   }
   int placed = PlaceSequentialDecoder(*parallel, point);
-  (decoder.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
+  (decoder.frame.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
   FreeParallel(&memory, parallel);
   if (placed != 0) {
     ReportUnexpectedEof();  // the file no longer holds what the workers read

@@ -12,11 +12,11 @@
 
 #include <emmintrin.h>
 
-#include "decoder/bit_window.h"
 #include "decoder/block.h"
 #include "decoder/decoder_state.h"
-#include "decoder/huffman_lookup.h"
-#include "decoder/mcu_plan.h"
+#include "decoder/fast/bit_window.h"
+#include "decoder/fast/huffman_lookup.h"
+#include "decoder/fast/mcu_plan.h"
 
 // One symbol of `slot` and the bits that follow it, for an entry without the value or without
 // enough bits in the window: `size_mask` picks the bit count out of the symbol (all of it for
@@ -140,7 +140,8 @@ struct Reconstruction {
 };
 
 inline void Reconstruct(Reconstruction& r, const BlockPlan& p, bool any_ac) {
-  const QuantTable& q = decoder.quant_tables[decoder.components[p.frame_index].quant_selector];
+  const QuantTable& q =
+      decoder.frame.quant_tables[decoder.frame.components[p.frame_index].quant_selector];
   if (!p.half_size || !any_ac) {
     ReconstructBlock(p.block, q, any_ac, p.half_size != 0);
     return;

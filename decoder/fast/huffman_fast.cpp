@@ -1,9 +1,9 @@
-#include "decoder/huffman_fast.h"
+#include "decoder/fast/huffman_fast.h"
 
 #include <bit>
 #include <cstring>
 
-#include "decoder/fast_blocks.h"
+#include "decoder/fast/fast_blocks.h"
 #include "decoder/huffman.h"
 
 static_assert(INPUT_BUFFER_SLACK >= BIT_WINDOW_SLACK,
@@ -24,14 +24,14 @@ PlainData plain;
 
 // The window of the bit-by-bit reader's present state.
 BitWindow OpenWindow() {
-  const InputBuffer& in = decoder.input_buffer;
+  const InputBuffer& in = decoder.scan.input_buffer;
   uint64_t cursor = static_cast<uint64_t>(in.cursor - in.start);
   uint64_t position;         // the next bit's number
   const uint8_t* first_new;  // the first byte that the reader has not entered yet
-  if (decoder.bit_mask != 0) {
-    position = cursor * 8 + static_cast<uint64_t>(std::countl_zero(decoder.bit_mask));
+  if (decoder.scan.bit_mask != 0) {
+    position = cursor * 8 + static_cast<uint64_t>(std::countl_zero(decoder.scan.bit_mask));
     first_new = in.cursor + 1;
-  } else if (decoder.fresh_byte) {
+  } else if (decoder.scan.fresh_byte) {
     position = cursor * 8;
     first_new = in.cursor;
   } else {
@@ -57,7 +57,7 @@ BitWindow OpenWindow() {
 // Puts the bit-by-bit reader where the window stands, when it has taken bits.
 void CloseWindow(const BitWindow& w, uint64_t opened_at) {
   uint64_t position = CloseBitWindow(&w);
-  InputBuffer& in = decoder.input_buffer;
+  InputBuffer& in = decoder.scan.input_buffer;
   // The plain data behind the last stuffed pair that the window passed.
   if (w.stuffed != nullptr) plain = {w.stuffed + 1, w.limit, in.refills};
   if (position == opened_at) return;
@@ -92,8 +92,8 @@ struct BitByBitUnit {
 void OpenFastReader(FastReader* reader) {
   reader->window = OpenWindow();
   reader->opened_at = BitWindowPosition(&reader->window);
-  std::memcpy(reader->dc_predictor, decoder.dc_predictor, sizeof reader->dc_predictor);
-  PlanMcu(&reader->plan, decoder.block_buffer, reader->scratch);
+  std::memcpy(reader->dc_predictor, decoder.scan.dc_predictor, sizeof reader->dc_predictor);
+  PlanMcu(&reader->plan, decoder.scan.block_buffer, reader->scratch);
 }
 
 void DecodeMcuFast(FastReader* reader) {
@@ -104,12 +104,12 @@ void DecodeMcuFast(FastReader* reader) {
   DecodeMcuBlocks(&w, slow, reader->plan, reader->dc_predictor);
   reader->window = w;
   reader->opened_at = opened_at;
-  decoder.current_block = decoder.block_buffer + 64 * reader->plan.blocks;
+  decoder.scan.current_block = decoder.scan.block_buffer + 64 * reader->plan.blocks;
 }
 
 void CloseFastReader(FastReader* reader) {
   CloseWindow(reader->window, reader->opened_at);
-  std::memcpy(decoder.dc_predictor, reader->dc_predictor, sizeof decoder.dc_predictor);
+  std::memcpy(decoder.scan.dc_predictor, reader->dc_predictor, sizeof decoder.scan.dc_predictor);
 }
 
 void UseFastHuffman(bool use) {

@@ -1,15 +1,15 @@
-#include "decoder/segment_decode.h"
+#include "decoder/parallel/segment_decode.h"
 
 #include <cstring>
 
-#include "decoder/huffman_lookup.h"
+#include "decoder/fast/huffman_lookup.h"
 
 void StartSegmentWorker(SegmentWorker* worker, const InputFile* file, uint8_t* buffer,
                         size_t capacity) {
   worker->source = MakeSourceBuffer(file, buffer, capacity);
   PlanMcu(&worker->plan, worker->blocks, worker->scratch);
   PlanMcuWithoutStores(&worker->skim_plan, worker->scratch);
-  worker->store = SelectMcuStore(decoder.layout, decoder.half_size != 0);
+  worker->store = SelectMcuStore(decoder.frame.layout, decoder.image.half_size != 0);
 }
 
 void HoldSegmentBytes(SegmentWorker* worker, uint64_t bit, size_t ahead) {

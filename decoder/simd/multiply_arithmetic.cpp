@@ -1,4 +1,4 @@
-#include "decoder/multiply_arithmetic.h"
+#include "decoder/simd/multiply_arithmetic.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "decoder/cpu_features.h"
+#include "decoder/simd/cpu_features.h"
 
 #include <cstdlib>
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "decoder/row_progress.h"
-#include "decoder/segment_decode.h"
-#include "decoder/worker_pool.h"
+#include "decoder/parallel/row_progress.h"
+#include "decoder/parallel/segment_decode.h"
+#include "decoder/parallel/worker_pool.h"
 #include "platform/core/types.h"
 
 // Bytes of a worker's buffer of the file.

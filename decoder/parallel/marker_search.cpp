@@ -1,4 +1,4 @@
-#include "decoder/marker_codes.h"
+#include "decoder/parallel/marker_search.h"
 
 #include <cstring>
 

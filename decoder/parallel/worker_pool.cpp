@@ -1,4 +1,4 @@
-#include "decoder/worker_pool.h"
+#include "decoder/parallel/worker_pool.h"
 
 #include <system_error>
 

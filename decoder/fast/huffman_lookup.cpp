@@ -1,4 +1,4 @@
-#include "decoder/huffman_lookup.h"
+#include "decoder/fast/huffman_lookup.h"
 
 #include "decoder/block.h"
 #include "decoder/huffman.h"
@@ -73,7 +73,7 @@ void MarkHuffmanLookupStale(int slot) {
 void UpdateHuffmanLookup(int slot) {
   if (!lookup_stale[slot]) return;
   lookup_stale[slot] = false;
-  const HuffmanTable& table = decoder.huffman_tables[slot];
+  const HuffmanTable& table = decoder.frame.huffman_tables[slot];
   const bool dc = slot < 4;
   LookupEntry* entries = huffman_lookups[slot];
   int shortest = 1;
@@ -87,7 +87,7 @@ void UpdateHuffmanLookup(int slot) {
 }
 
 void LookUpCodeFrom(int slot, uint64_t bits, int first, int* length, int* symbol) {
-  if (!FindCode(decoder.huffman_tables[slot], bits, first, 16, length, symbol)) {
+  if (!FindCode(decoder.frame.huffman_tables[slot], bits, first, 16, length, symbol)) {
     *length = 16;
     *symbol = 0;
   }

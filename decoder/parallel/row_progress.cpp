@@ -1,4 +1,4 @@
-#include "decoder/row_progress.h"
+#include "decoder/parallel/row_progress.h"
 
 #include "platform/core/progress.h"
 

@@ -20,7 +20,7 @@
 // A listing never waits; a counting waits only for listings; a decoding only for countings.
 #include <new>
 
-#include "decoder/parallel_decode.h"
+#include "decoder/parallel/parallel_decode.h"
 #include "platform/core/memory.h"
 
 namespace {

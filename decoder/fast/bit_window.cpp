@@ -1,4 +1,4 @@
-#include "decoder/bit_window.h"
+#include "decoder/fast/bit_window.h"
 
 namespace {
 

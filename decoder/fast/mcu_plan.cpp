@@ -1,4 +1,4 @@
-#include "decoder/mcu_plan.h"
+#include "decoder/fast/mcu_plan.h"
 
 #include "decoder/decoder_state.h"
 #include "decoder/zigzag.h"
@@ -27,11 +27,11 @@ constexpr ZigzagMap NO_PLACES = MakeZigzagMap(Stored::NONE);
 // The plan with the first `read` blocks of the MCU stored at `blocks`, the others dropped into
 // `scratch`.
 void PlanBlocks(McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
-  bool half = decoder.half_size != 0;
+  bool half = decoder.image.half_size != 0;
   int n = 0;
-  for (int s = 0; s < decoder.scan_component_count; ++s) {
-    const ScanComponent& scan = decoder.scan_components[s];
-    const ComponentInfo& component = decoder.components[scan.frame_index];
+  for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
+    const ScanComponent& scan = decoder.frame.scan_components[s];
+    const ComponentInfo& component = decoder.frame.components[scan.frame_index];
     for (int b = 0; b < component.block_count && n < MAX_PLANNED_BLOCKS; ++b, ++n) {
       BlockPlan& p = plan->block[n];
       p.frame_index = scan.frame_index;
@@ -61,7 +61,8 @@ void PlanBlocks(McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
 void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
   // The grey writers read only the luma blocks.
   PlanBlocks(plan, blocks, scratch,
-             decoder.grey_output ? LumaBlockCount(decoder.layout) : decoder.blocks_per_mcu);
+             decoder.frame.grey_output ? LumaBlockCount(decoder.frame.layout)
+                                       : decoder.frame.blocks_per_mcu);
 }
 
 void PlanMcuWithoutStores(McuPlan* plan, int16_t* scratch) {

@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
-#include "decoder/bit_window.h"
 #include "decoder/decoder_state.h"
-#include "decoder/fast_blocks.h"
-#include "decoder/mcu_plan.h"
-#include "decoder/source_buffer.h"
+#include "decoder/fast/bit_window.h"
+#include "decoder/fast/fast_blocks.h"
+#include "decoder/fast/mcu_plan.h"
+#include "decoder/parallel/source_buffer.h"
 #include "output/writers.h"
 
 static_assert(SOURCE_SLACK >= BIT_WINDOW_SLACK, "a window over a worker's buffer reads behind it");

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "decoder/bit_window.h"
 #include "decoder/decoder_state.h"
-#include "decoder/mcu_plan.h"
+#include "decoder/fast/bit_window.h"
+#include "decoder/fast/mcu_plan.h"
 
 struct FastReader {
   BitWindow window;

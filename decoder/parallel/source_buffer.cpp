@@ -1,4 +1,4 @@
-#include "decoder/source_buffer.h"
+#include "decoder/parallel/source_buffer.h"
 
 #include <cstring>
 

@@ -11,8 +11,8 @@
 // marker and reports what it finds.
 #include <new>
 
-#include "decoder/marker_codes.h"
-#include "decoder/parallel_decode.h"
+#include "decoder/parallel/marker_search.h"
+#include "decoder/parallel/parallel_decode.h"
 #include "platform/core/memory.h"
 
 namespace {
