@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/photo.h"
+#include "tests/support/photo.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

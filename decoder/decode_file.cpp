@@ -3,14 +3,13 @@
 #include "decoder/decoder_state.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
+#include "decoder/markers.h"
 #include "decoder/scan.h"
 #include "output/output_image.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
 
 namespace {
-
-constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOF0 = 0xC0, SOS = 0xDA, JPG = 0xC8;
 
 // The frame header and everything after it until EOI.
 int DecodeFrame() {
@@ -20,11 +19,11 @@ int DecodeFrame() {
   for (;;) {
     uint8_t code = NextMarker();
     if (code == 0) break;
-    if (code == EOI) {
+    if (code == EOI_MARKER) {
       result = 0;
       break;
     }
-    if (code == SOS) {
+    if (code == SOS_MARKER) {
       if (DecodeScan() != 0) break;
       continue;
     }
@@ -38,7 +37,7 @@ int DecodeFrame() {
 // The SOI check and the markers before the frame header.
 int ParseMarkers() {
   decoder.scan.picture_done = 0;
-  if (NextMarker() != SOI) {
+  if (NextMarker() != SOI_MARKER) {
     ReportNotJpeg();
     return -1;
   }
@@ -46,9 +45,9 @@ int ParseMarkers() {
   for (;;) {
     uint8_t code = NextMarker();
     if (code == 0) return -1;
-    if (code == EOI) return 0;
-    if (code == SOF0) return DecodeFrame();
-    if (code == JPG) continue;  // its contents are passed over by the next search
+    if (code == EOI_MARKER) return 0;
+    if (code == SOF0_MARKER) return DecodeFrame();
+    if (code == JPG_MARKER) continue;  // its contents are passed over by the next search
     if (HandleTableMarker(code) != 0) return -1;
   }
 }

@@ -41,20 +41,22 @@ struct InputBuffer {
   uint64_t next_read;     // the file offset of the next read
 };
 
+// A frame component (T.81 B.2.2).
 struct ComponentInfo {
-  uint8_t id;
-  uint8_t h_factor;  // 0..15
-  uint8_t v_factor;  // 0..15
-  uint8_t quant_selector;
+  uint8_t id;              // Ci
+  uint8_t h_factor;        // Hi, 0..15
+  uint8_t v_factor;        // Vi, 0..15
+  uint8_t quant_selector;  // Tqi
   uint8_t block_count;     // 8x8 blocks of this component in one MCU
   uint8_t decode_enabled;  // 0: its blocks are entropy-decoded only
 };
 
+// A scan component (T.81 B.2.3).
 struct ScanComponent {
-  uint8_t id;
+  uint8_t id;           // Csj
   uint8_t frame_index;  // index into `components`
-  uint8_t dc_selector;  // Huffman slot dc_selector
-  uint8_t ac_selector;  // Huffman slot ac_selector + 4
+  uint8_t dc_selector;  // Tdj: Huffman slot dc_selector
+  uint8_t ac_selector;  // Taj: Huffman slot ac_selector + 4
 };
 
 // 64 factors in natural order (index = 8 * row + column).

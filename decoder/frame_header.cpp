@@ -53,14 +53,7 @@ uint16_t RoundUpToEven(uint16_t n) {
 }
 
 void ComputeGeometry(const SamplingRange& range) {
-  decoder.frame.blocks_across = static_cast<uint16_t>((decoder.frame.image_width + 7u) / 8u);
-  decoder.frame.blocks_down = static_cast<uint16_t>((decoder.frame.image_height + 7u) / 8u);
-  if (decoder.frame.layout == LAYOUT_411) {
-    decoder.frame.blocks_across = RoundUpToEven(decoder.frame.blocks_across);
-    decoder.frame.blocks_down = RoundUpToEven(decoder.frame.blocks_down);
-  } else if (decoder.frame.layout == LAYOUT_422) {
-    decoder.frame.blocks_across = RoundUpToEven(decoder.frame.blocks_across);
-  }
+  CountFrameBlocks();
   decoder.frame.mcu_count = static_cast<uint32_t>(decoder.frame.blocks_across / range.max_h) *
                             static_cast<uint32_t>(decoder.frame.blocks_down / range.max_v) *
                             range.min_h * range.min_v;
@@ -71,6 +64,17 @@ void ComputeGeometry(const SamplingRange& range) {
 }
 
 }  // namespace
+
+void CountFrameBlocks() {
+  decoder.frame.blocks_across = static_cast<uint16_t>((decoder.frame.image_width + 7u) / 8u);
+  decoder.frame.blocks_down = static_cast<uint16_t>((decoder.frame.image_height + 7u) / 8u);
+  if (decoder.frame.layout == LAYOUT_411) {
+    decoder.frame.blocks_across = RoundUpToEven(decoder.frame.blocks_across);
+    decoder.frame.blocks_down = RoundUpToEven(decoder.frame.blocks_down);
+  } else if (decoder.frame.layout == LAYOUT_422) {
+    decoder.frame.blocks_across = RoundUpToEven(decoder.frame.blocks_across);
+  }
+}
 
 int ReadFrameHeader() {
   ReadWord();  // length: the reader takes exactly its fields

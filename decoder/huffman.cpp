@@ -3,6 +3,7 @@
 #include "decoder/decoder_state.h"
 #include "decoder/fast/huffman_lookup.h"
 #include "decoder/input_buffer.h"
+#include "decoder/markers.h"
 
 int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
   long list_bytes = (static_cast<long>(total) + 1) * 2;
@@ -99,7 +100,7 @@ int NextEntropyByte() {
   // DNL is not processed; its code byte is taken as data. Any other marker is stray, and the
   // bits asked for later in the same MCU come from its code byte onwards.
   decoder.scan.current_byte = next;
-  if (next == 0xDC) return 0;
+  if (next == DNL_MARKER) return 0;
   ReportStrayMarker(next);
   return -1;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "decoder/decoder_state.h"
+#include "decoder/markers.h"
 #include "platform/core/memory.h"
 
 void* LockLocalBlock(HLOCAL* slot, long size) {
@@ -130,7 +131,7 @@ uint8_t NextMarker() {
       if (!TakeByte(&byte)) return 0;
     } while (byte == 0xFF);
     // An EOI that is the file's last byte is still delivered, with the end reported.
-    if (in.cursor == in.end && RefillBuffer() != 0) return byte == 0xD9 ? byte : 0;
+    if (in.cursor == in.end && RefillBuffer() != 0) return byte == EOI_MARKER ? byte : 0;
     if (byte != 0x00) return byte;  // FF 00 is stuffed data, not a marker
   }
 }

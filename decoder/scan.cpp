@@ -6,6 +6,7 @@
 #include "decoder/fast/huffman_lookup.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
+#include "decoder/markers.h"
 #include "decoder/parallel/parallel_scan.h"
 #include "output/writers.h"
 
@@ -15,7 +16,7 @@ namespace {
 int ExpectRestartMarker(uint32_t i) {
   uint8_t code = NextMarker();
   if (code == 0) return -1;  // the input ended; the end-of-file message stands
-  auto expected = static_cast<uint8_t>(0xD0 + (i & 7));
+  uint8_t expected = RestartMarker(i);
   if (code != expected) {
     ReportRstMismatch(expected, code);
     return -1;

@@ -3,6 +3,7 @@
 #include "decoder/headers.h"
 #include "decoder/huffman.h"
 #include "decoder/input_buffer.h"
+#include "decoder/markers.h"
 #include "decoder/zigzag.h"
 
 namespace {
@@ -118,17 +119,17 @@ int SkipAppSegment() {
 }
 
 int HandleTableMarker(uint8_t code) {
-  if (code >= 0xE0 && code <= 0xEF) return SkipAppSegment();
+  if (code >= APP0_MARKER && code <= APP15_MARKER) return SkipAppSegment();
   switch (code) {
-    case 0xC4:
+    case DHT_MARKER:
       return ReadHuffmanTables();
-    case 0xCC:
-      return 0;  // DAC: its contents are passed over by the next search
-    case 0xDB:
+    case DAC_MARKER:
+      return 0;  // its contents are passed over by the next search
+    case DQT_MARKER:
       return ReadQuantTables();
-    case 0xDD:
+    case DRI_MARKER:
       return ReadRestartInterval();
-    case 0xFE:
+    case COM_MARKER:
       return ReadComment();
     default:
       ReportStrayMarker(code);

@@ -24,7 +24,9 @@ const BITMAPINFOHEADER* LockHeader(HGLOBAL image) {
 }
 
 // Selects and realises a screen palette made from the picture's colour table, replacing the
-// one made at the previous paint.
+// one made at the previous paint, as the 1.1 display does on every paint. The window layer
+// draws in true colour and only keeps the palette's entries: the pixels' colours come from the
+// picture's own colour table, so the palette changes nothing on the screen.
 void RealiseImagePalette(HDC dc, const BITMAPINFOHEADER* header) {
   if (display.screen_palette != nullptr) {
     SelectPalette(dc, display.previous_palette, FALSE);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "decoder/markers.h"
 #include "platform/core/file.h"
 
 namespace {
@@ -164,7 +165,7 @@ uint16_t BigEndian(const uint8_t* bytes) {
 // The contents of the first APP1 segment with EXIF data among the segments before the first
 // scan, within the head of the file read.
 std::vector<uint8_t> ExifSegmentOf(const std::vector<uint8_t>& head) {
-  if (head.size() < 4 || head[0] != 0xFF || head[1] != 0xD8) return {};
+  if (head.size() < 4 || head[0] != 0xFF || head[1] != SOI_MARKER) return {};
   size_t at = 2;
   while (at + 4 <= head.size()) {
     if (head[at] != 0xFF) return {};
@@ -173,12 +174,12 @@ std::vector<uint8_t> ExifSegmentOf(const std::vector<uint8_t>& head) {
       ++at;
       continue;
     }
-    if (code == 0xDA || code == 0xD9) return {};
+    if (code == SOS_MARKER || code == EOI_MARKER) return {};
     size_t length = BigEndian(&head[at + 2]);
     if (length < 2 || at + 2 + length > head.size()) return {};
     const uint8_t* contents = &head[at + 4];
     size_t size = length - 2;
-    if (code == 0xE1 && size >= sizeof EXIF_MARK &&
+    if (code == APP1_MARKER && size >= sizeof EXIF_MARK &&
         std::memcmp(contents, EXIF_MARK, sizeof EXIF_MARK) == 0)
       return std::vector<uint8_t>(contents, contents + size);
     at += 2 + length;

@@ -11,6 +11,7 @@
 // marker and reports what it finds.
 #include <new>
 
+#include "decoder/markers.h"
 #include "decoder/parallel/marker_search.h"
 #include "decoder/parallel/parallel_decode.h"
 #include "platform/core/memory.h"
@@ -141,7 +142,7 @@ void DecodeIntervals(ParallelDecode* parallel, int run, SegmentWorker* worker) {
     uint64_t at;
     bool found = FindMarkerBehind(worker, point.bit, parallel->file_size, &at, &code);
     bool in_run = at < to;
-    if (!found || at + 1 >= parallel->file_size || code != 0xD0 + (i & 7) ||
+    if (!found || at + 1 >= parallel->file_size || code != RestartMarker(i) ||
         in_run != (i + 1 < last)) {
       StopAt(parallel, ScanPoint{mcu + count, false, point});
       return;

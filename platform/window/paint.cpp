@@ -100,7 +100,8 @@ void ColourTablePixels(const BITMAPINFO* info, uint32_t pixels[256]) {
   }
 }
 
-// Moves `count` pixel rows of `surface` from `from_y` to `to_y` and shifts each row by dx.
+// Moves the surface's pixels by (dx, dy): every pixel whose new place is on the surface goes
+// there; the pixels that nothing moves onto keep what they held, for the caller to repaint.
 void MoveRows(Surface& surface, int dx, int dy) {
   int width = surface.width, height = surface.height;
   int first = dy > 0 ? height - 1 : 0, step = dy > 0 ? -1 : 1;

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/photo.h"
 #include "decoder/fast/huffman_fast.h"
 #include "tests/support/decode_helpers.h"
+#include "tests/support/photo.h"
 #include "tests/support/pictures.h"
 
 namespace {

@@ -157,36 +157,42 @@ TEST_F(TrueColourViewTest, AFatalErrorShowsTheLibrarysMessageInTheWindowAndNoPic
   EXPECT_TRUE(CloseEnabled());
 }
 
-TEST_F(TrueColourViewTest, EachExifOrientationTurnsThePictureAsItSays) {
+// The viewer shows the picture turned as its EXIF data says, with the turned size in the caption
+// and the window: one turn that exchanges the sides and one that does not, in either byte order
+// (the true-colour decoder's tests check all eight).
+class ExifTurnViewTest : public TrueColourViewTest,
+                         public ::testing::WithParamInterface<ExifTurn> {};
+
+TEST_P(ExifTurnViewTest, ShowsThePictureTurnedAsItsExifDataSays) {
   constexpr int WIDTH = 48, HEIGHT = 32;
+  const ExifTurn& turn = GetParam();
   Bytes plain = ReadFileBytes(PhotoFile("stored.jpg", WIDTH, HEIGHT, "-sample 1x1"));
   TrueColourImage stored = DecodeTrueColourBytes(plain);
-  for (const ExifTurn& turn : EXIF_TURNS) {
-    SCOPED_TRACE(int{turn.orientation});
-    SetUp();
-    // Both byte orders of EXIF data, in turn.
-    Bytes exif = ExifOrientationSegment(turn.orientation, turn.orientation % 2 == 0);
-    RunInTrueColour(AddFile("turned.jpg", WithApp1(plain, exif)));
-    int shown_width = turn.exchanged ? HEIGHT : WIDTH,
-        shown_height = turn.exchanged ? WIDTH : HEIGHT;
-    EXPECT_EQ(Caption(), "turned.jpg " + std::to_string(shown_width) + "x" +
-                             std::to_string(shown_height) + " 4:4:4 - Kestrix");
-    // No narrower than the smallest window's client area.
-    ASSERT_EQ(ClientRect().right, std::max(shown_width, 152));
-    ASSERT_EQ(ClientRect().bottom, shown_height);
-    int mismatches = 0;
-    POINT origin = PictureOrigin(Window());
-    for (int y = 0; y < HEIGHT; ++y) {
-      for (int x = 0; x < WIDTH; ++x) {
-        Position at = TurnedPosition(turn, x, y, WIDTH, HEIGHT);
-        mismatches += headless::ClientPixel(Window(), origin.x + at.x, origin.y + at.y) !=
-                      PixelOf(stored.Rgb(x, y));
-      }
+  Bytes exif = ExifOrientationSegment(turn.orientation, turn.orientation % 2 == 0);
+  RunInTrueColour(AddFile("turned.jpg", WithApp1(plain, exif)));
+  int shown_width = turn.exchanged ? HEIGHT : WIDTH, shown_height = turn.exchanged ? WIDTH : HEIGHT;
+  EXPECT_EQ(Caption(), "turned.jpg " + std::to_string(shown_width) + "x" +
+                           std::to_string(shown_height) + " 4:4:4 - Kestrix");
+  // No narrower than the smallest window's client area.
+  ASSERT_EQ(ClientRect().right, std::max(shown_width, 152));
+  ASSERT_EQ(ClientRect().bottom, shown_height);
+  int mismatches = 0;
+  POINT origin = PictureOrigin(Window());
+  for (int y = 0; y < HEIGHT; ++y) {
+    for (int x = 0; x < WIDTH; ++x) {
+      Position at = TurnedPosition(turn, x, y, WIDTH, HEIGHT);
+      mismatches += headless::ClientPixel(Window(), origin.x + at.x, origin.y + at.y) !=
+                    PixelOf(stored.Rgb(x, y));
     }
-    EXPECT_EQ(mismatches, 0);
-    TearDown();
   }
+  EXPECT_EQ(mismatches, 0);
 }
+
+// Orientation 6 (a quarter clockwise, big-endian EXIF) and 3 (half round, little-endian).
+INSTANTIATE_TEST_SUITE_P(Turns, ExifTurnViewTest, ::testing::Values(EXIF_TURNS[5], EXIF_TURNS[2]),
+                         [](const ::testing::TestParamInfo<ExifTurn>& info) {
+                           return "Orientation" + std::to_string(info.param.orientation);
+                         });
 
 TEST_F(TrueColourViewTest, BadExifDataLeavesThePictureAsStored) {
   Bytes plain = ReadFileBytes(PhotoFile("bad-exif.jpg", 40, 24, "-sample 1x1"));

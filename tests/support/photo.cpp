@@ -1,4 +1,4 @@
-#include "bench/photo.h"
+#include "tests/support/photo.h"
 
 #include <cstdio>
 
