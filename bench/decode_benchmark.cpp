@@ -16,7 +16,7 @@
 
 #include "decoder/decoder.h"
 #include "decoder/decoder_state.h"
-#include "decoder/fast/huffman_fast.h"
+#include "decoder/fast/mcu_run.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
 #include "decoder/scan.h"
@@ -32,6 +32,8 @@
 void ProgressPump(HWND, int, int) {}
 
 namespace {
+
+constexpr size_t HUFFMAN_SCAN_BUFFER = size_t{512} << 10;
 
 std::string PicturePath(const std::string& name) {
   const char* folder = std::getenv("KESTRIX_BENCH_PICTURES");
@@ -104,6 +106,31 @@ bool StartFirstScan(const LoadedFile& file) {
   return true;
 }
 
+// The MCUs of the scan through the fast path's bit reader and block decoding, without writing.
+void HuffmanScanOnce() {
+  static std::vector<uint8_t> bytes(HUFFMAN_SCAN_BUFFER + SOURCE_SLACK);
+  alignas(16) static int16_t scratch[64];
+  SourceBuffer source =
+      MakeSourceBuffer(decoder.call.input_file, bytes.data(), HUFFMAN_SCAN_BUFFER);
+  McuPlan plan;
+  PlanMcu(&plan, decoder.scan.block_buffer, scratch);
+  uint64_t file_size = InputFileSize(decoder.call.input_file);
+  const uint32_t interval = decoder.frame.restart_interval;
+  SegmentPoint point{InputOffset(decoder.scan.input_buffer.cursor) * 8, {0, 0, 0, 0}};
+  for (uint32_t mcu = 0, i = 0; mcu < decoder.frame.mcu_count; ++i) {
+    uint32_t count = decoder.frame.mcu_count - mcu;
+    if (interval != 0 && interval < count) count = interval;
+    auto always = [](auto&&...) { return true; };
+    if (RunMcus<false>(&source, &point, plan, count, always, always) != RunEnd::DONE) return;
+    mcu += count;
+    uint64_t at;
+    if (mcu < decoder.frame.mcu_count) {
+      if (!RestartMarkerBehind(&source, point.bit, i, file_size, &at)) return;
+      point = SegmentPoint{(at + 1) * 8, {0, 0, 0, 0}};
+    }
+  }
+}
+
 void HuffmanScan(benchmark::State& state, const std::string& name) {
   const LoadedFile& file = Load(name);
   double megapixels = 0;
@@ -115,20 +142,8 @@ void HuffmanScan(benchmark::State& state, const std::string& name) {
       state.SkipWithError("cannot read the scan header");
       return;
     }
-    // The fast reader over each restart interval, as the scan driver runs it.
-    ResetInterval();
-    FastReader reader;
-    OpenFastReader(&reader);
-    for (uint32_t n = 0; n < decoder.frame.mcu_count; ++n) {
-      if (decoder.frame.restart_interval != 0 && n > 0 && n % decoder.frame.restart_interval == 0) {
-        CloseFastReader(&reader);
-        NextMarker();
-        ResetInterval();
-        OpenFastReader(&reader);
-      }
-      DecodeMcuFast(&reader);
-    }
-    CloseFastReader(&reader);
+    // The fast path's MCU runs over each restart interval, as the scan driver runs them.
+    HuffmanScanOnce();
     state.PauseTiming();
     CloseInputFile(decoder.call.input_file);
     GlobalFree(decoder.image.image_handle);

@@ -6,7 +6,7 @@
 #include "decoder/huffman.h"
 
 // The rules by which symbols and bits make a block's coefficients, for the decoder below, the
-// fast reader (huffman_fast.h) and its lookup tables alike.
+// fast path (fast/fast_blocks.h) and its lookup tables alike.
 
 // The DC difference of a size category and its bits (none for size 0).
 constexpr int16_t DcDifference(uint16_t bits, int size) {

@@ -4,8 +4,7 @@
 //   ErrorFlag, ErrorText                 the error reporting (decoder_state.cpp)
 //   huffman_lookups, huffman_pair_lookups, and which are stale
 //                                        the fast entropy path's tables (fast/huffman_lookup.cpp)
-//   the fast reader's switch and its note of where the plain data ends
-//                                        UseFastHuffman (fast/huffman_fast.cpp)
+//   the fast path's switch               UseFastHuffman (fast/fast_scan.cpp)
 //   red_part, green_part, blue_part      the colour cube's index parts (output/output_image.cpp)
 //   the thread count and forced splits   SetDecodeThreads, ForceParallelDecode (decode_threads.cpp)
 //   the worker threads                   DecodeWorkers (parallel/worker_pool.cpp)
@@ -27,9 +26,6 @@ constexpr int LumaBlockCount(uint8_t layout) {
 }
 
 constexpr int INPUT_BUFFER_SIZE = 1000;
-// Bytes behind the buffer's end that the fast entropy reader's bit window may read (but never
-// uses), so that it can take 8 bytes at a time near the end (bit_window.h).
-constexpr int INPUT_BUFFER_SLACK = 32;
 
 struct InputBuffer {
   uint8_t* start;         // first byte of the decoder's 1000-byte block

@@ -42,8 +42,7 @@ void ReadIntoBuffer() {
 
 int OpenInputBuffer() {
   InputBuffer& in = decoder.scan.input_buffer;
-  in.start = static_cast<uint8_t*>(
-      LockLocalBlock(&decoder.blocks.input_block, INPUT_BUFFER_SIZE + INPUT_BUFFER_SLACK));
+  in.start = static_cast<uint8_t*>(LockLocalBlock(&decoder.blocks.input_block, INPUT_BUFFER_SIZE));
   if (in.start == nullptr) {
     in.cursor = in.end = nullptr;
     ReportOutOfMemory();

@@ -2,7 +2,7 @@
 
 #include "decoder/block.h"
 #include "decoder/decoder_state.h"
-#include "decoder/fast/huffman_fast.h"
+#include "decoder/fast/fast_scan.h"
 #include "decoder/fast/huffman_lookup.h"
 #include "decoder/headers.h"
 #include "decoder/input_buffer.h"
@@ -24,22 +24,27 @@ int ExpectRestartMarker(uint32_t i) {
   return 0;
 }
 
-// The MCUs of one interval through the fast reader, which stays open from the first to the
-// last; nothing between them looks at the bit reader.
-int DecodeMcuRunFast(uint32_t count, McuWriter* writer) {
-  FastReader reader;
-  OpenFastReader(&reader);
-  for (uint32_t n = 0; n < count; ++n) {
-    DecodeMcuFast(&reader);
-    if (ErrorFlag) {
-      CloseFastReader(&reader);
-      return -1;  // a failure inside the MCU: it is not written
-    }
-    writer(decoder.call.progress_window, decoder.image.image_bits, decoder.scan.block_buffer);
-    if (decoder.scan.picture_done) break;
+// One step of the 1.1 scan driver from where `*mcu` MCUs are done: at the start of an interval
+// its restart marker RSTm with m = (i - 1) mod 8 (but before the first, or where `*fresh` says
+// it is taken) and ResetInterval, then one MCU through the bit-by-bit reader, written. Returns 1
+// to go on, 0 when the scan is done, -1 on failure.
+int SequentialStep(uint32_t* mcu, bool* fresh, McuWriter* writer) {
+  const uint32_t interval = decoder.frame.restart_interval;
+  if (*mcu >= decoder.frame.mcu_count) return 0;
+  if (interval != 0 && *mcu % interval == 0) {
+    if (*mcu > 0 && !*fresh && ExpectRestartMarker(*mcu / interval - 1) != 0) return -1;
+    *fresh = true;
   }
-  CloseFastReader(&reader);
-  return 0;
+  if (*fresh) {
+    ResetInterval();
+    *fresh = false;
+  }
+  DecodeMcu();
+  if (ErrorFlag) return -1;  // a failure inside the MCU: it is not written
+  writer(decoder.call.progress_window, decoder.image.image_bits, decoder.scan.block_buffer);
+  if (ErrorFlag) return -1;  // the decode was stopped
+  ++*mcu;
+  return decoder.scan.picture_done ? 0 : 1;  // no further markers are checked
 }
 
 }  // namespace
@@ -58,23 +63,6 @@ void DecodeMcu() {
   }
 }
 
-int DecodeMcuRun(uint32_t count) {
-  ResetInterval();
-  return DecodeMcus(count);
-}
-
-int DecodeMcus(uint32_t count) {
-  McuWriter* writer = SelectMcuWriter(decoder.frame.layout, decoder.image.half_size != 0);
-  if (FastHuffmanInUse()) return DecodeMcuRunFast(count, writer);
-  for (uint32_t n = 0; n < count; ++n) {
-    DecodeMcu();
-    if (ErrorFlag) return -1;  // a failure inside the MCU: it is not written
-    writer(decoder.call.progress_window, decoder.image.image_bits, decoder.scan.block_buffer);
-    if (decoder.scan.picture_done) break;
-  }
-  return 0;
-}
-
 int DecodeScan() {
   if (ReadScanHeader() != 0) return -1;
   for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
@@ -87,24 +75,17 @@ int DecodeScan() {
 }
 
 int DecodeScanFrom(uint32_t mcu, bool fresh) {
-  const uint32_t interval = decoder.frame.restart_interval;
-  if (interval == 0)
-    return fresh ? DecodeMcuRun(decoder.frame.mcu_count)
-                 : DecodeMcus(decoder.frame.mcu_count - mcu);
-  // Full intervals, then the rest in a shorter one; before every interval but the first, its
-  // restart marker RSTm with m = (i - 1) mod 8.
-  uint32_t full = decoder.frame.mcu_count / interval;
-  uint32_t intervals = full + (decoder.frame.mcu_count % interval != 0 ? 1 : 0);
-  uint32_t done = mcu % interval;  // MCUs of interval i already done
-  for (uint32_t i = mcu / interval; i < intervals; ++i, done = 0, fresh = false) {
-    uint32_t count = i < full ? interval : decoder.frame.mcu_count % interval;
-    if (done == 0) {
-      if (i > 0 && !fresh && ExpectRestartMarker(i - 1) != 0) return -1;
-      if (DecodeMcuRun(count) != 0) return -1;
-    } else if (DecodeMcus(count - done) != 0) {
-      return -1;
+  if (mcu >= decoder.frame.mcu_count) return 0;
+  McuWriter* writer = SelectMcuWriter(decoder.frame.layout, decoder.image.half_size != 0);
+  FastScan fast;
+  bool use_fast = StartFastScan(&fast);
+  for (;;) {
+    // As far as the fast path goes; the 1.1 decoder then takes one step its own way.
+    if (use_fast) {
+      int ran = RunFastScan(&fast, &mcu, &fresh);
+      if (ran != 0) return ran < 0 ? -1 : 0;
     }
-    if (decoder.scan.picture_done) return 0;  // no further markers are checked
+    int step = SequentialStep(&mcu, &fresh, writer);
+    if (step <= 0) return step;
   }
-  return 0;
 }

@@ -7,7 +7,7 @@
 #include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
 #include "decoder/decoder_state.h"
-#include "decoder/fast/huffman_fast.h"
+#include "decoder/fast/fast_scan.h"
 #include "output/output_image.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"

@@ -63,9 +63,10 @@ symbol_edges() {
 # Ties that run against the layers. The decoder is the 1.1 core and its public face (decoder/)
 # with three rooms: the fast entropy path (decoder/fast), the SIMD transforms (decoder/simd) and
 # the parallel decode (decoder/parallel). The core reaches each room through its header (the scan
-# driver, the block reconstruction); the fast path and the SIMD transforms use only the core's
-# records; the parallel decode uses the core, the fast path, the output stage and platform/core;
-# nothing outside the decoder uses a room. The decoder and the output stage use only each other
+# driver, the block reconstruction); the SIMD transforms use only the core's records; the fast
+# path the core, the output stage (the sequential path writes through the 1.1 writers) and
+# platform/core (its own reads of the file); the parallel decode those and the fast path, whose
+# MCU runs its workers share; nothing outside the decoder uses a room. The decoder and the output stage use only each other
 # (the scan driver calls the writers) and platform/core; the true-colour decoder only
 # platform/core and the decoder's public face (decoder/decoder.h: the size modes and their
 # automatic rule), and nothing uses it but the shell and the command line; platform/core uses
@@ -75,7 +76,10 @@ forbidden() {
   awk '
     $2 ~ /^decoder\// && $1 !~ /^(decoder|tests|bench|fuzz)/ { print; next }
     $1 == "decoder" && $2 !~ /^decoder\// && $2 != "output" && $2 != "platform/core" { print; next }
-    ($1 == "decoder/fast" || $1 == "decoder/simd") && $2 != "decoder" { print; next }
+    $1 == "decoder/simd" && $2 != "decoder" { print; next }
+    $1 == "decoder/fast" && $2 != "decoder" && $2 != "output" && $2 != "platform/core" {
+      print; next
+    }
     $1 == "decoder/parallel" && $2 == "decoder/simd" { print; next }
     $1 == "decoder/parallel" && $2 !~ /^decoder/ && $2 != "output" && $2 != "platform/core" {
       print; next

@@ -1,11 +1,9 @@
-// The block decoding of the fast entropy decoder over a bit window: a block's DC difference and
+// The block decoding of the fast entropy decoder over a bit reader: a block's DC difference and
 // AC coefficients through the lookup tables of huffman_lookup.h, and the samples of the blocks
-// that are reconstructed, for the MCUs of an McuPlan. Wherever the window does not hold a
-// symbol whole (a long code near the window's end, a 0xFF, the end of the buffer), the symbol
-// and its bits go to the caller's slow unit, called as
-//   slow(window, slot, size_mask, &symbol, &bits)
-// which delivers them (the sequential fast reader: by the bit-by-bit reader, huffman_fast.cpp)
-// or gives up (a worker of the parallel decode, segment_decode.h).
+// that are reconstructed, for the MCUs of an McuPlan. The register always holds the bits a
+// symbol needs (zeros behind the data, bit_reader.h), so nothing here asks for them; a
+// coefficient of more than 16 bits gives up on the data. Whether the MCU stands is asked once,
+// after it (ReadPastTheData): its caller then decodes it again the 1.1 decoder's way, or stops.
 #pragma once
 
 #include <cstdint>
@@ -14,66 +12,59 @@
 
 #include "decoder/block.h"
 #include "decoder/decoder_state.h"
-#include "decoder/fast/bit_window.h"
+#include "decoder/fast/bit_reader.h"
 #include "decoder/fast/huffman_lookup.h"
 #include "decoder/fast/mcu_plan.h"
 
 // One symbol of `slot` and the bits that follow it, for an entry without the value or without
-// enough bits in the window: `size_mask` picks the bit count out of the symbol (all of it for
-// DC, the low four bits for AC). Fast where the window allows, else by the slow unit.
-template <typename SlowUnit>
-inline void DecodeUnit(BitWindow* w, SlowUnit& slow, int slot, LookupEntry entry, int size_mask,
-                       int* symbol, uint16_t* bits) {
-  if (!EntryIsWhole(entry)) {
-    int length = EntryCodeLength(entry);
-    int value = EntrySymbol(entry);
-    if (length == 0) LookUpLongCode(slot, w->bits, &length, &value);
-    int size = value & size_mask;
-    auto taken = static_cast<unsigned>(length + size);
-    if (size <= 16 && taken <= w->count) {
-      *symbol = value;
-      *bits = static_cast<uint16_t>(((w->bits << length) >> (63 - size)) >> 1);
-      SkipBits(w, taken);
-      return;
-    }
+// enough bits in the lookup: `size_mask` picks the bit count out of the symbol (all of it for
+// DC, the low four bits for AC). A count above 16 gives up on the data and delivers nothing.
+inline void DecodeUnit(BitReader* r, int slot, LookupEntry entry, int size_mask, int* symbol,
+                       uint16_t* bits) {
+  int length = EntryCodeLength(entry);
+  int value = EntrySymbol(entry);
+  if (length == 0) LookUpLongCode(slot, r->bits, &length, &value);
+  int size = value & size_mask;
+  if (size > 16) [[unlikely]] {
+    GiveUpOnData(r);
+    *symbol = 0;
+    *bits = 0;
+    return;
   }
-  slow(w, slot, size_mask, symbol, bits);
+  *symbol = value;
+  *bits = static_cast<uint16_t>(((r->bits << length) >> (63 - size)) >> 1);
+  SkipBits(r, static_cast<unsigned>(length + size));
 }
 
 // The DC difference of the next block.
-template <typename SlowUnit>
-inline int16_t DecodeDcDifference(BitWindow* w, SlowUnit& slow, int slot) {
-  RefillBitWindow(w);
-  LookupEntry entry = huffman_lookups[slot][PeekBits(w, LOOKUP_BITS)];
-  unsigned taken = EntryTaken(entry);
-  if (taken <= w->count) [[likely]] {
-    SkipBits(w, taken);
+inline int16_t DecodeDcDifference(BitReader* r, int slot) {
+  RefillBits(r);
+  LookupEntry entry = huffman_lookups[slot][PeekBits(r, LOOKUP_BITS)];
+  if (EntryIsWhole(entry)) [[likely]] {
+    SkipBits(r, EntryTaken(entry));
     return static_cast<int16_t>(EntryValue(entry));
   }
   int size;
   uint16_t bits;
-  DecodeUnit(w, slow, slot, entry, 0xFF, &size, &bits);
+  DecodeUnit(r, slot, entry, 0xFF, &size, &bits);
   return DcDifference(bits, size);
 }
 
 // The AC coefficients of one block, each stored at target[places[k + 1]] for its zigzag
 // position k. True when one was stored (every stored coefficient is non-zero).
-template <typename SlowUnit>
-inline bool DecodeAcCoefficients(BitWindow* w, SlowUnit& slow, int slot, int16_t* target,
-                                 const uint8_t* places) {
+inline bool DecodeAcCoefficients(BitReader* r, int slot, int16_t* target, const uint8_t* places) {
   const PairEntry* pairs = huffman_pair_lookups[slot - 4];
   uint32_t any_ac = 0;
   unsigned k = 1;  // the next zigzag position
   while (k < 64) {
-    RefillBitWindow(w);
-    PairEntry entry = pairs[PeekBits(w, LOOKUP_BITS)];
+    RefillBits(r);
+    PairEntry entry = pairs[PeekBits(r, LOOKUP_BITS)];
     LookupEntry first_entry = PairFirst(entry);
-    unsigned taken = EntryTaken(first_entry);
-    if (taken <= w->count) [[likely]] {
+    if (EntryIsWhole(first_entry)) [[likely]] {
       uint16_t first_value = EntryValue(first_entry);
       unsigned first = k + EntryStep(first_entry);  // the step: the run and the coefficient
       if (first < 64) [[likely]] {
-        SkipBits(w, taken);
+        SkipBits(r, EntryTaken(first_entry));
         LookupEntry second_entry = PairSecond(entry);
         uint16_t second_value = EntryValue(second_entry);
         unsigned second = first + EntryStep(second_entry);
@@ -91,7 +82,7 @@ inline bool DecodeAcCoefficients(BitWindow* w, SlowUnit& slow, int slot, int16_t
       }
       // The first symbol ends the block (its last position, its end, or a run past it): the
       // symbol behind it is not the block's.
-      SkipBits(w, PairTakenByFirst(entry));
+      SkipBits(r, PairTakenByFirst(entry));
       if (first == 64) {
         target[places[first]] = static_cast<int16_t>(first_value);
         any_ac |= first_value;
@@ -100,8 +91,8 @@ inline bool DecodeAcCoefficients(BitWindow* w, SlowUnit& slow, int slot, int16_t
     }
     int rs;
     uint16_t bits;
-    LookupEntry single = huffman_lookups[slot][PeekBits(w, LOOKUP_BITS)];
-    DecodeUnit(w, slow, slot, single, 0x0F, &rs, &bits);
+    LookupEntry single = huffman_lookups[slot][PeekBits(r, LOOKUP_BITS)];
+    DecodeUnit(r, slot, single, 0x0F, &rs, &bits);
     int size = AcSize(static_cast<uint8_t>(rs));
     k += AcStep(static_cast<uint8_t>(rs));
     if (size == 0) continue;
@@ -119,16 +110,14 @@ inline void ClearBlock(int16_t* block) {
 }
 
 // The DC and AC coefficients of the block; true when an AC coefficient was stored.
-template <typename SlowUnit>
-inline bool DecodeBlockFast(BitWindow* w, SlowUnit& slow, const BlockPlan& p,
-                            int16_t* dc_predictor) {
-  int16_t diff = DecodeDcDifference(w, slow, p.dc_slot);
+inline bool DecodeBlockFast(BitReader* r, const BlockPlan& p, int16_t* dc_predictor) {
+  int16_t diff = DecodeDcDifference(r, p.dc_slot);
   int16_t& predictor = dc_predictor[p.frame_index];
   predictor = PredictDc(predictor, diff);
   int16_t* block = p.block;
   if (p.clear) ClearBlock(block);
   block[0] = predictor;
-  return DecodeAcCoefficients(w, slow, p.ac_slot, block, p.places);
+  return DecodeAcCoefficients(r, p.ac_slot, block, p.places);
 }
 
 // Samples of the blocks that are reconstructed, as ReconstructBlock makes them. At half size the
@@ -159,14 +148,12 @@ inline void FinishReconstruction(const Reconstruction& r) {
 }
 
 // The blocks of one MCU by its plan: their coefficients, and the samples of the blocks that are
-// reconstructed.
-template <typename SlowUnit>
-inline void DecodeMcuBlocks(BitWindow* w, SlowUnit& slow, const McuPlan& plan,
-                            int16_t* dc_predictor) {
+// reconstructed. Whether they stand is for the caller to ask (ReadPastTheData).
+inline void DecodeMcuBlocks(BitReader* r, const McuPlan& plan, int16_t* dc_predictor) {
   Reconstruction reconstruction;
   for (int n = 0; n < plan.blocks; ++n) {
     const BlockPlan& p = plan.block[n];
-    bool any_ac = DecodeBlockFast(w, slow, p, dc_predictor);
+    bool any_ac = DecodeBlockFast(r, p, dc_predictor);
     if (p.reconstruct) Reconstruct(reconstruction, p, any_ac);
   }
   FinishReconstruction(reconstruction);

@@ -1,7 +1,7 @@
 // The lookup tables of the fast entropy decoder: for every Huffman slot, what the next
 // LOOKUP_BITS bits of the data hold (for short codes together with the coefficient's bits,
 // already sign-extended), and for the AC slots the same for one or two symbols at once. Built
-// by DeriveHuffmanTable whenever a slot is defined, read-only while a scan is decoded.
+// from the slot's HuffmanTable when a scan first needs it, read-only while a scan is decoded.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,7 @@ constexpr int LOOKUP_BITS = 10;
 //   step   how far the AC position moves: the run plus one for a coefficient, 16 for sixteen
 //          zeros, 64 (past any block's end) for the end of the block; 0 for DC (bits 8 to 15)
 //   value  the coefficient, sign-extended; 0 for the symbols without bits (bits 16 to 31)
-// An entry that is not whole has all ones in the taken field, more bits than a window ever
-// holds, so that the test "taken <= bits at hand" fails for it; it gives
+// An entry that is not whole has all ones in the taken field (EntryIsWhole); it gives
 //   symbol  the symbol of its code (bits 8 to 15)
 //   length  the code's length, or 0 for a code longer than LOOKUP_BITS (bits 16 to 20)
 using LookupEntry = uint32_t;

@@ -1,38 +1,46 @@
 // The state of one parallel decode of a scan, shared by its worker threads and the thread that
-// called the decoder, and the two ways of cutting a scan into work: at its restart markers
-// (restart_split.cpp) or where the Huffman codes resynchronise (resync_split.cpp).
+// called the decoder, and the two ways of cutting a scan into work (ScanSplit): at its restart
+// markers (restart_split.cpp) or where the Huffman codes resynchronise (resync_split.cpp).
 //
-// The work is a list of tasks, taken by the workers in their order; a task may wait only for
-// tasks before it that never wait themselves, so the list always runs to its end. The MCUs that
-// the workers write are reported in work items (row_progress.h), in picture order.
+// Why the picture is the sequential decoder's:
 //
-// Anything that the workers do not take ends the parallel decode at a point from which the
-// sequential decoder goes on: the earliest such point of all wins, and work beyond it stops.
+// - How many bits a Huffman-coded MCU takes depends only on the bits, never on the DC values the
+//   differences add up to. So two decodes that stand at the same bit between two MCUs take the
+//   same bits from there on, MCU for MCU, whatever their DC predictors; and the predictors of
+//   the true decode are those of any decode from a true point plus the differences summed since.
+// - Every run that stores MCUs starts at the scan's start, at the start of a restart interval
+//   found as the sequential decoder finds it, or at a point that the run before it must arrive
+//   at: where it does not, the work behind that point is not used (see below). Guessing where
+//   a segment's MCUs begin therefore only ever costs time, never a wrong picture.
+// - While a scan decodes, what the workers read of the decoder (decoder.frame, decoder.image,
+//   the Huffman lookups, the quantisation tables) is not written by anyone; each worker writes
+//   its own record, its own items and the picture's rows of its own MCUs, and the decode's
+//   shared record only through its atomics and under `failure_mutex`.
+// - Anything that the workers do not take ends the parallel decode at a point from which the
+//   sequential decoder goes on (mcu_run.h): the earliest such point of all wins, and work beyond
+//   it stops or is written over by the sequential decoder.
+//
+// The work is a list of tasks, taken by the workers one after another in the list's order (a
+// listing, a counting and a decoding of a segment, in the resync split, each wait for tasks of
+// the kind before). A task waits only for tasks before it in the list, which have all been taken
+// by then and are being run: the earliest task not yet finished waits for none that is not, so it
+// finishes, and then the next; so the list always runs to its end, on any number of workers.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
+#include "decoder/fast/mcu_run.h"
 #include "decoder/parallel/row_progress.h"
-#include "decoder/parallel/segment_decode.h"
+#include "decoder/parallel/segment_worker.h"
 #include "decoder/parallel/worker_pool.h"
-#include "platform/core/types.h"
+#include "platform/core/local_objects.h"
 
 // Bytes of a worker's buffer of the file.
 constexpr size_t WORKER_BUFFER_BYTES = size_t{512} << 10;
 // The most segments (or runs of restart intervals) that a scan is cut into.
 constexpr int MAX_SEGMENTS = 256;
-
-// A point of the scan from which the sequential decoder can go on: `mcu` MCUs are done, the
-// bit reader stands before `bit` and the DC predictors are `dc_predictor`. `fresh`: the point
-// begins a restart interval (its marker taken, nothing of it read); otherwise it lies after an
-// MCU (at an interval's end, before the marker that follows).
-struct ScanPoint {
-  uint32_t mcu;
-  bool fresh;
-  SegmentPoint at;
-};
 
 // The order of points in the scan: the end of an interval comes before the start of the next.
 inline uint64_t PointKey(uint32_t mcu, bool fresh) {
@@ -47,7 +55,14 @@ struct McuGrid {
 };
 
 struct ParallelDecode;
-using TaskRunner = void(ParallelDecode* parallel, int task, SegmentWorker* worker);
+
+// A way of cutting the scan into tasks.
+class ScanSplit {
+ public:
+  virtual ~ScanSplit() = default;
+  virtual int TaskCount() const = 0;
+  virtual void RunTask(ParallelDecode* parallel, int task, SegmentWorker* worker) = 0;
+};
 
 struct ParallelDecode {
   // The scan.
@@ -59,9 +74,8 @@ struct ParallelDecode {
 
   // The work.
   int workers;
-  SegmentWorker* worker[DECODE_THREADS_MAX];
-  int task_count;
-  TaskRunner* run_task;
+  SegmentWorker* worker;  // `workers` of them
+  LocalObject<ScanSplit> split;
   std::atomic<int> next_task{0};
   int segments;
   uint64_t segment_bytes;
@@ -76,8 +90,6 @@ struct ParallelDecode {
   ScanPoint end;
 
   WorkerPool* pool;
-  void* split;         // the state of the split: restart_split.cpp's or resync_split.cpp's
-  HLOCAL split_block;  // its memory
 };
 
 // The file offset of the first byte of segment (or run of restart intervals) `segment`.
@@ -103,14 +115,11 @@ inline bool StoppedBefore(const ParallelDecode& parallel, uint32_t mcu, bool fre
 
 // Decodes the `count` MCUs of the scan from MCU `first` at `start` with the worker's plan,
 // storing each in the picture and counting it done in `item`. Returns how it ended, with
-// `start` moved to where it ended; a run that the window does not take, or that stops because
+// `start` moved to where it ended; a run whose next MCU does not stand, or that stops because
 // of an earlier point, notes its point or leaves it.
 RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
                       uint32_t first, uint32_t count, bool fresh, SegmentPoint* start);
 
-// The two splits: each readies its state and its tasks, or returns false when the scan is not
-// worth splitting (nothing is then allocated).
-bool StartRestartSplit(ParallelDecode* parallel);
-void EndRestartSplit(ParallelDecode* parallel);
-bool StartResyncSplit(ParallelDecode* parallel);
-void EndResyncSplit(ParallelDecode* parallel);
+// The two splits, each readied with its tasks; empty when the memory cannot be had.
+LocalObject<ScanSplit> MakeRestartSplit(ParallelDecode* parallel);
+LocalObject<ScanSplit> MakeResyncSplit(ParallelDecode* parallel);

@@ -1,16 +1,13 @@
 #include "decoder/parallel/parallel_scan.h"
 
-#include <new>
-
 #include "decoder/decode_threads.h"
 #include "decoder/decoder_state.h"
-#include "decoder/fast/huffman_fast.h"
-#include "decoder/huffman.h"
+#include "decoder/fast/fast_scan.h"
 #include "decoder/input_buffer.h"
 #include "decoder/parallel/parallel_decode.h"
 #include "decoder/scan.h"
 #include "output/writers.h"
-#include "platform/core/memory.h"
+#include "platform/core/local_objects.h"
 
 namespace {
 
@@ -62,48 +59,30 @@ bool ScanSuitsWorkers(const McuGrid& grid) {
          uint64_t{grid.mcus_per_row} * grid.rows == decoder.frame.mcu_count;
 }
 
-void FreeBlock(HLOCAL* block) {
-  if (*block != nullptr) LocalFree(*block);
-  *block = nullptr;
-}
-
-// The memory of one parallel decode: its record, and each worker's record and buffer.
+// The memory of one parallel decode: its record, its workers and their buffers. The record goes
+// first, while the workers it points to are still there.
 struct ParallelMemory {
-  HLOCAL record = nullptr;
-  HLOCAL workers[DECODE_THREADS_MAX] = {};
-  HLOCAL buffers[DECODE_THREADS_MAX] = {};
+  LocalObjects<SegmentWorker> workers;
+  LocalObjects<unsigned char> buffers;
+  LocalObject<ParallelDecode> record;
 };
 
-void FreeParallel(ParallelMemory* memory, ParallelDecode* parallel) {
-  if (parallel != nullptr) {
-    for (int i = 0; i < parallel->workers; ++i) parallel->worker[i]->~SegmentWorker();
-    parallel->~ParallelDecode();
-  }
-  for (int i = 0; i < DECODE_THREADS_MAX; ++i) {
-    FreeBlock(&memory->workers[i]);
-    FreeBlock(&memory->buffers[i]);
-  }
-  FreeBlock(&memory->record);
-}
-
-// The record and the workers, or null when the memory cannot be had.
-ParallelDecode* MakeParallel(ParallelMemory* memory, int workers, size_t buffer_bytes) {
-  memory->record = LocalAlloc(LMEM_FIXED, sizeof(ParallelDecode));
-  if (memory->record == nullptr) return nullptr;
-  auto* parallel = new (LocalLock(memory->record)) ParallelDecode();
+// The record and the workers, or false when the memory cannot be had.
+bool MakeParallel(ParallelMemory* memory, int workers, size_t buffer_bytes) {
+  const size_t stride = buffer_bytes + SOURCE_SLACK;
+  memory->workers = MakeLocalObjects<SegmentWorker>(static_cast<size_t>(workers));
+  memory->buffers = MakeLocalBytes(stride * static_cast<size_t>(workers));
+  memory->record = MakeLocalObject<ParallelDecode>();
+  if (memory->workers == nullptr || memory->buffers == nullptr || memory->record == nullptr)
+    return false;
+  ParallelDecode* parallel = memory->record.get();
+  parallel->workers = workers;
+  parallel->worker = memory->workers.get();
   for (int i = 0; i < workers; ++i) {
-    memory->workers[i] = LocalAlloc(LMEM_FIXED, sizeof(SegmentWorker));
-    memory->buffers[i] = LocalAlloc(LMEM_FIXED, buffer_bytes + SOURCE_SLACK);
-    if (memory->workers[i] == nullptr || memory->buffers[i] == nullptr) {
-      FreeParallel(memory, parallel);
-      return nullptr;
-    }
-    parallel->worker[i] = new (LocalLock(memory->workers[i])) SegmentWorker();
-    parallel->workers = i + 1;
-    StartSegmentWorker(parallel->worker[i], decoder.call.input_file,
-                       static_cast<uint8_t*>(LocalLock(memory->buffers[i])), buffer_bytes);
+    StartSegmentWorker(&parallel->worker[i], decoder.call.input_file,
+                       memory->buffers.get() + stride * static_cast<size_t>(i), buffer_bytes);
   }
-  return parallel;
+  return true;
 }
 
 // How many segments (or runs of restart intervals) the scan's data is cut into: pieces of at
@@ -120,33 +99,14 @@ int CutScan(uint64_t data_bytes, int workers, uint32_t forced) {
 void RunWorker(ParallelDecode* parallel, int index) {
   for (;;) {
     int task = parallel->next_task.fetch_add(1);
-    if (task >= parallel->task_count) return;
-    parallel->run_task(parallel, task, parallel->worker[index]);
+    if (task >= parallel->split->TaskCount()) return;
+    parallel->split->RunTask(parallel, task, &parallel->worker[index]);
   }
 }
 
-// Puts the sequential decoder where the point stands: the input buffer on the piece of the file
-// that holds it, the bit reader as it would stand there, the DC predictors, and the writers'
-// place of the point's MCU.
+// Puts the sequential decoder where the point stands, with the writers' place of its MCU.
 int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& point) {
-  if (point.fresh) {
-    // The interval's first byte, not entered yet: ResetInterval readies the reader.
-    if (PlaceInputBuffer(point.at.bit >> 3) != 0) return -1;
-  } else {
-    // The reader stands on the byte of the last bit taken.
-    uint64_t last = point.at.bit - 1;
-    if (PlaceInputBuffer(last >> 3) != 0) return -1;
-    // That byte is the data byte of a stuffed pair when the file holds FF 00 there: the reader
-    // has written 0xFF over the 00.
-    uint8_t pair[2] = {0, 0};
-    if ((last >> 3) > 0 &&
-        ReadInputFileAt(decoder.call.input_file, (last >> 3) - 1, pair, 2) == 2 &&
-        pair[0] == 0xFF && pair[1] == 0x00) {
-      *decoder.scan.input_buffer.cursor = 0xFF;
-    }
-    PlaceBitReaderAfter(static_cast<unsigned>(last & 7));
-  }
-  for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.scan.dc_predictor[c] = point.at.dc_predictor[c];
+  if (PlaceDecoderAt(point) != 0) return -1;
   McuPlace(parallel, point.mcu, &decoder.scan.out_x, &decoder.scan.out_y);
   decoder.scan.picture_done = point.mcu >= decoder.frame.mcu_count ? 1 : 0;
   return 0;
@@ -196,7 +156,7 @@ RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem*
   McuPlace(*parallel, first, &x, &y);
   uint32_t in_row = first % parallel->grid.mcus_per_row;
   RunEnd end = RunMcus<false>(
-      worker, start, worker->plan, count,
+      &worker->source, start, worker->plan, count,
       [parallel, first, fresh](const SegmentPoint&, uint32_t n) {
         return !StoppedBefore(*parallel, first + n, fresh && n == 0);
       },
@@ -204,13 +164,14 @@ RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem*
         worker->store(image_bits, worker->blocks, x, y);
         decoded = n + 1;
         x += parallel->grid.mcu_width;
-        if (++in_row < parallel->grid.mcus_per_row) return;
+        if (++in_row < parallel->grid.mcus_per_row) return true;
         // A row done: the MCUs are counted, and the calling thread may report it.
         in_row = 0;
         x = 0;
         y -= parallel->grid.mcu_height;
         item->done.store(done_before + decoded, std::memory_order_release);
         WakeCaller(parallel->pool);
+        return true;
       });
   item->done.store(done_before + decoded, std::memory_order_release);
   if (end == RunEnd::NOT_TAKEN) {
@@ -240,8 +201,9 @@ bool DecodeScanInParallel(int* result) {
   // Workers' buffers as large as the data (and the byte before it), up to their size.
   size_t buffer_bytes = data_bytes + 2 < WORKER_BUFFER_BYTES ? static_cast<size_t>(data_bytes) + 2
                                                              : WORKER_BUFFER_BYTES;
-  ParallelDecode* parallel = MakeParallel(&memory, workers, buffer_bytes);
-  if (parallel == nullptr) return false;  // the sequential decoder needs less
+  if (!MakeParallel(&memory, workers, buffer_bytes))
+    return false;  // the sequential decoder needs less
+  ParallelDecode* parallel = memory.record.get();
   parallel->data_start = data_start;
   parallel->file_size = file_size;
   parallel->mcu_count = decoder.frame.mcu_count;
@@ -251,37 +213,28 @@ bool DecodeScanInParallel(int* result) {
   parallel->segment_bytes = (data_bytes + segments - 1) / static_cast<uint64_t>(segments);
   // Should the split never reach the scan's end, the sequential decoder starts it afresh.
   parallel->end = ScanPoint{0, true, SegmentPoint{data_start * 8, {0, 0, 0, 0}}};
-  bool split = decoder.frame.restart_interval != 0 ? StartRestartSplit(parallel)
-                                                   : StartResyncSplit(parallel);
-  if (!split) {
-    FreeParallel(&memory, parallel);
-    return false;
-  }
+  parallel->split =
+      decoder.frame.restart_interval != 0 ? MakeRestartSplit(parallel) : MakeResyncSplit(parallel);
+  if (parallel->split == nullptr) return false;
   parallel->pool = &DecodeWorkers();
   int started = StartWorkers(parallel->pool, parallel->workers,
                              [parallel](int index) { RunWorker(parallel, index); });
   if (started == 0) {
     JoinWorkers(parallel->pool);
-    (decoder.frame.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
-    FreeParallel(&memory, parallel);
     return false;
   }
   ScanPoint point = RunParallel(parallel);
   if (DecodeStopRequested()) {
-    (decoder.frame.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
-    FreeParallel(&memory, parallel);
     ReportStopped();
     *result = -1;
     return true;
   }
-  int placed = PlaceSequentialDecoder(*parallel, point);
-  (decoder.frame.restart_interval != 0 ? EndRestartSplit : EndResyncSplit)(parallel);
-  FreeParallel(&memory, parallel);
-  if (placed != 0) {
+  if (PlaceSequentialDecoder(*parallel, point) != 0) {
     ReportUnexpectedEof();  // the file no longer holds what the workers read
     *result = -1;
     return true;
   }
+  memory = ParallelMemory();
   // From the point on, the sequential decoder; at the scan's end it has nothing left to do.
   *result = DecodeScanFrom(point.mcu, point.fresh);
   return true;

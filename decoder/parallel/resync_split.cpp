@@ -18,10 +18,7 @@
 //   stored, up to the next true start, where the decode must arrive.
 //
 // A listing never waits; a counting waits only for listings; a decoding only for countings.
-#include <new>
-
 #include "decoder/parallel/parallel_decode.h"
-#include "platform/core/memory.h"
 
 namespace {
 
@@ -52,25 +49,31 @@ struct SegmentSync {
   int next_true = -1;
 };
 
-// In one block: the split, then the sync of each segment.
-struct ResyncSplit {
-  SegmentSync* sync;
+class ResyncSplit : public ScanSplit {
+ public:
+  // The listings of segments 1 to n - 1, the countings of 0 to n - 2, the decodings of 0 to n - 1.
+  int TaskCount() const override { return 3 * segments - 2; }
+  void RunTask(ParallelDecode* parallel, int task, SegmentWorker* worker) override;
+
+  int segments = 0;
+  LocalObjects<SegmentSync> sync;
   std::atomic<int> resolved{0};  // the segments before this one have their chain known
 
   // The chain of true starts, extended under `chain_mutex` as countings finish.
   std::mutex chain_mutex;
-  int chain;             // the segment whose true start is the last one known (-1: all known)
-  uint32_t chain_entry;  // the entry of its list where that start is (0 for segment 0)
+  int chain = 0;             // the segment whose true start is the last one known (-1: all known)
+  uint32_t chain_entry = 0;  // the entry of its list where that start is (0 for segment 0)
 };
 
 ResyncSplit* SplitOf(ParallelDecode* parallel) {
-  return static_cast<ResyncSplit*>(parallel->split);
+  return static_cast<ResyncSplit*>(parallel->split.get());
 }
 
 // MCUs decoded only for the bits they take.
 template <typename Before>
 void Skim(SegmentWorker* worker, SegmentPoint* point, uint32_t count, Before&& before) {
-  RunMcus<true>(worker, point, worker->skim_plan, count, before, [](uint32_t) {});
+  RunMcus<true>(&worker->source, point, worker->skim_plan, count, before,
+                [](uint32_t) { return true; });
 }
 
 void ListSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) {
@@ -132,8 +135,8 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
 
 // Segment `segment`, whose true start is known, runs to segment `next` (-1: to the scan's end),
 // whose true start is known too; the segments in between have none.
-void SetSegment(ParallelDecode* parallel, int segment, const ScanPoint& point, int next) {
-  ResyncSplit* split = SplitOf(parallel);
+void SetSegment(ParallelDecode* parallel, ResyncSplit* split, int segment, const ScanPoint& point,
+                int next) {
   int last = next < 0 ? parallel->segments : next;
   uint32_t end_mcu = next < 0 ? parallel->mcu_count : split->sync[next].start.mcu;
   split->sync[segment].has_start = true;
@@ -149,8 +152,7 @@ void SetSegment(ParallelDecode* parallel, int segment, const ScanPoint& point, i
 }
 
 // Extends the chain of true starts as far as the countings allow.
-void ExtendChain(ParallelDecode* parallel) {
-  ResyncSplit* split = SplitOf(parallel);
+void ExtendChain(ParallelDecode* parallel, ResyncSplit* split) {
   std::lock_guard<std::mutex> lock(split->chain_mutex);
   while (split->chain >= 0) {
     int segment = split->chain;
@@ -173,12 +175,12 @@ void ExtendChain(ParallelDecode* parallel) {
       if (next.mcu >= parallel->mcu_count) met = -1;  // the scan ends within this segment
     }
     if (met < 0) {
-      SetSegment(parallel, segment, start, -1);
+      SetSegment(parallel, split, segment, start, -1);
       split->chain = -1;
       return;
     }
     split->sync[met].start = next;
-    SetSegment(parallel, segment, start, met);
+    SetSegment(parallel, split, segment, start, met);
     split->chain = met;
     split->chain_entry = sync.met_entry;
   }
@@ -209,54 +211,30 @@ void DecodeSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker)
   }
 }
 
-void RunResyncTask(ParallelDecode* parallel, int task, SegmentWorker* worker) {
-  int n = parallel->segments;
+void ResyncSplit::RunTask(ParallelDecode* parallel, int task, SegmentWorker* worker) {
+  int n = segments;
   if (task < n - 1) {
     ListSegment(parallel, task + 1, worker);
   } else if (task < 2 * (n - 1)) {
     int segment = task - (n - 1);
     CountSegment(parallel, segment, worker);
-    SplitOf(parallel)->sync[segment].counted.store(true, std::memory_order_release);
-    ExtendChain(parallel);
+    sync[segment].counted.store(true, std::memory_order_release);
+    ExtendChain(parallel, this);
   } else {
     DecodeSegment(parallel, task - 2 * (n - 1), worker);
   }
 }
 
-// Bytes from `offset` on rounded up for a T.
-template <typename T>
-size_t AlignedFor(size_t offset) {
-  return (offset + alignof(T) - 1) / alignof(T) * alignof(T);
-}
-
 }  // namespace
 
-bool StartResyncSplit(ParallelDecode* parallel) {
-  const auto n = static_cast<size_t>(parallel->segments);
-  size_t sync_at = AlignedFor<SegmentSync>(sizeof(ResyncSplit));
-  HLOCAL block = LocalAlloc(LMEM_FIXED, sync_at + n * sizeof(SegmentSync));
-  if (block == nullptr) return false;
-  auto* bytes = static_cast<uint8_t*>(LocalLock(block));
-  auto* split = new (bytes) ResyncSplit();
-  split->sync = reinterpret_cast<SegmentSync*>(bytes + sync_at);
-  for (size_t i = 0; i < n; ++i) new (&split->sync[i]) SegmentSync;
-  parallel->split_block = block;
-  parallel->split = split;
+LocalObject<ScanSplit> MakeResyncSplit(ParallelDecode* parallel) {
+  LocalObject<ResyncSplit> split = MakeLocalObject<ResyncSplit>();
+  if (split == nullptr) return nullptr;
+  split->segments = parallel->segments;
+  split->sync = MakeLocalObjects<SegmentSync>(static_cast<size_t>(parallel->segments));
+  if (split->sync == nullptr) return nullptr;
   split->sync[0].start = ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}};
-  split->chain = 0;
-  split->chain_entry = 0;
-  parallel->task_count = 3 * parallel->segments - 2;
-  parallel->run_task = RunResyncTask;
   // A picture of one segment has no listing or counting: its one segment runs to the end.
-  if (n == 1) ExtendChain(parallel);
-  return true;
-}
-
-void EndResyncSplit(ParallelDecode* parallel) {
-  ResyncSplit* split = SplitOf(parallel);
-  for (int i = 0; i < parallel->segments; ++i) split->sync[i].~SegmentSync();
-  split->~ResyncSplit();
-  LocalFree(parallel->split_block);
-  parallel->split = nullptr;
-  parallel->split_block = nullptr;
+  if (parallel->segments == 1) ExtendChain(parallel, split.get());
+  return split;
 }

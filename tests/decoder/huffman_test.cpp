@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "decoder/fast/huffman_fast.h"
+#include "decoder/fast/fast_scan.h"
 #include "decoder/headers.h"
 #include "decoder/huffman.h"
 #include "decoder/input_buffer.h"

@@ -186,6 +186,19 @@ TEST(ScanOrder, AScanAfterTheCompletePictureWritesNothing) {
   EXPECT_EQ(ErrorText, "test.jpg: Marker d0 shouldn't be here!\n");
 }
 
+TEST(ScanOrder, AScanAfterTheCompletePictureStillDecodesItsFirstMcu) {
+  // The second scan has no data: a table segment follows its header, and the one MCU that the
+  // scan decodes meets the marker.
+  JpegWriter jpeg;
+  jpeg.Soi().DqtFlat(0, 8).StandardDht().Sof0(8, 8, {{1, 1, 1, 0}});
+  int16_t predictor = 0;
+  jpeg.Sos({{1, 0, 0}}).Block(0x00, 0x10, DcOnly(60), &predictor).FlushBits();
+  jpeg.Sos({{1, 0, 0}}).StandardDht().Eoi();
+  Image image = DecodeBytes(jpeg.bytes());
+  EXPECT_FALSE(image.ok());
+  EXPECT_EQ(ErrorText, "test.jpg: Marker c4 shouldn't be here!\n");
+}
+
 TEST(ScanOrder, ASecondScanWithoutMarkersEndsNormally) {
   JpegWriter jpeg;
   jpeg.Soi().DqtFlat(0, 8).StandardDht().Sof0(8, 8, {{1, 1, 1, 0}});

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/fast/huffman_fast.h"
+#include "decoder/fast/fast_scan.h"
 #include "tests/support/decode_helpers.h"
 #include "tests/support/photo.h"
 #include "tests/support/pictures.h"

@@ -154,12 +154,15 @@ Bytes WithComment(const std::string& name, const std::string& comment) {
 }
 
 // Fails allocation request 0, 1, 2, ... of one decode in turn, each time from the state this
-// process is in. Every failure must give the out-of-memory message and no picture, and the next
-// good decode must give the same picture and the same memory in use as a decode without a
-// failure. Returns the number of allocation points.
+// process is in. Every failure must give the out-of-memory message and no picture, but for one:
+// the fast path's buffer, whose failure leaves the scan to the 1.1 decoder and must give the very
+// picture of a decode without a failure. After each, the next good decode must give the same
+// picture and the same memory in use as a decode without a failure. Returns the number of
+// allocation points.
 int FailEachAllocationInTurn(const Bytes& bytes, const DecodeChoice& choice) {
   const std::string expected = InChildProcess([&] { return GoodDecodeSummary(bytes, choice); });
-  int points = 0;
+  const std::string expected_picture = expected.substr(0, expected.find(' '));
+  int points = 0, pictures = 0;
   for (long n = 0;; ++n) {
     std::string result = InChildProcess([&]() -> std::string {
       long before = AllocationRequests();
@@ -168,14 +171,26 @@ int FailEachAllocationInTurn(const Bytes& bytes, const DecodeChoice& choice) {
       bool reached = AllocationRequests() - before > n;
       FailAllocations(0, 0);
       if (!reached) return "no such allocation";
-      if (failed.ok()) return "a picture despite the failed allocation";
+      if (failed.ok()) {
+        std::string picture = std::to_string(Fnv1a(failed.Block()));
+        failed = Image();
+        return "a picture " + picture + ", then " + GoodDecodeSummary(bytes, choice);
+      }
       if (ErrorText != "out of memory...\n") return "the message " + ErrorText;
       return GoodDecodeSummary(bytes, choice);
     });
     if (result == "no such allocation") break;
-    EXPECT_EQ(result, expected) << "allocation " << n << ", " << Describe(choice);
+    if (result.starts_with("a picture ")) {
+      ++pictures;
+      EXPECT_EQ(result, "a picture " + expected_picture + ", then " + expected)
+          << "allocation " << n << ", " << Describe(choice);
+    } else {
+      EXPECT_EQ(result, expected) << "allocation " << n << ", " << Describe(choice);
+    }
     ++points;
   }
+  EXPECT_EQ(pictures, 1) << "allocations whose failure still gives the picture, "
+                         << Describe(choice);
   return points;
 }
 
@@ -186,7 +201,8 @@ TEST(Memory, AFailedAllocationInTheFirstDecodeOfAProcessGivesOutOfMemory) {
   int points =
       FailEachAllocationInTurn(WithComment("jd-moz-size-17x17.jpg", "a comment"), {0, SIZE_FULL});
   std::printf("allocation points of a first decode: %d\n", points);
-  EXPECT_GE(points, 16);  // input buffer, 3 blocks for each of 4 tables, comment, MCU, picture
+  // input buffer, 3 blocks for each of 4 tables, comment, MCU, picture, the fast path's buffer
+  EXPECT_GE(points, 17);
 }
 
 TEST(Memory, AFailedAllocationWhileResizingTheDecodersBlocksGivesOutOfMemory) {
@@ -197,7 +213,7 @@ TEST(Memory, AFailedAllocationWhileResizingTheDecodersBlocksGivesOutOfMemory) {
   int points =
       FailEachAllocationInTurn(WithComment("jd-moz-size-17x17.jpg", "a comment"), {1, SIZE_HALF});
   std::printf("allocation points of a decode after another file: %d\n", points);
-  EXPECT_GE(points, 15);  // as in a first decode, less the input buffer
+  EXPECT_GE(points, 16);  // as in a first decode, less the input buffer
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST(ParallelDecode, AFailedAllocationAnywhereGivesThePictureOrTheMessage) {
   long requests = AllocationRequests() - before;
   ForceParallelDecode(0);
   SetDecodeThreads(0);
-  ASSERT_GT(requests, 8);  // the decoder's own blocks, the image, the workers' memory
+  // The image, the workers, their buffers, the decode's record, its split and the split's sync.
+  ASSERT_GE(requests, 6);
   for (long n = 0; n <= requests; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
     long blocks = BlocksInUse();

@@ -5,8 +5,8 @@
 
 #include <random>
 
+#include "decoder/fast/marker_search.h"
 #include "decoder/input_buffer.h"
-#include "decoder/parallel/marker_search.h"
 #include "tests/support/decode_helpers.h"
 
 namespace {

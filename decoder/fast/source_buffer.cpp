@@ -1,4 +1,4 @@
-#include "decoder/parallel/source_buffer.h"
+#include "decoder/fast/source_buffer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "decoder/parallel/marker_search.h"
+#include "decoder/fast/marker_search.h"
 
 #include <cstring>
 

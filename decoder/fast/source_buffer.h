@@ -1,7 +1,7 @@
-// A worker's own piece of the input file: the bytes from a file offset on, read with positional
-// reads wherever the worker needs them, so that workers never share the decoder's 1000-byte
-// input buffer. A bit window may be opened over it: the bytes behind the ones held are readable
-// and zero.
+// The fast path's own piece of the input file: the bytes from a file offset on, read with
+// positional reads wherever its reader needs them, so that neither the sequential fast path nor
+// a worker of the parallel decode shares the 1.1 decoder's 1000-byte input buffer. A bit reader
+// may be opened over it: the bytes behind the ones held are readable and zero.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +28,7 @@ struct SourceBuffer {
 // A buffer over `bytes`, holding nothing yet.
 SourceBuffer MakeSourceBuffer(const InputFile* file, uint8_t* bytes, size_t capacity);
 // Makes the buffer start at file offset `offset`, holding what it already holds from there on
-// (moved, not read again, so that what a bit window wrote over them stays) and the next read's
-// bytes behind them.
+// (moved, not read again) and the next read's bytes behind them.
 void MoveSourceTo(SourceBuffer* source, uint64_t offset);
 // Forgets what the buffer holds, so that the next move reads everything afresh, and starts the
 // reads small again.
