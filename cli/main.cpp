@@ -3,6 +3,7 @@
 // is.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -150,6 +151,30 @@ int PutPicture(const Arguments& arguments, HGLOBAL image, const std::string& sum
   return 0;
 }
 
+// The picture, once it is written: the release builds leave it to the system, which takes it
+// back with the rest of the process at once (see EndProgram).
+void ReleasePicture(HGLOBAL image) {
+#ifdef KESTRIX_FREE_BEFORE_EXIT
+  GlobalFree(image);
+#else
+  (void)image;
+#endif
+}
+
+// Ends the program once its output is written and closed. Freeing the picture and the decoder's
+// blocks, and joining the idle decode threads (which a normal exit's destructors do), would cost
+// as much as the decoding of a small picture and give the system nothing that it does not take
+// back anyway. The sanitizer builds end normally, freeing everything, so that their leak checks
+// see a clean decode.
+[[noreturn]] void EndProgram(int status) {
+  std::fflush(nullptr);
+#ifdef KESTRIX_FREE_BEFORE_EXIT
+  std::exit(status);
+#else
+  std::_Exit(status);
+#endif
+}
+
 int DecodeWithKestrix(const Arguments& arguments) {
   SetDecodeThreads(arguments.threads);
   StartProgress(SplitPathAt(arguments.input).name);
@@ -164,7 +189,7 @@ int DecodeWithKestrix(const Arguments& arguments) {
   int status = PutPicture(arguments, image,
                           Summary(arguments.input, picture.width, picture.height,
                                   LAYOUT_NAMES[picture.layout & 3], picture.half_size != 0));
-  GlobalFree(image);
+  ReleasePicture(image);
   return status;
 }
 
@@ -182,7 +207,7 @@ int DecodeInTrueColour(const Arguments& arguments) {
   int status = PutPicture(
       arguments, picture.image,
       Summary(arguments.input, picture.width, picture.height, picture.kind, picture.half_size));
-  GlobalFree(picture.image);
+  ReleasePicture(picture.image);
   return status == 0 && !picture.warning.empty() ? WARNING_STATUS : status;
 }
 
@@ -192,5 +217,6 @@ int main(int argc, char** argv) {
   Arguments arguments;
   int status = ParseArguments(argc, argv, &arguments);
   if (status >= 0) return status;
-  return arguments.true_colour ? DecodeInTrueColour(arguments) : DecodeWithKestrix(arguments);
+  status = arguments.true_colour ? DecodeInTrueColour(arguments) : DecodeWithKestrix(arguments);
+  EndProgram(status);
 }

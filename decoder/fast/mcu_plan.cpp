@@ -68,3 +68,8 @@ void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
 void PlanMcuWithoutStores(McuPlan* plan, int16_t* scratch) {
   PlanBlocks(plan, nullptr, scratch, 0);
 }
+
+void PlanMcuWithoutReconstruction(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
+  PlanMcu(plan, blocks, scratch);
+  for (int n = 0; n < plan->blocks; ++n) plan->block[n].reconstruct = 0;
+}

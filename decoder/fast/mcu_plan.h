@@ -35,3 +35,5 @@ void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch);
 // The same MCU with every block's coefficients dropped into `scratch` and nothing
 // reconstructed: for decoding MCUs only for the bits they take and their DC differences.
 void PlanMcuWithoutStores(McuPlan* plan, int16_t* scratch);
+// The plan of PlanMcu with nothing reconstructed: for keeping the coefficients for later.
+void PlanMcuWithoutReconstruction(McuPlan* plan, int16_t* blocks, int16_t* scratch);

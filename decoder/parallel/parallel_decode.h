@@ -113,6 +113,25 @@ inline bool StoppedBefore(const ParallelDecode& parallel, uint32_t mcu, bool fre
   return parallel.failure_key.load(std::memory_order_relaxed) < PointKey(mcu, fresh);
 }
 
+// Writes the MCUs of a work item, one after another from MCU `first`, to their places in the
+// picture from the worker's blocks, and counts them done in the item for the progress rows.
+class ItemWriter {
+ public:
+  ItemWriter(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item, uint32_t first);
+  void Write();   // the next MCU
+  void Finish();  // counts the last ones done
+  uint32_t Written() const { return written_; }
+
+ private:
+  ParallelDecode* parallel_;
+  SegmentWorker* worker_;
+  WorkItem* item_;
+  uint32_t done_before_;
+  uint32_t written_ = 0;
+  uint32_t in_row_;
+  int x_, y_;  // the writers' place of the next MCU, stepped as they step it
+};
+
 // Decodes the `count` MCUs of the scan from MCU `first` at `start` with the worker's plan,
 // storing each in the picture and counting it done in `item`. Returns how it ended, with
 // `start` moved to where it ended; a run whose next MCU does not stand, or that stops because

@@ -146,34 +146,47 @@ void StopAt(ParallelDecode* parallel, const ScanPoint& point) {
   parallel->failure_key.store(key);
 }
 
+ItemWriter::ItemWriter(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
+                       uint32_t first)
+    : parallel_(parallel),
+      worker_(worker),
+      item_(item),
+      done_before_(item->done.load(std::memory_order_relaxed)),
+      in_row_(first % parallel->grid.mcus_per_row) {
+  McuPlace(*parallel, first, &x_, &y_);
+}
+
+void ItemWriter::Write() {
+  worker_->store(decoder.image.image_bits, worker_->blocks, x_, y_);
+  ++written_;
+  x_ += parallel_->grid.mcu_width;
+  if (++in_row_ < parallel_->grid.mcus_per_row) return;
+  // A row done: the MCUs are counted, and the calling thread may report it.
+  in_row_ = 0;
+  x_ = 0;
+  y_ -= parallel_->grid.mcu_height;
+  item_->done.store(done_before_ + written_, std::memory_order_release);
+  WakeCaller(parallel_->pool);
+}
+
+void ItemWriter::Finish() {
+  item_->done.store(done_before_ + written_, std::memory_order_release);
+}
+
 RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
                       uint32_t first, uint32_t count, bool fresh, SegmentPoint* start) {
-  uint8_t* image_bits = decoder.image.image_bits;
-  const uint32_t done_before = item->done.load(std::memory_order_relaxed);
-  uint32_t decoded = 0;
-  // The writers' place of the MCU, stepped as they step it.
-  int x, y;
-  McuPlace(*parallel, first, &x, &y);
-  uint32_t in_row = first % parallel->grid.mcus_per_row;
+  ItemWriter writer(parallel, worker, item, first);
   RunEnd end = RunMcus<false>(
       &worker->source, start, worker->plan, count,
       [parallel, first, fresh](const SegmentPoint&, uint32_t n) {
         return !StoppedBefore(*parallel, first + n, fresh && n == 0);
       },
-      [&](uint32_t n) {
-        worker->store(image_bits, worker->blocks, x, y);
-        decoded = n + 1;
-        x += parallel->grid.mcu_width;
-        if (++in_row < parallel->grid.mcus_per_row) return true;
-        // A row done: the MCUs are counted, and the calling thread may report it.
-        in_row = 0;
-        x = 0;
-        y -= parallel->grid.mcu_height;
-        item->done.store(done_before + decoded, std::memory_order_release);
-        WakeCaller(parallel->pool);
+      [&writer](uint32_t) {
+        writer.Write();
         return true;
       });
-  item->done.store(done_before + decoded, std::memory_order_release);
+  writer.Finish();
+  uint32_t decoded = writer.Written();
   if (end == RunEnd::NOT_TAKEN) {
     StopAt(parallel, ScanPoint{first + decoded, fresh && decoded == 0, *start});
   }

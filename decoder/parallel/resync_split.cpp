@@ -6,18 +6,26 @@
 //   of them are listed with the DC differences summed from there. A decoder started at an
 //   arbitrary bit soon falls onto the true MCU boundaries; once it stands on one, every later
 //   point it lists is a true one.
-// - Counting (segments 0 to n - 2): from the segment's true start (the scan's start for the
-//   first; for the others the last point listed, true by the time it is needed), the MCUs are
-//   decoded without their coefficients until the decode stands on a point that the next
-//   segment listed: there the two decodes meet, and that point is the next segment's true
-//   start. Where it passes every point of the next segment's list, it goes on to the list
-//   after, and the segment in between is merged into this one. The MCUs counted and the DC
-//   differences summed then give, segment after segment, each true start's MCU number and DC
-//   predictors.
-// - Decoding (segments 0 to n - 1): from its true start, each segment's MCUs are decoded and
-//   stored, up to the next true start, where the decode must arrive.
+// - Counting (segments 0 to n - 2): from the segment's last point listed (the scan's start for
+//   the first), true by the time it is needed, the MCUs are decoded, their coefficients kept in
+//   the segment's coefficient store, until the decode stands on a point that the next segment
+//   listed: there the two decodes meet, and that point is the next segment's true start. Where
+//   it passes every point of the next segment's list, it goes on to the list after, and the
+//   segment in between is merged into this one. The MCUs counted and the DC differences summed
+//   then give, segment after segment, each true start's MCU number and DC predictors. Where
+//   the store is full the counting goes on without coefficients.
+// - Decoding (segments 0 to n - 1): from its true start, each segment's MCUs are written to the
+//   picture up to the next true start, where the decode must arrive: decoded from the true start
+//   to the last point listed, then read back from the store with the DC corrected by the true
+//   predictors there, then decoded again for whatever the store did not hold.
+//
+// So each symbol is Huffman-decoded about once: but for the first MCUs of each segment, which
+// the listing decodes and the decoding decodes again, and what did not fit in the stores.
 //
 // A listing never waits; a counting waits only for listings; a decoding only for countings.
+#include <algorithm>
+
+#include "decoder/parallel/coefficient_store.h"
 #include "decoder/parallel/parallel_decode.h"
 
 namespace {
@@ -42,12 +50,23 @@ struct SegmentSync {
   uint32_t met_mcus;
   int16_t met_dc[MAX_COMPONENTS];
   std::atomic<bool> counted;
+  // What the counting kept: the coefficients of the MCUs from the point where it began (the
+  // last point listed), and the point after the last of them.
+  CoefficientStore store{};
+  SegmentPoint store_end{};
   // The chain: the segment's true start where it has one, known once `resolved` is past the
-  // segment, and the next segment with a true start (-1: none).
+  // segment, the entry of its list where that start is (0 for segment 0), and the next segment
+  // with a true start (-1: none).
   ScanPoint start{0, false, {}};
+  uint32_t start_entry = 0;
   bool has_start = false;
   int next_true = -1;
 };
+
+// The coefficient stores of all segments: this much in all, for the largest plans, and for each
+// segment's store a share, when that holds more than a few MCUs.
+constexpr size_t STORE_BYTES = size_t{8} << 20;
+constexpr size_t STORE_BYTES_PER_WORKER = size_t{512} << 10;
 
 class ResyncSplit : public ScanSplit {
  public:
@@ -57,6 +76,7 @@ class ResyncSplit : public ScanSplit {
 
   int segments = 0;
   LocalObjects<SegmentSync> sync;
+  LocalObjects<unsigned char> store_bytes;
   std::atomic<int> resolved{0};  // the segments before this one have their chain known
 
   // The chain of true starts, extended under `chain_mutex` as countings finish.
@@ -111,7 +131,8 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
   sync.met_segment = -1;
   int target = segment + 1;
   uint32_t entry = 0;
-  Skim(worker, &point, UINT32_MAX, [&](const SegmentPoint& before, uint32_t n) {
+  // True while the decode has not met a list: it goes on.
+  auto goes_on = [&](const SegmentPoint& before, uint32_t n) {
     while (target < parallel->segments) {
       SegmentSync& next = split->sync[target];
       AwaitFlag(next.listed);
@@ -130,7 +151,32 @@ void CountSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) 
       return false;
     }
     return false;  // no list left: the segment runs to the scan's end
-  });
+  };
+  // With the coefficients kept while the store holds them; each MCU's bits are noted once the
+  // point after it is known.
+  CoefficientStore& store = sync.store;
+  const size_t most = MostStoredMcuBytes(worker->keep_plan);
+  bool met = false, unnoted = false;
+  uint64_t last_bit = point.bit;
+  RunMcus<true>(
+      &worker->source, &point, worker->keep_plan, UINT32_MAX,
+      [&](const SegmentPoint& before, uint32_t n) {
+        if (unnoted) NoteStoredMcuBits(&store, static_cast<uint32_t>(before.bit - last_bit));
+        unnoted = false;
+        last_bit = before.bit;
+        met = !goes_on(before, n);
+        return !met && store.capacity - store.used >= most;
+      },
+      [&](uint32_t) {
+        unnoted = StoreMcu(&store, worker->keep_plan, point.dc_predictor);
+        return unnoted;
+      });
+  if (unnoted) NoteStoredMcuBits(&store, static_cast<uint32_t>(point.bit - last_bit));
+  sync.store_end = point;
+  if (met) return;
+  const uint32_t stored = store.mcus;
+  Skim(worker, &point, UINT32_MAX,
+       [&](const SegmentPoint& before, uint32_t n) { return goes_on(before, stored + n); });
 }
 
 // Segment `segment`, whose true start is known, runs to segment `next` (-1: to the scan's end),
@@ -180,10 +226,31 @@ void ExtendChain(ParallelDecode* parallel, ResyncSplit* split) {
       return;
     }
     split->sync[met].start = next;
+    split->sync[met].start_entry = sync.met_entry;
     SetSegment(parallel, split, segment, start, met);
     split->chain = met;
     split->chain_entry = sync.met_entry;
   }
+}
+
+// The MCUs that the counting kept, from MCU `first` of the scan, written with the DC corrected by
+// `dc_offset`: no more than `count`, and none once the workers stop before them. Moves `point`
+// on past them, and returns how many were written.
+uint32_t WriteStoredMcus(ParallelDecode* parallel, SegmentWorker* worker, WorkItem* item,
+                         const CoefficientStore& store, uint32_t first, uint32_t count,
+                         const int16_t dc_offset[MAX_COMPONENTS], SegmentPoint* point) {
+  ItemWriter writer(parallel, worker, item, first);
+  size_t at = 0;
+  uint32_t n = 0;
+  for (; n < count && n < store.mcus && !StoppedBefore(*parallel, first + n, false); ++n) {
+    StoredMcu mcu = ReplayMcu(store, &at, worker->plan, dc_offset);
+    writer.Write();
+    point->bit += mcu.bits;
+    for (int c = 0; c < MAX_COMPONENTS; ++c)
+      point->dc_predictor[c] = PredictDc(mcu.dc_predictor[c], dc_offset[c]);
+  }
+  writer.Finish();
+  return n;
 }
 
 void DecodeSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker) {
@@ -195,14 +262,35 @@ void DecodeSegment(ParallelDecode* parallel, int segment, SegmentWorker* worker)
   const SegmentSync& sync = split->sync[segment];
   if (!sync.has_start) return;
   WorkItem* item = &parallel->items[segment];
-  ScanPoint start = sync.start;
+  const ScanPoint start = sync.start;
+  const uint32_t total = item->mcu_count;
   ClearSource(&worker->source);
   SegmentPoint point = start.at;
-  if (DecodeAndStore(parallel, worker, item, start.mcu, item->mcu_count, start.fresh, &point) !=
-      RunEnd::DONE) {
-    return;
+  uint32_t done = 0;
+  // Decoded from the true start to the point where the counting began (the last listed).
+  const bool counted = segment + 1 < parallel->segments;
+  SegmentPoint kept_from{parallel->data_start * 8, {0, 0, 0, 0}};
+  if (counted && segment > 0) {
+    kept_from = sync.entries[sync.entry_count - 1];
+    uint32_t listed = std::min(total, sync.entry_count - 1 - sync.start_entry);
+    if (DecodeAndStore(parallel, worker, item, start.mcu, listed, start.fresh, &point) !=
+        RunEnd::DONE)
+      return;
+    done = listed;
   }
-  ScanPoint end{start.mcu + item->mcu_count, false, point};
+  // Read back from the store, where the decode stands where the counting began.
+  if (counted && done < total && point.bit == kept_from.bit) {
+    int16_t dc_offset[MAX_COMPONENTS];
+    for (int c = 0; c < MAX_COMPONENTS; ++c)
+      dc_offset[c] = static_cast<int16_t>(point.dc_predictor[c] - kept_from.dc_predictor[c]);
+    done += WriteStoredMcus(parallel, worker, item, sync.store, start.mcu + done, total - done,
+                            dc_offset, &point);
+  }
+  // Decoded again for the rest.
+  if (DecodeAndStore(parallel, worker, item, start.mcu + done, total - done,
+                     start.fresh && done == 0, &point) != RunEnd::DONE)
+    return;
+  ScanPoint end{start.mcu + total, false, point};
   int next = sync.next_true;
   if (next < 0) {
     parallel->end = end;
@@ -233,6 +321,19 @@ LocalObject<ScanSplit> MakeResyncSplit(ParallelDecode* parallel) {
   split->segments = parallel->segments;
   split->sync = MakeLocalObjects<SegmentSync>(static_cast<size_t>(parallel->segments));
   if (split->sync == nullptr) return nullptr;
+  // The stores, where a share holds more than a few of the largest MCUs; else none.
+  const size_t segments = static_cast<size_t>(parallel->segments);
+  size_t share =
+      (STORE_BYTES + STORE_BYTES_PER_WORKER * static_cast<size_t>(parallel->workers)) / segments;
+  McuPlan plan;
+  int16_t scratch[64];
+  PlanMcuWithoutReconstruction(&plan, scratch, scratch);
+  if (segments > 1 && share >= 4 * MostStoredMcuBytes(plan)) {
+    split->store_bytes = MakeLocalBytes(share * segments);
+    if (split->store_bytes == nullptr) return nullptr;
+    for (size_t i = 0; i < segments; ++i)
+      split->sync[i].store = CoefficientStore{split->store_bytes.get() + share * i, share, 0, 0, 0};
+  }
   split->sync[0].start = ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}};
   // A picture of one segment has no listing or counting: its one segment runs to the end.
   if (parallel->segments == 1) ExtendChain(parallel, split.get());

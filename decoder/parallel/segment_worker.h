@@ -17,6 +17,7 @@ struct SegmentWorker {
   SourceBuffer source;
   McuPlan plan;       // the blocks that the writer reads, as the sequential decode plans them
   McuPlan skim_plan;  // the same blocks with every coefficient dropped
+  McuPlan keep_plan;  // the blocks of `plan` left unreconstructed, for a coefficient store
   McuStore* store;    // converts and stores one MCU at a place
   alignas(16) int16_t blocks[MAX_PLANNED_BLOCKS * 64];
   alignas(16) int16_t scratch[64];
@@ -29,5 +30,6 @@ inline void StartSegmentWorker(SegmentWorker* worker, const InputFile* file, uin
   worker->source = MakeSourceBuffer(file, buffer, capacity);
   PlanMcu(&worker->plan, worker->blocks, worker->scratch);
   PlanMcuWithoutStores(&worker->skim_plan, worker->scratch);
+  PlanMcuWithoutReconstruction(&worker->keep_plan, worker->blocks, worker->scratch);
   worker->store = SelectMcuStore(decoder.frame.layout, decoder.image.half_size != 0);
 }

@@ -35,26 +35,36 @@ WorkerPool& DecodeWorkers() {
 
 int StartWorkers(WorkerPool* pool, int count, std::function<void(int)> work) {
   if (count > DECODE_THREADS_MAX) count = DECODE_THREADS_MAX;
-  while (pool->made < count) {
-    try {
-      pool->threads[pool->made] = std::thread(ServeRuns, pool, pool->made);
-    } catch (const std::system_error&) {
-      break;
-    }
-    ++pool->made;
-  }
-  int workers = count < pool->made ? count : pool->made;
   pool->work = std::move(work);
-  pool->running.store(workers, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(pool->mutex);
     pool->woken = false;
   }
   ++pool->run;
+  // The threads already made are called first; a thread made now finds its call already there
+  // and starts on the work at once, while the others are still being made.
+  int workers = count < pool->made ? count : pool->made;
+  pool->running.store(count, std::memory_order_relaxed);
   for (int i = 0; i < workers; ++i) {
     pool->calls[i].run.store(pool->run, std::memory_order_release);
     pool->calls[i].run.notify_one();
   }
+  while (pool->made < count) {
+    pool->calls[pool->made].run.store(pool->run, std::memory_order_release);
+    try {
+      pool->threads[pool->made] = std::thread(ServeRuns, pool, pool->made);
+    } catch (const std::system_error&) {
+      pool->calls[pool->made].run.store(pool->run - 1, std::memory_order_relaxed);
+      break;
+    }
+    ++pool->made;
+    ++workers;
+  }
+  // The threads that the system could not make are counted out; should that leave none
+  // running, the caller's wait ends at once.
+  if (pool->running.fetch_sub(count - workers, std::memory_order_acq_rel) == count - workers &&
+      count > workers)
+    WakeCaller(pool);
   return workers;
 }
 

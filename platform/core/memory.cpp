@@ -38,10 +38,11 @@ bool RequestAllowed() {
   return true;
 }
 
-// Global blocks from this size up (pictures) are mapped by themselves in whole huge pages, and
-// the system is asked to back them with huge pages: writing a 12 MB picture then takes a few
-// page faults instead of some three thousand, which cost more than the decoding of many of its
-// rows. Where the system has no huge pages the mapping works as any other.
+// Blocks from this size up (pictures, and the parallel decode's buffers) are mapped by themselves
+// in whole huge pages, and the system is asked to back them with huge pages: writing a 12 MB
+// picture then takes a few page faults instead of some three thousand, which cost more than the
+// decoding of many of its rows. Where the system has no huge pages the mapping works as any
+// other.
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
 constexpr size_t MAPPED_BLOCK_MIN = HUGE_PAGE;
 
@@ -60,6 +61,27 @@ unsigned char* MapHugePages(size_t mapped) {
   return reinterpret_cast<unsigned char*>(aligned);
 }
 
+// The zero-filled bytes of a block: mapped by themselves from MAPPED_BLOCK_MIN up (`*mapped` is
+// then the mapping's size, else 0). Null when the system has no room.
+unsigned char* AllocateBytes(size_t bytes, size_t* mapped) {
+  *mapped = 0;
+  if (bytes >= MAPPED_BLOCK_MIN && bytes <= SIZE_MAX - 2 * HUGE_PAGE) {
+    size_t size = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    unsigned char* bytes_mapped = MapHugePages(size);
+    if (bytes_mapped != nullptr) *mapped = size;
+    return bytes_mapped;
+  }
+  return static_cast<unsigned char*>(std::calloc(bytes, 1));
+}
+
+void ReleaseBytes(unsigned char* bytes, size_t mapped) {
+  if (mapped != 0) {
+    munmap(bytes, mapped);
+  } else {
+    std::free(bytes);
+  }
+}
+
 MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
   if (bytes == 0 || !RequestAllowed() || bytes > largest_allowed) return nullptr;
   auto* block = static_cast<MemoryBlock*>(std::malloc(sizeof(MemoryBlock)));
@@ -67,14 +89,7 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
   // Blocks are always zero-filled: calloc costs nothing extra for large blocks, fresh mappings
   // are zero, and the bytes that nobody writes are then the same from one run to the next.
   (void)flags;
-  block->mapped = 0;
-  if (global && bytes >= MAPPED_BLOCK_MIN && bytes <= SIZE_MAX - 2 * HUGE_PAGE) {
-    size_t mapped = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    block->bytes = MapHugePages(mapped);
-    if (block->bytes != nullptr) block->mapped = mapped;
-  } else {
-    block->bytes = static_cast<unsigned char*>(std::calloc(bytes, 1));
-  }
+  block->bytes = AllocateBytes(bytes, &block->mapped);
   if (block->bytes == nullptr) {
     std::free(block);
     return nullptr;
@@ -89,15 +104,24 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
 }
 
 MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
-  // Only local blocks are resized, and they are never mapped.
-  if (block == nullptr || block->mapped != 0 || bytes == 0 || !RequestAllowed() ||
-      bytes > largest_allowed)
+  if (block == nullptr || bytes == 0 || !RequestAllowed() || bytes > largest_allowed)
     return nullptr;
-  auto* resized = static_cast<unsigned char*>(std::realloc(block->bytes, bytes));
-  if (resized == nullptr) return nullptr;
-  if (bytes > block->size) std::memset(resized + block->size, 0, bytes - block->size);
+  unsigned char* resized;
+  size_t mapped = 0;
+  if (block->mapped != 0 || bytes >= MAPPED_BLOCK_MIN) {
+    // To or from a mapping: new bytes, with the old ones copied.
+    resized = AllocateBytes(bytes, &mapped);
+    if (resized == nullptr) return nullptr;
+    std::memcpy(resized, block->bytes, bytes < block->size ? bytes : block->size);
+    ReleaseBytes(block->bytes, block->mapped);
+  } else {
+    resized = static_cast<unsigned char*>(std::realloc(block->bytes, bytes));
+    if (resized == nullptr) return nullptr;
+    if (bytes > block->size) std::memset(resized + block->size, 0, bytes - block->size);
+  }
   bytes_in_use = bytes_in_use - block->size + bytes;
   block->bytes = resized;
+  block->mapped = mapped;
   block->size = bytes;
   return block;
 }
@@ -107,11 +131,7 @@ MemoryBlock* FreeBlock(MemoryBlock* block) {
   --blocks_in_use;
   if (block->global) --global_blocks_in_use;
   bytes_in_use -= block->size;
-  if (block->mapped != 0) {
-    munmap(block->bytes, block->mapped);
-  } else {
-    std::free(block->bytes);
-  }
+  ReleaseBytes(block->bytes, block->mapped);
   std::free(block);
   return nullptr;
 }
