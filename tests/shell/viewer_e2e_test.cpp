@@ -28,6 +28,9 @@ using namespace std::chrono_literals;
 constexpr auto START_TIMEOUT = 30s;
 constexpr auto SETTLE_TIMEOUT = 20s;
 constexpr auto EXIT_TIMEOUT = 15s;
+// How long a test keeps the window manager stopped at most: longer than a viewer that gives up
+// waiting for it would wait.
+constexpr auto PAUSE_TIMEOUT = 4s;
 constexpr int LIMIT_WIDTH = XSession::SCREEN_WIDTH - 48;
 constexpr int LIMIT_HEIGHT = XSession::SCREEN_HEIGHT - 48;
 
@@ -366,6 +369,51 @@ TEST_P(ViewerE2ETest, F11ShowsThePictureAloneOnTheBlackScreenAndEscapeGivesTheWi
   Close(after.id);
 }
 
+// A window manager too busy to answer for a while, here stopped: while the viewer shows its
+// window and decodes, and again when F11 asks for full screen. The first picture's fit still
+// reckons with the real frame, and full screen is still the window manager's.
+using SlowWindowManagerE2ETest = ViewerE2ETest;
+
+TEST_P(SlowWindowManagerE2ETest, TheFirstFitAndFullScreenWaitForItsAnswers) {
+  std::string jpeg = JpegOf(1100, 900, "large.jpg");
+  QImage picture = DecodedPicture(jpeg, "large");
+  const std::string caption = "Kestrix 1.1 <large.jpg 1100x900 411>";
+  x.PauseWindowManager();
+  viewer = x.Launch({KESTRIX_VIEWER_PATH, jpeg});
+  ASSERT_GT(viewer, 0);
+  // Until the viewer has decoded the picture without a window manager's answer, or long enough
+  // that a viewer which waits for one has made its window and is waiting.
+  PollUntil([&] { return x.HasWindowTitled(caption); }, PAUSE_TIMEOUT);
+  x.ResumeWindowManager();
+  std::optional<TopWindow> first = x.WaitForSettled(
+      caption,
+      [&](const TopWindow& now) {
+        int frame_sides = now.frame.width - now.client.width;
+        int bar = now.client.width - (LIMIT_WIDTH - frame_sides);
+        return bar > 0 && now.frame.height == LIMIT_HEIGHT + bar;
+      },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(first) << "the window never took the screen's limits" << Seen(caption);
+
+  x.PauseWindowManager();
+  x.PressKey(first->id, "F11");
+  const ScreenRect screen = {0, 0, XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT};
+  // Until the viewer covers the screen by itself, or long enough that it would have.
+  PollUntil(
+      [&] {
+        std::optional<TopWindow> now = x.FindWindow(caption);
+        return now && now->client == screen;
+      },
+      PAUSE_TIMEOUT);
+  x.ResumeWindowManager();
+  std::optional<TopWindow> full = x.WaitForSettled(
+      caption, [&](const TopWindow& now) { return now.client == screen; }, SETTLE_TIMEOUT);
+  ASSERT_TRUE(full) << "the window never took the whole screen" << Seen(caption);
+  EXPECT_TRUE(x.IsFullScreen(full->id)) << "the window covers the screen behind the back of the "
+                                           "window manager";
+  Close(full->id);
+}
+
 // Fit and zoom ask the window manager to resize the window, so they run under one.
 using FitE2ETest = ViewerE2ETest;
 
@@ -569,12 +617,28 @@ TEST_P(PhotoViewerE2ETest, RightAndLeftBrowseAndTheNewKeysWorkInFullScreen) {
   Close(back->id);
 }
 
+// The longest wait of the run, for the record: how long the window manager and the viewer took
+// to answer at most.
+class WaitReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::printf("the longest wait for the real window: %lld ms\n",
+                static_cast<long long>(LongestWait().count()));
+  }
+};
+::testing::Environment* const wait_report = ::testing::AddGlobalTestEnvironment(new WaitReport);
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PhotoViewerE2ETest,
                          ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
                          [](const auto& info) {
                            return std::string(WindowManagerName(info.param));
                          });
 
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SlowWindowManagerE2ETest,
+                         ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FitE2ETest,
                          ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
                          [](const auto& info) {

@@ -84,6 +84,7 @@ XSession::~XSession() {
   }
   if (manager_ > 0) {
     kill(-manager_, SIGTERM);
+    kill(-manager_, SIGCONT);  // should it be paused
     waitpid(manager_, nullptr, 0);
   }
   if (display_ != nullptr) XCloseDisplay(display_);
@@ -211,13 +212,26 @@ pid_t XSession::Launch(const std::vector<std::string>& arguments) {
   return pid;
 }
 
+namespace {
+std::chrono::milliseconds longest_wait{0};
+}  // namespace
+
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto start = Clock::now(), deadline = start + timeout;
   while (Clock::now() < deadline) {
-    if (done()) return true;
+    if (done()) {
+      longest_wait =
+          std::max(longest_wait,
+                   std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+      return true;
+    }
     std::this_thread::sleep_for(POLL_STEP);
   }
   return done();
+}
+
+std::chrono::milliseconds LongestWait() {
+  return longest_wait;
 }
 
 std::string XSession::Home() const {
@@ -308,6 +322,34 @@ std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
     if (children != nullptr) XFree(children);
   }
   return std::nullopt;
+}
+
+void XSession::PauseWindowManager() {
+  if (manager_ > 0) kill(-manager_, SIGSTOP);
+}
+
+void XSession::ResumeWindowManager() {
+  if (manager_ > 0) kill(-manager_, SIGCONT);
+}
+
+bool XSession::HasWindowTitled(const std::string& title) {
+  XSync(display_, False);
+  std::vector<::Window> pending = {DefaultRootWindow(display_)};
+  bool found = false;
+  while (!pending.empty() && !found) {
+    ::Window window = pending.back();
+    pending.pop_back();
+    ::Window root_return, parent;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) continue;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      found = TitleMatches(TitleOf(children[i]), title);
+      pending.push_back(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
 }
 
 std::optional<TopWindow> XSession::WaitForWindow(const std::string& title,

@@ -20,6 +20,8 @@ enum class WindowManager { NONE, OPENBOX, XFWM4 };
 
 // Polls `done` until it holds or the time is up; whether it held.
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// The longest that a poll so far waited before its condition held.
+std::chrono::milliseconds LongestWait();
 const char* WindowManagerName(WindowManager manager);
 
 struct ScreenRect {
@@ -99,6 +101,12 @@ class XSession {
   void Resize(XWindowId window, int width, int height);
   // The minimum size the client asks of the window manager (WM_NORMAL_HINTS), or 0 x 0.
   std::pair<int, int> MinimumSize(XWindowId window);
+  // Stops and starts again the window manager, as a machine too busy to run it for a while does:
+  // while it is stopped, what the programs ask of it waits.
+  void PauseWindowManager();
+  void ResumeWindowManager();
+  // Whether some window, mapped or not, has this title (as FindWindow matches it).
+  bool HasWindowTitled(const std::string& title);
 
  private:
   // A property's 8-bit text or 32-bit items, empty when the window has none of that type.

@@ -21,6 +21,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/paint.h"
 #include "platform/window/qt/qt_backend.h"
+#include "platform/window/qt/qt_window_manager.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 
@@ -36,7 +37,10 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   return files;
 }
 
-// How long a first showing waits for the window manager to map the window.
+// How long a first showing waits for the window to be mapped: where a window manager runs, as
+// long as a busy or slow one may take to map and frame it; without one, a moment (the window
+// is mapped at once).
+constexpr int MANAGED_MAP_TIMEOUT_MS = 15000;
 constexpr int MAP_TIMEOUT_MS = 2000;
 // How long full screen waits for a window manager to cover the screen with the window.
 constexpr int FULL_SCREEN_TIMEOUT_MS = 500;
@@ -59,13 +63,15 @@ class ExposeWatcher : public QObject {
 
 // As the platform's ShowWindow does, the first showing returns once the window is on the
 // screen: mapped, framed by the window manager and its frame known, so that the first picture's
-// fit reckons with the real frame. A window manager that never maps it costs the time-out.
+// fit reckons with the real frame, however long a busy window manager takes. A window manager
+// that never maps it costs the time-out.
 void WaitUntilExposed(QWindow* window) {
   if (window == nullptr || window->isExposed()) return;
   QEventLoop loop;
   ExposeWatcher watcher(window, &loop);
   window->installEventFilter(&watcher);
-  QTimer::singleShot(MAP_TIMEOUT_MS, &loop, &QEventLoop::quit);
+  QTimer::singleShot(WindowManagerRunning() ? MANAGED_MAP_TIMEOUT_MS : MAP_TIMEOUT_MS, &loop,
+                     &QEventLoop::quit);
   loop.exec();
   window->removeEventFilter(&watcher);
 }
@@ -395,11 +401,14 @@ bool BackendFullScreenChanged(HWND window) {
   if (window->full_screen) {
     top->maximised_before_full_screen = top->isMaximized();
     top->showFullScreen();
-    // Without a window manager to honour the request, the window covers the screen itself.
-    QTimer::singleShot(FULL_SCREEN_TIMEOUT_MS, top, [top] {
-      QRect screen = top->screen()->geometry();
-      if (top->window->full_screen && top->geometry() != screen) top->setGeometry(screen);
-    });
+    // Without a window manager to honour the request, the window covers the screen itself. (A
+    // window manager that is only slow answers in its own time: covering the screen behind its
+    // back would leave a window that fills the screen without being in full screen.)
+    if (!WindowManagerRunning())
+      QTimer::singleShot(FULL_SCREEN_TIMEOUT_MS, top, [top] {
+        QRect screen = top->screen()->geometry();
+        if (top->window->full_screen && top->geometry() != screen) top->setGeometry(screen);
+      });
   } else if (top->maximised_before_full_screen || window->zoomed) {
     top->showMaximized();
   } else {

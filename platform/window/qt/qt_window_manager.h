@@ -1,0 +1,5 @@
+// Whether a window manager (on Wayland, the compositor) looks after the windows. Apart from the
+// other backend headers: its file includes Xlib, whose names clash with the window layer's.
+#pragma once
+
+bool WindowManagerRunning();
