@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process timings with Google Benchmark: DecodeJpegFile on the benchmark's pictures in each
 // mode (megapixels of the JPEG frame per second), and the hot routines alone: the Huffman
 // decoding of a whole scan, the two inverse transforms and the eight writers.

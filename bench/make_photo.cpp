@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestrix-make-photo: writes the benchmark's photo-like picture as PGM or PPM.
 //   kestrix-make-photo WIDTH HEIGHT grey|colour OUTPUT
 #include <cstdio>

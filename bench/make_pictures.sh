@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes the benchmark's pictures in FOLDER: the photo-like 4000 x 3000 picture of
 # kestrix-make-photo, encoded by cjpeg at quality 90 as grey, 4:4:4, 4:2:2 and 2x2 luma, and
 # 2x2 luma with a restart marker every 32 MCUs, and 2x2 luma progressive, for true colour; and

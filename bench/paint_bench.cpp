@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the display takes to paint and scroll a 12-megapixel picture (4000 x 3000) in a
 // window fitted to a 1024 x 768 screen, on the headless backend; then the same picture as the
 // true-colour view shows it fitted into that window and zoomed to twice its size, resampled.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The benchmark: builds Kestrix, makes the pictures, checks that kestrix-decode still gives the
 # recorded output for every one of them in every mode and with every thread count, then times
 # whole processes against djpeg and stb_image and prints the tables. See bench/README.md.

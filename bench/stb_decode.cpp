@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stb-decode: decodes a JPEG file with stb_image and writes it as a 24-bit (or, with --grey,
 // 8-bit) BMP file, for comparison with kestrix-decode and djpeg in the benchmark.
 //   stb-decode [--grey] INPUT OUTPUT

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Prints the benchmark tables from the hyperfine results and peak memory figures of run.sh."""
 import json
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from launch to picture: starts kestrix on a picture under an X server of its own (Xvfb)
 // and measures how long it takes until the window shows the picture that kestrix-decode writes
 // for the same file with the same options, in one view or the other.

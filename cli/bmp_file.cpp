@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/bmp_file.h"
 
 #include <fcntl.h>

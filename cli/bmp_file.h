@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a picture's block (the 1.1 OutputImage, or a true-colour picture) as a Windows BMP
 // file: the 14-byte file header, then the block exactly as it lies in memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestrix-decode: decodes a baseline JPEG file with Kestrix's decoder, or any JPEG file in true
 // colour through libjpeg-turbo, and writes the picture as a Windows BMP file, or prints what it
 // is.

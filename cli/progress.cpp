@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's progress routine: the percentage done on standard error, rewritten in place,
 // when standard error is a terminal.
 #include "cli/progress.h"

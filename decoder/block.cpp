@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/block.h"
 
 #include <emmintrin.h>

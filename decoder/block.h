@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of one 8x8 block: DC prediction, AC coefficients, dequantisation and reconstruction.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder's entry and its marker driver.
 #include "decoder/decoder.h"
 #include "decoder/decoder_state.h"

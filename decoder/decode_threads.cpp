@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/decode_threads.h"
 
 #include <cstdlib>

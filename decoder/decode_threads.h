@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many threads decode one picture. One thread is the sequential decoder; more let the scan's
 // restart intervals, or the segments found where the Huffman codes resynchronise, be decoded by
 // worker threads, with the same bytes and messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder's public face, for the shell and the command line: a baseline JPEG file becomes
 // an OutputImage (output/output_image.h), or a message.
 #pragma once

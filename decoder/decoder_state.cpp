@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/decoder_state.h"
 
 #include <cstdarg>

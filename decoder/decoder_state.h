@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder's state, its records, and its error reporting.
 //
 // The rest of the decoder's module-level state, each beside the code that uses it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readers of the marker segments. Each starts with the cursor on the segment's length field
 // and returns 0 or -1 (after reporting).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/huffman.h"
 
 #include "decoder/decoder_state.h"

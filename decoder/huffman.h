@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Huffman decoding: the decoding arrays of a DHT table, and the bit reader over the input
 // buffer with byte stuffing undone and stray markers reported.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/input_buffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 1000-byte input buffer, the byte, word and nibble readers, the marker search, and the
 // routine through which the decoder obtains its own memory blocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JPEG marker codes (ITU T.81 Table B.1): the byte after 0xFF that names a marker. Only the
 // ones that this program reads or names are here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/multiply_tables.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Multiplication by the transforms' constants: two table lookups and one addition.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/scan.h"
 
 #include "decoder/block.h"

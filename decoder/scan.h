@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan driver: restart intervals and the MCU loop.
 #pragma once
 

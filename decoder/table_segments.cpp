@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DQT, DHT, DRI, COM and APPn segments.
 #include "decoder/decoder_state.h"
 #include "decoder/headers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/transform_reference.h"
 
 #include "decoder/multiply_tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inverse transforms as they are defined: Lee's decomposition of the 2-D inverse DCT, with
 // rows and columns handled together, all arithmetic in 16 bits and every constant product two
 // table lookups, step by step as the definition gives it.

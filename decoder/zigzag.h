@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry k is the natural index (8 * row + column) of the k-th coefficient in zigzag order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/decode_check.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding untrusted bytes with a check of the result, shared by the fuzz target and the tests
 // that replay what it found: every decode gives a picture whose header is the one a frame of the
 // file asks for, or a message.

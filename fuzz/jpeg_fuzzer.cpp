@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libFuzzer targets of the JPEG paths, one for each check of fuzz/decode_check.h, which the
 // build names: decoder_fuzzer (CheckKestrixDecoder: Kestrix's decoder, with its fast and its
 // bit-by-bit entropy reader), parallel_fuzzer (CheckParallelDecoder: the parallel decode against

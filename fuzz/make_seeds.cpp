@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes small hand-made JPEG files into a folder, as seeds for the fuzzer: each shows a feature
 // that the third-party test files have little of (restart intervals in grey and 2x2 colour,
 // 16-bit quantisation tables, several scans, segments on both sides of the frame, long zero

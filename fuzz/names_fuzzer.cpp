@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the viewer's folder order and the caption's name and extension, on names of
 // any bytes. The order must be a strict total order (a sort would otherwise lose or repeat
 // pictures while browsing), and the caption's parts never longer than 8 and 4 characters, never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the writers share: saturation, grey indices, storing a block into the bottom-up image
 // with clipping, and stepping the MCU grid.
 #pragma once

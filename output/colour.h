@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour conversion in fixed point (scale 64) with ordered dither into the colour cube.
 #pragma once
 

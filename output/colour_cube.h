@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour cube: 6 red x 8 green x 5 blue levels in 240 palette entries, and the rule by which
 // a pixel's channel values find their cell. One definition for the palette, the CubeIndexTables,
 // the dither offsets and the fast writers.

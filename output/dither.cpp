@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/colour.h"
 #include "output/colour_cube.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grey path of every writer: each luma block of the MCU, in block order, becomes grey
 // indices and is stored at its place in the MCU.
 #pragma once

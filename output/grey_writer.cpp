@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grey output: the luma blocks of an MCU as grey-ramp indices, for one-component frames and for
 // colour frames shown in grey.
 #include "decoder/decoder_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output image: one packed 8-bit device-independent bitmap (header, 256-entry colour table,
 // pixel rows bottom line first) in one global memory block, with its palettes and the
 // colour-cube index tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 2x2 colour output: four luma blocks sharing one Cb and one Cr block; each chroma sample serves
 // a 2x2 patch of pixels. The MCU is converted and stored in two halves, top then bottom.
 #include "decoder/decoder_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 4:2:2 colour output: two luma blocks side by side sharing one Cb and one Cr block; each
 // chroma sample serves two horizontally adjacent pixels.
 #include "decoder/decoder_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 4:4:4 colour output: one luma block with its own Cb and Cr samples.
 #include "decoder/decoder_state.h"
 #include "output/colour.h"

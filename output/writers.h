@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight MCU writers: they turn one decoded MCU into palette indices in the image, step the
 // output position, report progress after each MCU row but the last, and end the picture.
 //

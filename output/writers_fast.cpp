@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/writers_fast.h"
 
 #include <emmintrin.h>

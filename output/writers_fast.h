@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour writers with eight pixels at a time: the same palette indices as ConvertPixel in
 // the same elements, and the same stores, for every MCU whose chroma samples lie within
 // +-FAST_CHROMA_LIMIT (where 16-bit sums cannot overflow); other MCUs go to the stores of

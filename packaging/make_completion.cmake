@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the bash completion of a program from the OPTIONS section of its manual page, so that an
 # option is written down once, in the page.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on the files that it is about to package: strips the programs as Debian's own
 # packages are stripped, without the symbols and without the sections that nothing reads at run
 # time (.comment, .note), keeping the build id.

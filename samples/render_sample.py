@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Renders Kestrix's sample picture, a lake below mountains at dusk, as a PPM on stdout.
 
 The committed sample.jpg was made once with:

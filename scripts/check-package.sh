@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package and checks it as a user meets it: lintian finds no error, it installs
 # (with apt-get, as root in CI's throwaway system; elsewhere with dpkg into a scratch root), the
 # installed programs and manual pages work, the desktop files are valid, and every library that
@@ -69,6 +70,12 @@ rm -rf "$CONTENTS"
 dpkg-deb -x "$DEB" "$CONTENTS"
 desktop-file-validate "$CONTENTS"/usr/share/applications/*.desktop
 appstreamcli validate-tree --no-net "$CONTENTS"
+
+echo "== the licence, as the package gives it"
+grep -q '^License: MIT$' "$CONTENTS/usr/share/doc/kestrix/copyright" ||
+  fail "the copyright file does not name the MIT licence"
+grep -q '<project_license>MIT</project_license>' "$CONTENTS"/usr/share/metainfo/*.metainfo.xml ||
+  fail "the AppStream file does not name the MIT licence"
 for program in kestrix kestrix-decode; do
   file=$ROOT$(pkg-config --variable=completionsdir bash-completion)/$program
   [ -f "$file" ] || fail "no completion $file"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what Kestrix needs to build and test, from Debian's packages.
 set -e
 SUDO=

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets (clang++, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs them side by side for a bounded time: for each target FUZZ_JOBS processes, each until
 # FUZZ_RUNS inputs or FUZZ_SECONDS seconds, whichever comes first. Each target starts from its

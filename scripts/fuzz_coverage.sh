@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The fuzz corpus's line coverage: builds the fuzz targets with clang's source-based coverage (in
 # build-coverage/), runs each JPEG target once over its corpus in fuzz/corpus/TARGET, and reports
 # the lines, functions and branches of decoder/, output/ and truecolour/ that the corpus reaches,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The ties between the project's folders, and a check that they run one way.
 #   scripts/layers.sh includes          the folder graph of the #include lines
 #   scripts/layers.sh headers           the same, with the header that each tie includes

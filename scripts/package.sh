@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of Kestrix, out/kestrix_VERSION_amd64.deb, with CPack: the two
 # programs, built with Debian's hardening flags, and the desktop entry, the AppStream file, the
 # icons, the manual pages and the bash completion. dpkg-shlibdeps computes its dependencies.

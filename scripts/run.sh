@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds Kestrix and shows the bundled sample picture: in the viewer when there is a display,
 # else through the command-line decoder.
 set -e

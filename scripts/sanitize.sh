@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds Kestrix with AddressSanitizer and UndefinedBehaviorSanitizer (clang++, every report
 # fatal) in its own build folder and runs every test there, the parallel decode's among them;
 # the exactness records with the parallel decode forced (label "threads") are left to the

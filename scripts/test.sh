@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds Kestrix and runs every test, then builds and checks the Debian package, and runs the
 # same tests with the sanitizers, the tests of the parallel decode with ThreadSanitizer, and a
 # bounded run of the fuzzer.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the tests of the parallel decode with ThreadSanitizer (clang++, every report fatal) in
 # its own build folder and runs them there.
 set -e

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's dialog procedure: OK or Cancel closes it.
 #include "platform/window/dialog.h"
 #include "platform/window/window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/captions.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window captions: the picture's after a decode, the percentage during one.
 #pragma once
 

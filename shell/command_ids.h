@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of the main window: the 1.1 menu's, then the additions', each reached from the
 // menu, from a key of the key table (shell/key_bindings.h) or both, and all handled by the window
 // procedure's one dispatch (shell/commands.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands: open, redraw (decode and show), exit, the options and the About box; files
 // dropped on the window or stepped to in its folder, which take the same road as the open dialog;
 // and the one dispatch that hands every command, from a menu or a key, to its handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's commands, from its menus and its key table, and the files it opens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/delete_command.h"
 
 #include <string>

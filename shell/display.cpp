@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display: painting the shown picture with its own palette, the palette messages, and
 // fitting the window to a new picture within the screen.
 #include "shell/display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display: the shown picture in the client area at the scroll offsets, with its palette,
 // the scroll bars, and the window sized to the picture within the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting the current path into the name and extension that the caption shows.
 #include <string>
 

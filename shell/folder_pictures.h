@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JPEG files of a folder in the order a file manager shows them by name, and the next or
 // previous one of a picture, as the browsing keys step through them.
 #pragma once

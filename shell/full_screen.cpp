@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/full_screen.h"
 
 #include "platform/window/paint.h"

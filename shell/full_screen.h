@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full screen: the picture alone on the black screen, centred where it is smaller and scrolled
 // by the same keys, wheel and drags where it is larger. The window layer keeps the window's own
 // rectangle meanwhile; a picture decoded in full screen gets its window fitted on the way out.

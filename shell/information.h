@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information panel (I): over the top left of the picture, the file's name, folder, bytes
 // and date, the picture's size and kind, and the EXIF details a photographer looks at.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys, the mouse wheel and drags of the picture. A key goes through the key table to its
 // command, as a menu choice does; the wheel and the drags scroll through the scroll bars' own
 // messages, so that they move the picture exactly as the bars do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys, the mouse wheel and drags of the picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key table: every key the viewer answers, the command it gives, how the key reads in the
 // menus and the Keys box, and what it does. Adding a key takes one row here (and its line in the
 // manual page and the README's table).

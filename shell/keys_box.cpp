@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/keys_box.h"
 
 #include "platform/window/dialog.h"

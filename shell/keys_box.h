@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help's Keys box: every key of the key table and what it does, a line each.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestrix: the picture viewer. Shows the JPEG file named by the first argument, or none.
 #include <cstdio>
 #include <cstring>

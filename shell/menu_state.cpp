@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/menu_state.h"
 
 #include "platform/window/menu.h"

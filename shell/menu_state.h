@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menus as the state makes them: one place sets every item's check mark and whether it can
 // be chosen.
 #pragma once

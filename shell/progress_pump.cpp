@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress pump: called by the decoder after each MCU row but the last, it shows the
 // percentage in the caption every 64 output lines and serves every queued message, so the
 // window stays alive during a long decode.

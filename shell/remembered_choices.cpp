@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file is read whole and parsed line by line: blank lines and comments (# or ;), [section]
 // headers and key=value pairs. A write replaces the value of one key in the [view] section (or
 // adds the section and the key) and writes every other line back as it was, through a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choices of the additions that the viewer remembers from one start to the next: True colour,
 // Fit to window, the slideshow's delay and whether Delete asks first. They live in
 // $XDG_CONFIG_HOME/kestrix/kestrix.conf (~/.config/kestrix/kestrix.conf when XDG_CONFIG_HOME is

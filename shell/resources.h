@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's resources: menu 1 and the "AboutKestrix" dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolling: the ranges and page steps follow the client size, the scroll messages move the
 // picture by lines, pages or to the released thumb, and the keys, the wheel and drags scroll
 // through those messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's application shell: its start, its main window procedure and its About box.
 #pragma once
 

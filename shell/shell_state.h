@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's 1.1 state: its options, the current file and the handles it keeps, with the
 // texts of its window. The additions keep theirs in shell/viewer_state.h.
 #pragma once

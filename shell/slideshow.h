@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slideshow: the folder's pictures one after another, each shown for the delay (5 seconds,
 // or the one last chosen with a digit while a slideshow ran, which is remembered). It stops after
 // the folder's last picture unless it was started to go round.

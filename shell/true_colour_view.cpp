@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/true_colour_view.h"
 
 #include <cmath>

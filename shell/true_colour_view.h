@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour view: the file through libjpeg-turbo, shown in 24 bits (or 8-bit grey) without
 // a palette, turned as its EXIF orientation says, with a caption in the form of today's photo
 // viewers and a failure told in the window itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/turning.h"
 
 #include "platform/core/memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning and mirroring the shown picture, in either view: the view only, never the file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/viewer_state.h"
 
 ViewerState viewer;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of what the viewer adds to the 1.1 window: the true-colour view and its scale, the
 // picture's own turn, full screen's memory, the decode under way and the file waiting for it, the
 // slideshow, the information panel, the wheel and the drag.

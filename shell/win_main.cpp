@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start: the window class, the main window, the first file and the message loop.
 #include "platform/window/menu.h"
 #include "platform/window/paint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window procedure: creation and destruction, commands (from the menus and the key
 // table) and dropped files here; painting, sizing, scrolling and palette messages in the display;
 // the wheel and the mouse in shell/input.cpp.

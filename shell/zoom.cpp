@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shown picture follows the window while it is zoomed to it (viewer.zoomed_to_window), which
 // a new picture is when Fit to window is checked; the keys, the wheel and the menu change that
 // for the picture shown, and only the menu for the pictures to come. A picture that Auto decoded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zooming a picture that may be resampled (a true-colour one; the 1.1 view's pixels never are):
 // the scale it is shown at (viewer.scale, with the display's shown size), zoomed to the window
 // (the picture follows the window's size) or by steps, by the keys, Ctrl+wheel and the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one tag of EXIF data, which is a TIFF file: a byte-order mark ("II" little-endian or
 // "MM" big-endian), the number 42, the offset of the first image directory, and there a count of
 // 12-byte entries (tag, type, count, value). Every offset is checked against the data's end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EXIF Orientation tag of an APP1 segment: how the stored picture is to be turned and
 // mirrored to stand as it was taken.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "truecolour/file_source.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's input: a file opened through the platform layer (so that the tests' and the fuzz
 // target's memory files serve it too). The library is handed the file in pieces of 4096 bytes, as
 // djpeg's own input hands it over: the library takes its fast Huffman path only where enough

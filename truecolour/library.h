@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libjpeg's interface as the true-colour decoder's parts share it: the library's header, and the
 // error manager that turns the library's fatal errors into a jump back to the decode and keeps
 // its warnings, so that nothing leaves the process and nothing is printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's error manager: fatal errors jump back to the decode instead of ending the
 // process, and warnings are kept for the decode's result instead of being printed.
 #include "truecolour/library.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "truecolour/library_progress.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's progress monitor, driving the same ProgressPump as the 1.1 decoder: the pump
 // serves the window's messages, and shows in the caption the percentage of all the library's
 // passes (for a progressive file its input pass covers every scan).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "truecolour/orientation.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning and mirroring a true-colour picture as its EXIF orientation says, so that it stands as
 // it was taken: 2 mirrors it left to right, 3 turns it half round, 4 mirrors it top to bottom,
 // 5 mirrors it about its top-left to bottom-right diagonal, 6 turns it a quarter clockwise,

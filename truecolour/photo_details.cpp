@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "truecolour/photo_details.h"
 
 #include <libexif/exif-data.h>

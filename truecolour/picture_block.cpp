@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "truecolour/picture_block.h"
 
 #include <cstring>

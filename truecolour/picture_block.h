@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block of a true-colour picture: the packed device-independent bitmap of the 1.1 output
 // image, with 24 bits per pixel (blue, green, red) and no colour table, or 8 bits with a
 // 256-level grey table; rows bottom line first, each padded to a multiple of 4 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "truecolour/picture_kind.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text that names a file's kind in the true-colour view and the command line, in the words
 // of today's photo tools.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour view's decoder: any JPEG file that libjpeg-turbo reads becomes a packed
 // device-independent bitmap in one global memory block, with exactly the pixels of djpeg -bmp:
 // 24 bits (blue, green, red) for colour, 8 bits with a 256-level grey table for grey, rows bottom

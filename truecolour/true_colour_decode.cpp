@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour decode: the library reads the file with its defaults (accurate integer
 // transform, smooth chroma upsampling), as djpeg does, and writes each row straight into the
 // picture's block, bottom line first, in the block's own order of blue, green and red.

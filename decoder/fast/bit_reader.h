@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast path's bit reader: entropy-coded bits taken up to 64 at a time from bytes of the file
 // held in memory, with the byte stuffing undone as the bytes enter the register, as stb_image's
 // and libjpeg-turbo's readers do. The bytes are only read, never written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block decoding of the fast entropy decoder over a bit reader: a block's DC difference and
 // AC coefficients through the lookup tables of huffman_lookup.h, and the samples of the blocks
 // that are reconstructed, for the MCUs of an McuPlan. The register always holds the bits a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/fast/fast_scan.h"
 
 #include "decoder/decoder_state.h"

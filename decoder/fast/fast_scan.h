@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sequential decoder's fast path: the MCUs of a scan decoded on the calling thread through the
 // fast reader over a buffer of the file of its own (mcu_run.h), with the 1.1 decoder's writers,
 // and the restart markers between the intervals found as the 1.1 decoder's search finds them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/fast/huffman_lookup.h"
 
 #include "decoder/block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup tables of the fast entropy decoder: for every Huffman slot, what the next
 // LOOKUP_BITS bits of the data hold (for short codes together with the coefficient's bits,
 // already sign-extended), and for the AC slots the same for one or two symbols at once. Built

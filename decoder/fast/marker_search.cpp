@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/fast/marker_search.h"
 
 #include <cstring>

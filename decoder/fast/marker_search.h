@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the marker search (NextMarker) stops in entropy-coded data, found over whole runs of
 // bytes at once: the parallel decode finds the restart markers of a scan this way, and where
 // an interval's data must end. A byte is a marker code when it is neither 0x00 nor 0xFF and the

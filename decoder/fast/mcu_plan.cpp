@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/fast/mcu_plan.h"
 
 #include "decoder/decoder_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plan of an MCU for the fast entropy decoder: for every block of the MCU, in scan order, its
 // Huffman slots and frame component, where its coefficients go, and whether its samples are made.
 // Made once per scan (or restart interval) from the scan's state; read-only while MCUs are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of MCUs through the fast path: from a point of the scan (the next bit, numbered as the bit
 // reader numbers it, and the DC predictors) through a bit reader over a buffer of the file of
 // its own, with the block decoding of fast_blocks.h. Where an MCU does not stand (its data stops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/fast/source_buffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast path's own piece of the input file: the bytes from a file offset on, read with
 // positional reads wherever its reader needs them, so that neither the sequential fast path nor
 // a worker of the parallel decode shares the 1.1 decoder's 1000-byte input buffer. A bit reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/parallel/coefficient_store.h"
 
 #include <cstring>

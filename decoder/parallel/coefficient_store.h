@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coefficients of a run of MCUs, kept from the pass that decodes them to the pass that
 // writes them, so that a symbol is Huffman-decoded once. For every MCU: the bits it took, the DC
 // predictors after it, and for every block of the MCU plan whose coefficients are stored,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one parallel decode of a scan, shared by its worker threads and the thread that
 // called the decoder, and the two ways of cutting a scan into work (ScanSplit): at its restart
 // markers (restart_split.cpp) or where the Huffman codes resynchronise (resync_split.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/parallel/parallel_scan.h"
 
 #include "decoder/decode_threads.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One scan decoded by worker threads, with the bytes and the messages of the sequential decoder:
 // the workers decode runs of restart intervals, or segments that start where the Huffman codes
 // resynchronise, each into its own rows of the picture, while the calling thread reports the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan cut at its restart markers. The entropy-coded data is cut into runs of bytes; first
 // the marker codes of every run are counted (tasks 0 to n - 1), then each run's intervals are
 // decoded (tasks n to 2n - 1): those that begin after a marker code within the run (and for the

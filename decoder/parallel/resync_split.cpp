@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan without restart markers, cut where the Huffman codes resynchronise. The data is cut
 // into segments of bytes. Three kinds of task, in this order:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/parallel/row_progress.h"
 
 #include "platform/core/progress.h"

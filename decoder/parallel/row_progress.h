@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress of a parallel decode as the thread that called the decoder shows it: the output rows
 // done from the top of the picture. The work is cut into items, each a run of MCUs in picture
 // order; a worker publishes how many MCUs of its item it has written, and the calling thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A worker thread of a parallel decode: its own buffer of the file, through which it runs MCUs
 // with the fast path (decoder/fast/mcu_run.h), the scan's MCU plans, and the store that
 // converts an MCU and writes it to its place in the picture. A worker writes nothing but its own

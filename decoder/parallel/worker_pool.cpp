@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/parallel/worker_pool.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Worker threads: made when first asked for and then kept, waiting, so that a decode does not
 // pay for making them. A run starts up to DECODE_THREADS_MAX of them, each on the same work with
 // its own index; the calling thread waits for them with WaitForWorkers, which returns early

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/simd/cpu_features.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/simd/multiply_arithmetic.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConstMultiply without tables, for the transforms that run in SIMD registers: the two table
 // parts of a constant w are exact integer functions of the operand's bytes,
 //   low_part[lo]  = low_whole * lo + MulRound(lo, low_fraction)          lo = x & 0xFF

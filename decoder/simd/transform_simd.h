@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder's inverse transforms: those of transform_reference.h with eight 16-bit lanes at a
 // time, the same additions, subtractions, halvings and constant products in the same order, each
 // lane wrapping like the 16-bit arithmetic of the reference, and the constant products by the

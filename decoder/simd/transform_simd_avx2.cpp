@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SIMD transforms compiled for AVX2 (with SSSE3's rounded multiply and shuffles, SSE4.1's
 // blend and three-operand encodings); chosen at run time where the processor has it.
 #include "decoder/simd/transform_simd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SIMD transforms for baseline x86-64 (SSE2), and the choice between the variants.
 #include "decoder/simd/cpu_features.h"
 #include "decoder/simd/transform_simd.h"

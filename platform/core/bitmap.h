@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header and colour-table entry of a device-independent bitmap, as the Windows bitmap format
 // lays them out: the decoder's output image, the window layer's painting and the BMP files of
 // the command line all share them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file, as the decoder does: open for binary reading, read pieces forwards (or from a
 // given offset, as the parallel decode's threads do), close. Tests and the fuzz target can put a
 // file in memory under a path of their choosing.

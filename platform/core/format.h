@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatted printing into a text of whatever length the result needs, for the decoder's
 // messages and the shell's captions.
 #pragma once

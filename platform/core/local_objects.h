@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects in local blocks of their own, owned by a handle: allocated through LocalAlloc (so that
 // the allocation counters and the failure hook see them), constructed in place, and destroyed
 // and freed when the handle goes. A handle whose allocation failed holds nothing.

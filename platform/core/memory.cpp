@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/memory.h"
 
 #include <sys/mman.h>

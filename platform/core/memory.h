@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory blocks: the local blocks that the decoder keeps for itself and the global block that
 // carries a picture from the decoder to the shell. Both come from the process heap, but for
 // global blocks of 2 MiB and more (pictures), which are mapped by themselves in huge pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/paths.h"
 
 PathParts SplitPathAt(const std::string& path, const char* separators) {

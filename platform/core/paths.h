@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting a file's path into its folder part and its final component: one rule for the
 // command line, its BMP writer and the viewer's folder browsing and captions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress routine that the decoder calls after each finished MCU row but the last, with
 // the output row that the next MCU row ends on (`remaining`) and the output height (`total`).
 // It may run any pending user-interface work before it returns to the decoder.

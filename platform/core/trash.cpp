@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each trash folder holds files/ (the files, under a name unique there) and info/ (for each, a
 // NAME.trashinfo with the original path and the time of deletion). The info file is made first,
 // with O_EXCL so that two programs never take one name, then the file is renamed into files/;

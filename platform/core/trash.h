@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's trash (the freedesktop.org trash specification, as file managers keep it): a file
 // moved there can be restored to where it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic handle types shared by the decoder, the shell and the platform backends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a backend does for the window layer: shows its windows, menus and dialogs, and hands it
 // the user's input. Each program links exactly one backend: the Qt one or the headless one.
 #pragma once

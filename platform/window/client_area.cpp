@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client area: its size from the window rectangle, the frame metrics, the menu bar and the
 // visible scroll bars; its pixels; and the WM_SIZE messages that report it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/clipboard.h"
 
 #include "platform/core/memory.h"

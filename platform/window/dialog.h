@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs: message boxes, dialog boxes from templates and the file-open dialog.
 #pragma once
 

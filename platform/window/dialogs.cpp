@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs: the message box, dialog boxes from templates and the file-open dialog. While
 // one runs, its owner takes no input. Once the session has asked the program to end, none is
 // shown: each returns as if cancelled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dropped files: the drop record handed over with WM_DROPFILES and the paths read from it.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped on a window from a file manager.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GDI objects: logical palettes, the stock default palette, and their selection into device
 // contexts. The screen is true colour, so a palette is bookkeeping only.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: the menu bar made from a menu resource and the system menu, enabled, disabled and
 // checked by command or by position.
 #pragma once

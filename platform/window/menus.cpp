@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: built from menu resources, found by command or by position, enabled and checked.
 #include <functional>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue: posted messages, the quit message and WM_PAINT, taken by GetMessage and
 // PeekMessage, and dispatched to window and dialog procedures.
 #include "platform/window/backend.h"

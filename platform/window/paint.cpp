@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: the region to be painted, device contexts on the client area, drawing 8-bit and
 // 24-bit bitmaps into it, and scrolling its pixels.
 #include <algorithm>

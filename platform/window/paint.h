@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: device contexts on a window's client area, logical palettes, and drawing a packed
 // device-independent bitmap. The screen is true colour: a bitmap is drawn with the colours of
 // its own colour table, and realising a palette keeps its bookkeeping but changes no pixel.

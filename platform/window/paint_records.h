@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painting part's own records: GDI objects and device contexts.
 #pragma once
 

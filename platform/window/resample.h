@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smooth resampling of a picture to another size: bilinear where it is enlarged, the average of
 // the covered source pixels (each weighed by how much of it is covered) where it is shrunk.
 // Each axis is resampled on its own; only the destination pixels asked for are computed.

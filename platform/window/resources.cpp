@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a program's resources by name, and the icon and cursor records loaded from them.
 #include <cstring>
 #include <list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources of a program: its menus and dialog templates, compiled into the program and reached
 // through its instance handle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two standard scroll bars of a window. A range of 0 to 0 hides a bar, any other shows it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard scroll bars: range, position, and showing or hiding with the range.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers: set and killed by the program, told to the backend, which calls TimerElapsed when one
 // is due; WM_TIMER then waits in the queue, one at a time for each timer.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's actions, turned into messages for the window they were aimed at.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's actions, as a backend reports them to the window layer. Each becomes the message a
 // window procedure expects; input for a window that is disabled by a modal dialog is dropped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handle and record types of the window layer: the shell's view of windows, menus, device
 // contexts, palettes, dropped files and resources.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes, windows, the message queue and the system metrics.
 #pragma once
 

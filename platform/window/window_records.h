@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window layer's own records, shared by its parts and by the backends that show them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes and windows: creation, destruction, caption, rectangle and visibility.
 #include <algorithm>
 #include <cstring>

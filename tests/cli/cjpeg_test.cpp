@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that the tests make with Debian's cjpeg from generated pictures, decoded by
 // kestrix-decode. Where the layout decodes as the encoder meant it, the picture must be close to
 // what Debian's djpeg makes of the same file; the layouts that are classified by their block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kestrix-decode command: its command line, the summary line, the BMP file it writes, its
 // failures (the decoder's message, status 1 and no file), and the progress it shows on a terminal.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file of the third-party corpus through kestrix-decode: the outcome that the manifest
 // records for it (a picture of that size and layout, or the exact message), and the size of the
 // BMP file it writes at full, half and automatic size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestrix-decode --true-colour against Debian's djpeg -bmp: the same pixels at full size, at half
 // size (-scale 1/2) and in grey (-grayscale), on every third-party test file and on files made
 // with cjpeg in every sampling, progressive and not. Where djpeg warns, the picture is written

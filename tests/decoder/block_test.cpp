@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodeBlock: DC prediction, AC coefficients in zigzag order, dequantisation, the DC-only
 // shortcut, the two transform paths and components decoded for their bits only.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fails if the archive named by its argument (the 1.1 decoder's) defines or uses any symbol of
 # libjpeg (the library's entry points jpeg_*, its modules jinit_*, jsimd_* and tables) or of
 # libexif (exif_*).

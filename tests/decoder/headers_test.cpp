@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The segment readers: frame header with its classification and geometry, DQT, DHT, DRI, COM,
 // APPn and the scan header.
 #include <gtest/gtest.h>

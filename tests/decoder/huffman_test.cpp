@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Huffman tables and the bit reader: code derivation, symbol decoding, raw bits, sign extension,
 // byte stuffing and markers inside entropy-coded data.
 #include <gtest/gtest.h>

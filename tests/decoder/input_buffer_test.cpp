@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input buffer, its readers and the marker search.
 #include <gtest/gtest.h>
 

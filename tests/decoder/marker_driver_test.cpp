@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodeJpegFile and the marker grammar: which markers are read, skipped, ignored or rejected on
 // each side of the frame header, and how a decode ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan driver: restart intervals and their markers, the MCU loop, scans that list other
 // components than the frame, and scans after the picture is complete.
 #include <gtest/gtest.h>

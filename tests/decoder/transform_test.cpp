@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multiply tables, ConstMultiply, HalveRounded and both inverse transforms, against the
 // worked results.
 #include <gtest/gtest.h>

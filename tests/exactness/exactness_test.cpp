@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact output of the decoder, recorded once and checked ever since: the FNV-1a hash of the
 // whole OutputImage block (or the exact message of a refusal) for every file of the third-party
 // corpus and for photo-like pictures in every size and colour mode, and the messages, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour conversion and the four ordered-dither tables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output image: size rule, geometry, header, palettes, colour-cube index tables and the
 // bitmap helpers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast colour writers against the writers they stand for: the same image bytes, the same
 // blocks afterwards and the same output position, for MCUs of samples in every range (chroma
 // within the fast limit and beyond it), over a whole small picture.

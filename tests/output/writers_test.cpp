@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight writers, driven MCU by MCU over whole pictures: every stored pixel is checked against
 // the picture-level rule (its luma and chroma samples and the dither cell of its row and column
 // from the picture's top-left corner), then the edge cases of clipping and of the MCU grid.

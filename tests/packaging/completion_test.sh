@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The bash completion of both programs, run as bash-completion runs it: the options that --help
 # lists, the values of --size, JPEG files, and the BMP file that kestrix-decode writes.
 #   completion_test.sh BASH_COMPLETION COMPLETIONS_FOLDER KESTRIX KESTRIX_DECODE

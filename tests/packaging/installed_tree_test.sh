@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # What an installation puts in place for the desktop: a valid desktop entry, and an AppStream
 # file that is valid and names that entry (appstreamcli checks them together in the tree).
 #   installed_tree_test.sh CMAKE BUILD_FOLDER

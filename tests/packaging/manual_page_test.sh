@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A manual page renders without a warning, and the terms of its OPTIONS section are exactly the
 # options that its program's --help lists, so that an option added to one is not missing from
 # the other.

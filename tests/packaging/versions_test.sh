@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The package's records of its releases, the changelog and the AppStream file, have an entry for
 # the version of the programs, newest first.
 #   versions_test.sh VERSION CHANGELOG METAINFO

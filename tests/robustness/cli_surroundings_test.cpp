@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestrix-decode in bad surroundings: inputs that cannot be read, output folders that are missing,
 // read-only or full. Each gives a clear message and exit status 1, and leaves no partial output
 // file and nothing else changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames at and beyond the limits of the design: huge and empty sizes, sampling factors of 0 and
 // 15, too many components and table numbers beyond the four of each kind. Each is refused with a
 // message or decoded, and the decoder keeps no more than its small working blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory over many decodes and under failed allocations: the decoder keeps and reuses its own
 // blocks, every picture is freed by its owner, and an allocation that fails anywhere gives
 // "out of memory...\n" and leaves nothing behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays every input that ever made the fuzzer or a sweep fail, with the fuzzer's own check, and
 // holds each to the outcome that its fix gives it.
 #include <gtest/gtest.h>

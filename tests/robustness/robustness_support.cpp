@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/robustness/robustness_support.h"
 
 #include <fstream>

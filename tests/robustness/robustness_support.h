@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the robustness tests share: the third-party test files, the option pairs, the command-line
 // decoder run as a fresh process, and a good file that shows whether a decode left the decoder
 // fit for the next one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged copies of real files: every prefix of a few of them, and single-byte changes of small
 // ones. Each decode gives a picture or a message, and leaves the decoder fit for the next file: a
 // good file then decodes to exactly what a fresh process makes of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad files in the viewer: each failed decode shows the decoder's message, and the window stays
 // usable: its menus work again and the next good file shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stepping through the pictures of the shown file's folder with Space, Backspace, N and P: in a
 // file manager's order, past a file that fails, wrapping at both ends, deferred during a decode
 // as a drop is; and Ctrl+Q and Ctrl+W, which close as Exit does but not during a decode.

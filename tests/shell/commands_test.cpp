@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands: the size items and Gray only with the decodes that follow them, the captions,
 // the file from the command line and the open dialog, and failed decodes.
 #include "decoder/decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delete: the file to the freedesktop trash (its info file naming where it was), after a
 // confirmation that can be turned off; then the folder's next picture. A file gone already, or a
 // trash that cannot be reached, is told and nothing is lost; during a decode nothing happens.

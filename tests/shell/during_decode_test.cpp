@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window does while a decode runs inside the progress pump: the commands that start a
 // decode are disabled, the About box opens and suspends the decode, and dropped files wait.
 #include "platform/core/file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder's pictures in a file manager's order, and stepping from one to the next with
 // wrap-around, on scratch folders of mixed names, cases and numbers.
 #include "shell/folder_pictures.h"

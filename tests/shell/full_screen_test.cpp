@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full screen on the headless 1024 x 768 screen: F11 toggles it and Escape leaves it; the
 // picture is centred on black where it is smaller than the screen and scrolled by the keys, the
 // wheel and drags where it is larger; no menu bar; pictures opened meanwhile stay in full

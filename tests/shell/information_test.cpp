@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information panel (I): the file's facts and the camera's details over the picture, in both
 // views; damaged EXIF data gives only what is sound; the panel follows the picture and goes with I.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ending the program: Exit and the close button free the picture and the palette and end the
 // message loop; and dropped files outside a decode.
 #include "platform/core/memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: the picture drawn one to one with its own colours, only where the update region
 // asks, with one screen palette at a time; and the palette messages.
 #include "platform/window/paint.h"

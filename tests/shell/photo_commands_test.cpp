@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every photo viewer does, in both views: turning and mirroring the view, copying the
 // picture, the slideshow, the Keys box, Left and Right through the folder, the work area, and in
 // true colour the fit by default and the actual size of a picture Auto halved for it; and the 1.1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress shown in the caption during a decode: a new percentage every 64 output lines,
 // truncated, with the messages served after every MCU row.
 #include "tests/shell/viewer_fixture.h"

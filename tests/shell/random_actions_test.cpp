@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer driven by seeded random sequences of user actions: menu commands, accelerators,
 // keys, the wheel, scroll-bar clicks and drags, resizes, moves, minimising, maximising, drops,
 // close requests, the About box and open dialogs answered with good, damaged, missing and slow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remembered choices: nothing written for a user who never changes one, True colour and Fit
 // to window written when ticked and read at the next start, the file's other lines kept, and a
 // damaged, unreadable or unwritable file never stopping the viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolling a 1200 x 1000 picture in its 968 x 672 client area: lines of 8, pages of a
 // quarter of the client, clamping at both ends, the thumb only when released; the keys, the
 // wheel (a tenth of the client a notch) and drags through the same messages; and the pixels

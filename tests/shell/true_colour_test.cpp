@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour view in the viewer: its Display item, the picture painted in 24 bits as the
 // library decodes it, the caption of the file's kind, progress over all the passes of a
 // progressive file, a damaged file shown with its warning, a fatal error's message, the EXIF

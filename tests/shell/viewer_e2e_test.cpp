@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real kestrix under Xvfb, with no window manager, with openbox and with xfwm4, checked from
 // the X server and its screen: the window shows exactly the picture that kestrix-decode writes
 // for the same file, one to one in the palette's colours (or, with --true-colour, in 24 bits),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/shell/viewer_fixture.h"
 
 #include "platform/core/file.h"

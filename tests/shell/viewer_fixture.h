@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the viewer on the headless backend: pictures as files, the user's actions as script
 // steps, and what the window shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window takes the picture's size within the screen less 48 pixels, with scroll bars for
 // what does not fit, on a 1024 x 768 screen with frames of 4, caption and menu of 20 and bars
 // of 16.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/shell/x_session.h"
 
 // Xlib's macros (Status, None, Bool) come after every Qt header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An X server of the test's own (Xvfb, 1024 x 768, 24 bits), with no window manager or with a
 // real one (openbox, xfwm4), the programs started on it, and what the test reads back from the
 // server: windows, their titles, frames and states, and the screen's pixels. Every wait polls a

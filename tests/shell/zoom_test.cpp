@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fit to window and zoom in the true-colour view, on a picture of four flat quadrants whose
 // seams show where the picture lies and how large it is: the item and the keys, greyed and
 // inert in the 1.1 view; a fit that shrinks a large picture into the window and follows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the BMP files that kestrix-decode writes: a 14-byte file header, then the OutputImage
 // block (40-byte header, 256-entry colour table, pixel rows bottom line first).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding from memory for the tests, and reading the pixels of an OutputImage.
 #pragma once
 

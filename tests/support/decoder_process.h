@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the kestrix-decode executable as a user would: its arguments, the folder it runs in,
 // what it writes to standard output and standard error, and how it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EXIF data for the tests: an APP1 segment's contents ("Exif\0\0" and a little-endian TIFF file)
 // with a first directory and, where they have entries, the EXIF and the GPS directories it
 // points to. Each entry's value is given as its bytes, whatever its declared type and count, so

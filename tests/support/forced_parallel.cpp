@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a test program, makes every decode of that program go the parallel way when the
 // environment asks for it: KESTRIX_TEST_PARALLEL=THREADS:BYTES[:baseline] decodes on THREADS
 // threads ("all": the decoder's default), every scan cut into segments of about BYTES bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hand-made JPEG streams for the tests: segments byte by byte, and a small baseline entropy
 // coder that turns coefficient blocks into Huffman-coded data with byte stuffing.
 #pragma once

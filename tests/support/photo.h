@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A deterministic photo-like picture for the benchmarks and the exactness tests: a smooth sky,
 // textured ground, hard-edged shapes and a little sensor noise. It uses integer arithmetic only,
 // so every machine and compiler makes the same samples.

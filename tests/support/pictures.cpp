@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/pictures.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures made for the tests: generated photo-like images, encoded with Debian's cjpeg, and the
 // same files decoded by Debian's djpeg for comparison.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' progress routine: it records every call, and asks the decode to stop at the call a
 // test names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that the end-to-end tests write: all in the test program's folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/true_colour_pictures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // True-colour pictures for the tests: decoding bytes through the true-colour decoder, reading
 // its pixels, and JPEG files with an EXIF orientation.
 #pragma once

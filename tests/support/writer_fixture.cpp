@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/writer_fixture.h"
 
 #include "decoder/headers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets up an output image and its geometry as the frame header would, so that the writers can
 // be driven one MCU at a time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information panel's EXIF details: what each tag gives, and damaged EXIF data, in each
 // field that is read, giving what is sound and nothing else.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour decoder in process: the caption's kind texts, the EXIF orientation reader, the
 // turning of a picture, the library's errors and warnings, the memory limits, and the progress
 // that the library reports.

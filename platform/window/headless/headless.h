@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend's control interface: the tests play the user and the screen. Windows
 // live only in memory; their client areas are drawn into pixels the tests can read. The user's
 // actions themselves are the calls of platform/window/user_input.h.

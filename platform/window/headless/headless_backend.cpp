@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: windows in memory, input and answers from the tests' script.
 #include <algorithm>
 #include <deque>

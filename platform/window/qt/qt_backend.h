@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt backend's own parts: the widgets that show a window, and the helpers they share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal dialogs in Qt: the message box, dialogs from templates (the About box) and the
 // file dialog. Each runs the window layer's modal loop, so the windows keep being served.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translating an OPENFILENAME filter into Qt's name filters.
 #include "platform/window/qt/qt_backend.h"
 

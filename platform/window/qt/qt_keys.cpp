@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's keys and modifiers as the window layer's virtual keys.
 #include "platform/window/qt/qt_backend.h"
 

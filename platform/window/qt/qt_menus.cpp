@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar: built from the window's menu, its items enabled and checked as the window
 // layer's menu says, and its choices reported as the user's.
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt application: starting it, its event loop as the window layer's input, and the
 // system metrics and colours of the real screen and style.
 #include <fcntl.h>

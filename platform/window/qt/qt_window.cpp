@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widgets of a top-level window, and the backend calls that keep them in step with the
 // window layer.
 #include <QApplication>

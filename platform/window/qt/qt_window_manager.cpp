@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a window manager or compositor looks after the windows. On X11 a window manager
 // announces itself with a check window on the root (_NET_SUPPORTING_WM_CHECK); on Wayland the
 // compositor always does.

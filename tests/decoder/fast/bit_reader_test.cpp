@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast path's bit reader alone: the bits it delivers and their positions against a plain
 // reading of the bytes with stuffing undone, the zeros behind the data, a reader opened at any
 // position of the data, and bytes that are never written.

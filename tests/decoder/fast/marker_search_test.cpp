@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marker codes found over a run of bytes are where the marker search stops: from every
 // starting byte, over bytes rich in 0xFF, 0x00 and marker codes, and across the input buffer's
 // 1000-byte pieces.

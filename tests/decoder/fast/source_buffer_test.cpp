@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast path's own buffer of the file.
 #include <gtest/gtest.h>
 

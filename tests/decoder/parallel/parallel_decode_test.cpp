@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures decoded on several threads give what the sequential decoder gives: the same image
 // block, the same message, the decoder standing at the same place afterwards, the same progress
 // reports in the same order; and a decode that fails part-way, or whose memory runs out, leaves

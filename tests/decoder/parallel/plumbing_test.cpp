@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plumbing of the parallel decode: the thread count, the worker threads, and the progress
 // rows that the calling thread reports while the workers write the picture.
 #include <gtest/gtest.h>

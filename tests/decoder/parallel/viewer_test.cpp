@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer while worker threads decode: the window's thread goes on serving the window through
 // the progress pump, the caption's percentages come as the sequential decode gives them, in
 // order and never back, the About box opens while the workers go on, and a damaged file shows

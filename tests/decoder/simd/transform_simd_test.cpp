@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SIMD transforms against the reference: the arithmetic form of ConstMultiply for every
 // constant and every 16-bit operand, and both transforms on blocks of every kind, in each
 // variant that this processor can run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smooth resampling, which the true-colour view's fit and zoom draw with: bilinear when
 // enlarging, covered-area averages when shrinking, any part of the destination alone; and
 // StretchDIBits, which draws 8-bit and 24-bit bitmaps with it into a window, clipped.

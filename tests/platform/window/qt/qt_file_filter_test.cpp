@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open dialog's filter in Qt: the text shown stays as given, and the patterns find JPEG
 // files whatever the case of their extension.
 #include <gtest/gtest.h>
