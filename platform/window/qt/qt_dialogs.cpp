@@ -141,17 +141,20 @@ int BackendChoiceBox(HWND owner, const char* text, const char* title,
 
 BOOL BackendGetOpenFileName(OPENFILENAME* request) {
   QFileDialog dialog(OwnerWidget(request->hwndOwner));
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  // A typed name is taken as it is, as the platform's dialog without flags takes it: should the
+  // file not exist, the decoder's message says so.
+  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   QStringList filters = QtNameFilters(request->lpstrFilter);
   dialog.setNameFilters(filters);
   if (request->nFilterIndex >= 1 && request->nFilterIndex <= static_cast<DWORD>(filters.size()))
     dialog.selectNameFilter(filters[request->nFilterIndex - 1]);
-  // A folder that has gone leaves the dialog in the current folder.
-  if (request->lpstrInitialDir != nullptr &&
-      QDir(QFile::decodeName(request->lpstrInitialDir)).exists())
-    dialog.setDirectory(QFile::decodeName(request->lpstrInitialDir));
+  // In the folder asked for, else in the current folder; never where an earlier dialog was left,
+  // which Qt would otherwise remember. A folder that has gone leaves it in the current folder.
+  QString folder =
+      request->lpstrInitialDir != nullptr ? QFile::decodeName(request->lpstrInitialDir) : QString();
+  dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath());
   if (request->lpstrTitle != nullptr) dialog.setWindowTitle(QString::fromUtf8(request->lpstrTitle));
   if (RunUntilFinished(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return FALSE;

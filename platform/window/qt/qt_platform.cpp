@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 
@@ -85,6 +86,17 @@ void WatchEndingSignals() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+// Qt's own file dialog keeps its history, last folder and view in QSettings (QtProject.conf
+// under the user's configuration) and reads them back next time; the viewer keeps nothing of
+// the kind between runs. Qt's settings go where nothing can be made (no folder can be created
+// in /proc), so every write fails quietly and every read finds nothing.
+void NoQtSettings() {
+  const QString nowhere = QStringLiteral("/proc/kestrix-keeps-no-qt-settings");
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
+}
+
 }  // namespace
 
 bool StartPlatform(int* argc, char** argv) {
@@ -95,6 +107,7 @@ bool StartPlatform(int* argc, char** argv) {
   }
   QApplication::setApplicationName("kestrix");
   QApplication::setDesktopFileName(KESTRIX_APP_ID);
+  NoQtSettings();
   application = new QApplication(*argc, argv);
   application->setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(IconNamed("kestrix"));
