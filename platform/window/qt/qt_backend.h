@@ -41,6 +41,7 @@ class ScrollBarWidget : public QScrollBar {
 struct MenuBinding {
   const MenuItem* item;
   QAction* action;
+  QMenu* popup;  // the popup that the action opens, or null for a command
 };
 
 // A top-level window: the menu bar, the client area and the two scroll bars, laid out from the

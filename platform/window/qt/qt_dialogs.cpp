@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -80,6 +81,30 @@ void AddControl(TemplateDialog* dialog, const DialogControl& control) {
   }
 }
 
+// The frame of a dialog from its template's style: a caption only with WS_CAPTION, and never a
+// minimise or maximise button, so that a modal dialog cannot be put away without its owner
+// (as a transient window of its owner, it stays on top of it).
+Qt::WindowFlags DialogFrame(DWORD style) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if (style & WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  return flags;
+}
+
+// A message box has a caption with its close button and no other, and is wide enough for the
+// whole of its title beside them.
+void FrameMessageBox(QMessageBox* box, const char* title) {
+  box->setWindowFlags(DialogFrame(WS_CAPTION | WS_SYSMENU));
+  QFont caption = QApplication::font("QMdiSubWindowTitleBar");
+  caption.setBold(true);
+  // The title, the frame's buttons and margins beside it.
+  int needed = QFontMetrics(caption).horizontalAdvance(QString::fromUtf8(title)) +
+               6 * QFontMetrics(caption).height();
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog(dialog) {}
@@ -92,6 +117,7 @@ void BackendDialogCreated(HWND dialog) {
   const DialogResource& resource = *dialog->dialog;
   auto* widget = new TemplateDialog(dialog, OwnerWidget(dialog->owner));
   dialog->backend = widget;
+  widget->setWindowFlags(DialogFrame(resource.style));
   QRect size =
       DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx, resource.cy);
   widget->setFixedSize(size.width(), size.height());
@@ -113,6 +139,7 @@ int BackendMessageBox(HWND owner, const char* text, const char* title, UINT styl
                   QString::fromUtf8(title), QString::fromUtf8(text), QMessageBox::Ok,
                   OwnerWidget(owner));
   box.setTextFormat(Qt::PlainText);
+  FrameMessageBox(&box, title);
   RunUntilFinished(&box);
   return IDOK;
 }
@@ -128,6 +155,7 @@ int BackendChoiceBox(HWND owner, const char* text, const char* title,
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title), QString::fromUtf8(text),
                   QMessageBox::NoButton, OwnerWidget(owner));
   box.setTextFormat(Qt::PlainText);
+  FrameMessageBox(&box, title);
   std::vector<QAbstractButton*> added;
   for (const char* name : buttons)
     added.push_back(box.addButton(QString::fromUtf8(name), QMessageBox::AcceptRole));

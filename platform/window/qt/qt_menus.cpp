@@ -22,11 +22,11 @@ void AddItems(TopLevelWidget* top, QMenu* menu, const Menu& items) {
       menu->addSeparator();
     } else if (item.popup != nullptr) {
       QMenu* popup = menu->addMenu(ItemText(item));
-      top->menu_bindings.push_back({&item, popup->menuAction()});
+      top->menu_bindings.push_back({&item, popup->menuAction(), popup});
       AddItems(top, popup, *item.popup);
     } else {
       QAction* action = menu->addAction(ItemText(item));
-      top->menu_bindings.push_back({&item, action});
+      top->menu_bindings.push_back({&item, action, nullptr});
       HWND window = top->window;
       UINT id = item.id;
       QObject::connect(action, &QAction::triggered, top, [top, window, id] {
@@ -45,11 +45,11 @@ void BuildMenuBar(TopLevelWidget* top) {
   for (const MenuItem& item : menu->items) {
     if (item.popup != nullptr) {
       QMenu* popup = top->menu_bar->addMenu(ItemText(item));
-      top->menu_bindings.push_back({&item, popup->menuAction()});
+      top->menu_bindings.push_back({&item, popup->menuAction(), popup});
       AddItems(top, popup, *item.popup);
     } else if (!(item.flags & MF_SEPARATOR)) {
       QAction* action = top->menu_bar->addAction(ItemText(item));
-      top->menu_bindings.push_back({&item, action});
+      top->menu_bindings.push_back({&item, action, nullptr});
       HWND window = top->window;
       UINT id = item.id;
       QObject::connect(action, &QAction::triggered, top,
@@ -61,10 +61,21 @@ void BuildMenuBar(TopLevelWidget* top) {
   top->setMinimumSize(top->menu_bar->sizeHint().width(), MenuBarHeight());
 }
 
+// MF_GRAYED draws an item grey; MF_DISABLED alone leaves its look and only stops it being chosen,
+// which the window layer checks for an item, and a popup that cannot open shows here: its
+// action in the bar keeps its look but loses its menu while the popup is disabled.
+void ShowWhetherEnabled(const MenuBinding& binding) {
+  binding.action->setEnabled(!(binding.item->flags & MF_GRAYED));
+  if (binding.popup == nullptr) return;
+  bool opens = !(binding.item->flags & (MF_GRAYED | MF_DISABLED));
+  if (opens && binding.action->menu<QMenu*>() == nullptr) binding.action->setMenu(binding.popup);
+  if (!opens && binding.action->menu<QMenu*>() != nullptr) binding.action->setMenu(nullptr);
+}
+
 void RefreshMenuBar(TopLevelWidget* top) {
   for (const MenuBinding& binding : top->menu_bindings) {
     bool checked = binding.item->flags & MF_CHECKED;
-    binding.action->setEnabled(!(binding.item->flags & (MF_GRAYED | MF_DISABLED)));
+    ShowWhetherEnabled(binding);
     // Only a checked item shows a mark, as menus here always did.
     binding.action->setCheckable(checked);
     binding.action->setChecked(checked);
