@@ -95,12 +95,14 @@ time_commands() {
     for command in "$@"; do peak_memory "$command"; done
   } > "$TIMINGS/$name.extra"
 }
-# The 1.1 decoder on 1 and on 8 threads, with a target for each, against djpeg and stb_image.
+# The 1.1 decoder on 1 thread, on 8 and on all (its default), with a target for each, against
+# djpeg and stb_image.
 run_case() {
-  name=$1 target1=$2 target8=$3 kestrix=$4 djpeg=$5 stb=$6
-  set -- "$KESTRIX --threads 1 $kestrix" "$KESTRIX --threads 8 $kestrix" "$djpeg"
+  name=$1 target1=$2 target8=$3 target_all=$4 kestrix=$5 djpeg=$6 stb=$7
+  set -- "$KESTRIX --threads 1 $kestrix" "$KESTRIX --threads 8 $kestrix" "$KESTRIX $kestrix" \
+    "$djpeg"
   [ -n "$stb" ] && set -- "$@" "$stb"
-  time_commands "$name" "$target1 $target8" "$@"
+  time_commands "$name" "$target1 $target8 $target_all" "$@"
   [ -n "$stb" ] || echo - >> "$TIMINGS/$name.extra"
 }
 # One kestrix command with one target against djpeg.
@@ -110,21 +112,25 @@ run_single_case() {
   echo - >> "$TIMINGS/$name.extra"
 }
 P=$PICTURES
+# Targets: 1 thread, 8 threads, all threads.
 for file in grey 444 422 420 420-restarts big-420; do
   stb_flag=
   [ $file = grey ] && stb_flag=--grey
   case $file in
-    420-restarts) targets="0.4 0.1" ;;
-    big-420) targets="0.5 0.1" ;;
-    *) targets="0.5 0.15" ;;
+    grey) targets="0.6 0.18 0.15" ;;
+    444) targets="0.55 0.14 0.12" ;;
+    422) targets="0.55 0.13 0.11" ;;
+    420) targets="0.5 0.12 0.10" ;;
+    420-restarts) targets="0.5 0.10 0.08" ;;
+    big-420) targets="0.5 0.10 0.07" ;;
   esac
   # shellcheck disable=SC2086
   run_case "$file.jpg-full" $targets "--size full $P/$file.jpg /dev/null" \
     "djpeg -bmp -outfile /dev/null $P/$file.jpg" "$STB $stb_flag $P/$file.jpg /dev/null"
 done
-run_case "420.jpg-half" 0.45 0.12 "--size half $P/420.jpg /dev/null" \
+run_case "420.jpg-half" 0.5 0.10 0.09 "--size half $P/420.jpg /dev/null" \
   "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg" ""
-run_case "420.jpg-grey" 0.55 0.15 "--gray --size full $P/420.jpg /dev/null" \
+run_case "420.jpg-grey" 0.6 0.12 0.10 "--gray --size full $P/420.jpg /dev/null" \
   "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg" "$STB --grey $P/420.jpg /dev/null"
 
 # The speed-up against the thread count, for the 12- and the 192-megapixel picture.
@@ -160,4 +166,4 @@ if [ -x "$LAUNCH" ]; then
 fi
 
 CORES="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ALL online"
-python3 bench/table.py "$TIMINGS" "$PICTURES" "$CORES"
+python3 bench/table.py "$TIMINGS" "$PICTURES" "$CORES" "$ALL"

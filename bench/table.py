@@ -7,6 +7,7 @@ import struct
 import sys
 
 timings, pictures, cores = sys.argv[1], sys.argv[2], sys.argv[3]
+ALL_THREADS = int(sys.argv[4])
 ORDER = ["grey.jpg-full", "444.jpg-full", "422.jpg-full", "420.jpg-full",
          "420-restarts.jpg-full", "big-420.jpg-full", "420.jpg-half", "420.jpg-grey"]
 TRUE_COLOUR_ORDER = ["grey.jpg-tc-full", "444.jpg-tc-full", "422.jpg-tc-full",
@@ -93,31 +94,39 @@ def case_picture(case):
     return file, mode, width, height, factors, progressive
 
 
-print("Targets (kestrix time / djpeg time), on " + cores + ":")
+def met(ratio, target):
+    return "yes" if ratio <= target else "NO"
+
+
+print("Targets (kestrix time / djpeg time), on " + cores + "; all threads is the default:")
 print()
 header(["file", "mode", "djpeg ms", "stb ms", "1 thread ms", "ratio", "target", "met",
-        "8 threads ms", "ratio", "target", "met", "MiB 1 / 8 threads", "budget MiB 1 / 8",
-        "met", "djpeg MiB", "stb MiB"])
+        "8 threads ms", "ratio", "target", "met", "all threads ms", "ratio", "target", "met",
+        "all within 5 % of 8", "MiB 1 / 8 / all", "budget MiB 1 / 8 / all", "met", "djpeg MiB",
+        "stb MiB"])
 for case in ORDER:
     if not os.path.exists(os.path.join(timings, case + ".json")):
         continue
     times = medians(case)
-    (target1, target8), memory = extras(case)
+    (target1, target8, target_all), memory = extras(case)
     file, mode, width, height, _, _ = case_picture(case)
     if mode == "half":
         width, height = (width + 1) // 2, (height + 1) // 2
     # The picture, 8 MiB, and 1 MiB for each worker thread.
     budget1 = picture_bytes(width, height) / 2**20 + 8
-    budget8 = budget1 + 8
-    one, eight, djpeg = times[0], times[1], times[2]
-    stb = times[3] if len(times) > 3 else None
-    ratio1, ratio8 = one / djpeg, eight / djpeg
-    row([file, MODES[mode], "%.1f" % djpeg, "-" if stb is None else "%.1f" % stb,
-         "%.1f" % one, "%.2f" % ratio1, "%.2f" % target1, "yes" if ratio1 <= target1 else "NO",
-         "%.1f" % eight, "%.2f" % ratio8, "%.2f" % target8, "yes" if ratio8 <= target8 else "NO",
-         "%.1f / %.1f" % (memory[0], memory[1]), "%.1f / %.1f" % (budget1, budget8),
-         "yes" if memory[0] <= budget1 and memory[1] <= budget8 else "NO",
-         "%.1f" % memory[2], "-" if memory[3] is None else "%.1f" % memory[3]])
+    budgets = [budget1, budget1 + 8, budget1 + ALL_THREADS]
+    one, eight, every, djpeg = times[0], times[1], times[2], times[3]
+    stb = times[4] if len(times) > 4 else None
+    ratios = [one / djpeg, eight / djpeg, every / djpeg]
+    cells = [file, MODES[mode], "%.1f" % djpeg, "-" if stb is None else "%.1f" % stb]
+    for time, ratio, target in zip((one, eight, every), ratios, (target1, target8, target_all)):
+        cells += ["%.1f" % time, "%.2f" % ratio, "%.2f" % target, met(ratio, target)]
+    cells += ["yes" if every <= eight * 1.05 else "NO",
+              " / ".join("%.1f" % m for m in memory[:3]),
+              " / ".join("%.1f" % b for b in budgets),
+              "yes" if all(m <= b for m, b in zip(memory[:3], budgets)) else "NO",
+              "%.1f" % memory[3], "-" if memory[4] is None else "%.1f" % memory[4]]
+    row(cells)
 
 print()
 print("Speed-up against the thread count, full size, on " + cores + ":")

@@ -61,27 +61,32 @@ bool ScanSuitsWorkers(const McuGrid& grid) {
 }
 
 // The memory of one parallel decode: its record, its workers and their buffers. The record goes
-// first, while the workers it points to are still there.
+// first, while the workers it points to are still there. Each worker's buffer is a block of its
+// own, below the size that is mapped in huge pages, so that only the pages it reads into count.
 struct ParallelMemory {
   LocalObjects<SegmentWorker> workers;
-  LocalObjects<unsigned char> buffers;
+  LocalObjects<LocalObjects<unsigned char>> buffers;
   LocalObject<ParallelDecode> record;
 };
 
 // The record and the workers, or false when the memory cannot be had.
 bool MakeParallel(ParallelMemory* memory, int workers, size_t buffer_bytes) {
-  const size_t stride = buffer_bytes + SOURCE_SLACK;
-  memory->workers = MakeLocalObjects<SegmentWorker>(static_cast<size_t>(workers));
-  memory->buffers = MakeLocalBytes(stride * static_cast<size_t>(workers));
+  const size_t count = static_cast<size_t>(workers);
+  memory->workers = MakeLocalObjects<SegmentWorker>(count);
+  memory->buffers = MakeLocalObjects<LocalObjects<unsigned char>>(count);
   memory->record = MakeLocalObject<ParallelDecode>();
   if (memory->workers == nullptr || memory->buffers == nullptr || memory->record == nullptr)
     return false;
+  for (size_t i = 0; i < count; ++i) {
+    memory->buffers[i] = MakeLocalBytes(buffer_bytes + SOURCE_SLACK);
+    if (memory->buffers[i] == nullptr) return false;
+  }
   ParallelDecode* parallel = memory->record.get();
   parallel->workers = workers;
   parallel->worker = memory->workers.get();
-  for (int i = 0; i < workers; ++i) {
-    StartSegmentWorker(&parallel->worker[i], decoder.call.input_file,
-                       memory->buffers.get() + stride * static_cast<size_t>(i), buffer_bytes);
+  for (size_t i = 0; i < count; ++i) {
+    StartSegmentWorker(&parallel->worker[i], decoder.call.input_file, memory->buffers[i].get(),
+                       buffer_bytes);
   }
   return true;
 }

@@ -66,8 +66,8 @@ struct SegmentSync {
 
 // The coefficient stores of all segments: this much in all, for the largest plans, and for each
 // segment's store a share, when that holds more than a few MCUs.
-constexpr size_t STORE_BYTES = size_t{8} << 20;
-constexpr size_t STORE_BYTES_PER_WORKER = size_t{512} << 10;
+constexpr size_t STORE_BYTES = size_t{4} << 20;
+constexpr size_t STORE_BYTES_PER_WORKER = size_t{256} << 10;
 
 class ResyncSplit : public ScanSplit {
  public:
