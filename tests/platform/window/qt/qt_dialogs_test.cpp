@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The dialogs and the menu bar in Qt, on Qt's offscreen platform with a home of its own. The open dialog takes a
-// typed name whether or not the file exists, starts in the folder asked for or else the current
-// one (never where an earlier dialog was left), and writes nothing; the frames of the message
-// box and of template dialogs follow their styles; a popup disabled without greying cannot open.
+// The dialogs and the menu bar in Qt, on Qt's offscreen platform with a home of its own. The
+// open dialog takes a typed name whether or not the file exists, starts in the folder asked for
+// or else the current one (never where an earlier dialog was left), and writes nothing; the
+// frames of the message box and of template dialogs follow their styles; a popup disabled
+// without greying cannot open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
