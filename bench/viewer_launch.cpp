@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,12 @@ int main(int argc, char** argv) {
   if (!x.Start(WindowManager::NONE, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
+  }
+  // True colour fits a large picture to the window, resampled; with the fit turned off, as a
+  // user's remembered choice, it shows the pixels that kestrix-decode writes at the same size.
+  if (!option.empty()) {
+    std::filesystem::create_directories(x.Home() + "/.config/kestrix");
+    std::ofstream(x.Home() + "/.config/kestrix/kestrix.conf") << "[view]\nfit-to-window=no\n";
   }
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
