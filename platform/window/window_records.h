@@ -51,6 +51,9 @@ struct Window {
   // into the rectangle's size whenever it is read, as frames come and go with window managers.
   RECT rect{};
   int inner_width = 0, inner_height = 0;
+  // The size asked at creation, frame included, until the window is first shown or sized: a
+  // frame that becomes known only once the window is mapped would otherwise add to it.
+  int created_width = -1, created_height = -1;
   HWND owner = nullptr;
   HMENU menu = nullptr;
   HMENU system_menu = nullptr;

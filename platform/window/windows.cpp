@@ -39,6 +39,18 @@ void FreeWindowRecord(Window* record) {
   delete record;
 }
 
+// The first showing: a window manager frames the window once it is mapped, and the frame it then
+// makes known would make the window larger than the size it was created with. Unless the
+// program has sized it since, the window takes that size again, frame included.
+void KeepCreatedSize(HWND window, Window* record) {
+  int width = record->created_width, height = record->created_height;
+  record->created_width = record->created_height = -1;
+  if (width < 0 || record->zoomed || record->iconic || record->full_screen) return;
+  RECT outer = WindowRectOf(record);
+  if (outer.right - outer.left != width || outer.bottom - outer.top != height)
+    MoveWindow(window, record->rect.left, record->rect.top, width, height, TRUE);
+}
+
 }  // namespace
 
 Window* FindWindowRecord(HWND window) {
@@ -75,6 +87,8 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
   record->style = style;
   record->rect = {x, y, x + width, y + height};
   InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
+  record->created_width = width;
+  record->created_height = height;
   record->owner = parent;
   window_system.windows.push_back(record);
   HWND window = record;
@@ -125,6 +139,7 @@ BOOL ShowWindow(HWND window, int show_command) {
   if (show_command == SW_SHOWMINIMIZED) record->iconic = true;
   if (show_command == SW_SHOWNORMAL || show_command == SW_RESTORE) record->iconic = false;
   if (BackendShowWindow(window, show_command)) AskedWindowManager(record);
+  if (show_command != SW_HIDE) KeepCreatedSize(window, record);
   if (record->iconic != was_iconic) RefreshClientSize(window, true);
   if (record->visible && !was_visible) {
     record->update = {0, 0, record->client_width, record->client_height};
@@ -177,6 +192,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr) return FALSE;
+  record->created_width = record->created_height = -1;
   if (!record->zoomed) {
     if (record->dialog == nullptr) {
       width = std::max(width, GetSystemMetrics(SM_CXMIN));

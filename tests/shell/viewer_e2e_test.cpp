@@ -291,6 +291,19 @@ TEST_P(ViewerE2ETest, ShowsALargePictureWithScrollBarsMaximisedRestoredAndResize
   Close(resized.id);
 }
 
+// Started without a file, the window is 512 x 128 with its frame, which the window manager
+// makes known only once it has mapped the window.
+TEST_P(ViewerE2ETest, TheFirstWindowIs512By128FrameIncluded) {
+  viewer = x.Launch({KESTRIX_VIEWER_PATH});
+  ASSERT_GT(viewer, 0);
+  std::optional<TopWindow> window = x.WaitForSettled(
+      "Kestrix 1.1",
+      [](const TopWindow& now) { return now.frame.width == 512 && now.frame.height == 128; },
+      SETTLE_TIMEOUT);
+  ASSERT_TRUE(window) << "never 512 x 128" << Seen("Kestrix 1.1");
+  Close(window->id);
+}
+
 TEST_P(ViewerE2ETest, ATinyPictureGetsAWindowWithItsWholeMenuBar) {
   // The menu bar of a window wide enough for it, to compare with.
   const std::string sample_caption = "Kestrix 1.1 <sample.jpg 640x426 411>";

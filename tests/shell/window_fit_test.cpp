@@ -98,6 +98,20 @@ TEST_F(WindowFitTest, GrowingTheWindowBeyondThePictureHidesTheBars) {
   EXPECT_EQ(ClientRect().bottom, 1100 - 48);
 }
 
+// A window manager that frames the window only once it is mapped, as real ones do: the first
+// window is still 512 x 128, frame included, and its client area what that leaves.
+TEST_F(WindowFitTest, TheFirstWindowIs512By128WithAFrameKnownOnlyOnceShown) {
+  headless::FrameOnlyOnceShown();
+  headless::WhenIdle([] {
+    EXPECT_EQ(WindowRect().right - WindowRect().left, 512);
+    EXPECT_EQ(WindowRect().bottom - WindowRect().top, 128);
+    // Frames of 4, a caption of 20 and a menu bar of 20.
+    EXPECT_EQ(ClientRect().right, 512 - 8);
+    EXPECT_EQ(ClientRect().bottom, 128 - 8 - 20 - 20);
+  });
+  Run();
+}
+
 TEST_F(WindowFitTest, AMinimisedWindowKeepsItsSizeUntilRestored) {
   std::string path = AddGreyPicture("large.jpg", 1200, 1000);
   Choose(CMD_FULL_SIZE);

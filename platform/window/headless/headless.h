@@ -30,6 +30,10 @@ void SetSystemMetric(int index, int value);
 // the window layer goes by what it asked.
 void DeferWindowManagerAnswers();
 void AnswerWindowManager();
+// A window manager that frames a window only once it is mapped, as real ones do: until the
+// first showing of a top-level window the frame's metrics (SM_CXFRAME, SM_CYFRAME and
+// SM_CYCAPTION) are 0, as a program that has created its window but not shown it finds them.
+void FrameOnlyOnceShown();
 // The window manager's maximise and restore of a top-level window, after the answers it owes:
 // the whole screen, and back to the rectangle it had.
 void MaximiseWindow(HWND window);

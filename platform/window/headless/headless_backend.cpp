@@ -28,6 +28,8 @@ struct HeadlessState {
   std::vector<std::string> captions;
   // The window manager: answers not yet given, windows it has mapped, rectangles to restore.
   bool defer_answers = false;
+  // The frame's metrics are 0 until a top-level window is first shown.
+  bool frame_once_shown = false, framed = false;
   std::vector<std::pair<HWND, RECT>> answers;
   std::vector<HWND> mapped;
   std::vector<std::pair<HWND, RECT>> restore_rects;
@@ -155,6 +157,9 @@ HWND MainWindow() {
 void DeferWindowManagerAnswers() {
   state.defer_answers = true;
 }
+void FrameOnlyOnceShown() {
+  state.frame_once_shown = true;
+}
 void AnswerWindowManager() {
   auto answers = std::move(state.answers);
   state.answers.clear();
@@ -212,6 +217,7 @@ bool BackendPlaceWindow(HWND window) {
 }
 void BackendGeometryChanged(HWND) {}
 bool BackendShowWindow(HWND window, int show_command) {
+  if (IsTopLevel(window) && show_command != SW_HIDE) state.framed = true;
   bool first = std::find(state.mapped.begin(), state.mapped.end(), window) == state.mapped.end();
   if (!state.defer_answers || !IsTopLevel(window) || show_command == SW_HIDE || !first)
     return false;
@@ -230,6 +236,8 @@ void BackendScrollBarChanged(HWND, int) {}
 void BackendSurfaceChanged(HWND, const RECT&) {}
 
 int BackendSystemMetric(int index) {
+  bool frame = index == SM_CXFRAME || index == SM_CYFRAME || index == SM_CYCAPTION;
+  if (frame && state.frame_once_shown && !state.framed) return 0;
   return index >= 0 && index < SM_COUNT ? state.metrics[index] : 0;
 }
 DWORD BackendSysColor(int index) {
