@@ -64,7 +64,7 @@ run_target() {
   target=$1
   dir=$WORK/$target
   mkdir -p "$dir/corpus" "$dir/artifacts"
-  cp fuzz/corpus/"$target"/* "$dir/corpus/" 2> /dev/null || true
+  cp -a fuzz/corpus/"$target"/. "$dir/corpus/" 2> /dev/null || true
   fuzzer=$ROOT/$BUILD/fuzz/${target}_fuzzer
   if [ "$target" != names ]; then
     "$fuzzer" tests/robustness/fixtures/*.jpg > "$dir/replay.log" 2>&1 || return 1
@@ -123,8 +123,9 @@ if [ "${FUZZ_MERGE:-0}" = 1 ]; then
       set -- -max_len=8192 "$merged" "fuzz/corpus/$target" "$WORK/$target/corpus" "$SEEDS"
     fi
     "$ROOT/$BUILD/fuzz/${target}_fuzzer" -merge=1 "$@" > "$WORK/$target/merge.log" 2>&1
-    rm -f "fuzz/corpus/$target"/*
-    cp "$merged"/* "fuzz/corpus/$target/"
+    # (find and cp -a of the folder: a campaign's corpus is too many files for one command line)
+    find "fuzz/corpus/$target" -type f -delete
+    cp -a "$merged"/. "fuzz/corpus/$target/"
     echo "$target: corpus of $(find "fuzz/corpus/$target" -type f | wc -l) files," \
       "$(du -sk --apparent-size "fuzz/corpus/$target" | cut -f1) KiB"
   done
