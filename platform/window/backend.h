@@ -16,6 +16,9 @@ void BackendWindowDestroyed(HWND window);
 // it. True when the size is asked of a window manager, whose answer comes later through
 // UserResizedWindow.
 bool BackendPlaceWindow(HWND window);
+// The program sized the window and left its place: ask the screen for the size only, so that
+// a window manager's placing of the frame stands. True as for BackendPlaceWindow.
+bool BackendResizeWindow(HWND window);
 // The client area's size, the visible scroll bars or the minimised state changed: lay out the
 // window's parts within the size it has.
 void BackendGeometryChanged(HWND window);

@@ -41,14 +41,23 @@ void FreeWindowRecord(Window* record) {
 
 // The first showing: a window manager frames the window once it is mapped, and the frame it then
 // makes known would make the window larger than the size it was created with. Unless the
-// program has sized it since, the window takes that size again, frame included.
+// program has sized it since, the window takes that size again, frame included, where it is.
 void KeepCreatedSize(HWND window, Window* record) {
   int width = record->created_width, height = record->created_height;
   record->created_width = record->created_height = -1;
   if (width < 0 || record->zoomed || record->iconic || record->full_screen) return;
   RECT outer = WindowRectOf(record);
-  if (outer.right - outer.left != width || outer.bottom - outer.top != height)
-    MoveWindow(window, record->rect.left, record->rect.top, width, height, TRUE);
+  if (outer.right - outer.left == width && outer.bottom - outer.top == height) return;
+  // The size only: the window manager has placed the frame by now, and a place asked again
+  // while it is still making the frame known would put the client there instead.
+  record->rect.right = record->rect.left + width;
+  record->rect.bottom = record->rect.top + height;
+  InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
+  record->inner_width = std::max(record->inner_width, 0);
+  record->inner_height = std::max(record->inner_height, 0);
+  if (BackendResizeWindow(window)) AskedWindowManager(record);
+  RefreshClientSize(window, true);
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace

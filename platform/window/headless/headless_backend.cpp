@@ -210,6 +210,9 @@ void BackendWindowDestroyed(HWND window) {
   std::erase_if(state.restore_rects, of_window);
   std::erase(state.mapped, window);
 }
+bool BackendResizeWindow(HWND window) {
+  return BackendPlaceWindow(window);
+}
 bool BackendPlaceWindow(HWND window) {
   if (!state.defer_answers || !IsTopLevel(window)) return false;
   OweAnswer(window);

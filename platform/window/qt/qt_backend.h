@@ -54,7 +54,7 @@ class TopLevelWidget : public QWidget {
   explicit TopLevelWidget(HWND window);
   // Asks for the window layer's place: the frame's top left and the inner size. True when a
   // new size was asked of the screen, whose answer comes back as a resize event.
-  bool Place();
+  bool Place(bool move = true);
   void Layout();
   void SyncScrollBar(int bar);
 

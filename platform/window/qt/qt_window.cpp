@@ -159,7 +159,7 @@ TopLevelWidget::TopLevelWidget(HWND window) : window(window) {
   setAcceptDrops(true);
 }
 
-bool TopLevelWidget::Place() {
+bool TopLevelWidget::Place(bool move) {
   const Window* record = FindWindowRecord(window);
   // In full screen the window manager places the window.
   if (record == nullptr || isMinimized() || record->full_screen) return false;
@@ -170,7 +170,7 @@ bool TopLevelWidget::Place() {
   resize(inner);
   // The position is asked for as the frame's, last: Qt then asks the window manager to put the
   // frame there (north-west gravity) whether or not it knows the frame yet.
-  windowHandle()->setFramePosition(frame_position);
+  if (move) windowHandle()->setFramePosition(frame_position);
   placing_ = false;
   return resized && isVisible();
 }
@@ -364,6 +364,11 @@ void BackendWindowDestroyed(HWND window) {
 bool BackendPlaceWindow(HWND window) {
   TopLevelWidget* top = TopLevelOf(window);
   return top != nullptr && top->Place();
+}
+
+bool BackendResizeWindow(HWND window) {
+  TopLevelWidget* top = TopLevelOf(window);
+  return top != nullptr && top->Place(false);
 }
 
 void BackendGeometryChanged(HWND window) {
