@@ -322,16 +322,20 @@ LocalObject<ScanSplit> MakeResyncSplit(ParallelDecode* parallel) {
   split->segments = parallel->segments;
   split->sync = MakeLocalObjects<SegmentSync>(static_cast<size_t>(parallel->segments));
   if (split->sync == nullptr) return nullptr;
-  // The stores, where a share holds more than a few of the largest MCUs; else none.
+  // The stores, where a share holds more than a few of the largest MCUs; else none, and each
+  // segment's MCUs are decoded again once its start is known. In all no more than the whole
+  // picture's MCUs could take (and a few for each segment), so that a small picture asks for
+  // little; a store that cannot be had leaves the decode without one.
   const size_t segments = static_cast<size_t>(parallel->segments);
-  size_t share =
-      (STORE_BYTES + STORE_BYTES_PER_WORKER * static_cast<size_t>(parallel->workers)) / segments;
   McuPlan plan;
   int16_t scratch[64];
   PlanMcuWithoutReconstruction(&plan, scratch, scratch);
-  if (segments > 1 && share >= 4 * MostStoredMcuBytes(plan)) {
-    split->store_bytes = MakeLocalBytes(share * segments);
-    if (split->store_bytes == nullptr) return nullptr;
+  const size_t most = MostStoredMcuBytes(plan);
+  size_t total = STORE_BYTES + STORE_BYTES_PER_WORKER * static_cast<size_t>(parallel->workers);
+  total = std::min<size_t>(total, (size_t{parallel->mcu_count} + 4 * segments) * most);
+  size_t share = total / segments;
+  if (segments > 1 && share >= 4 * most) split->store_bytes = MakeLocalBytes(share * segments);
+  if (split->store_bytes != nullptr) {
     for (size_t i = 0; i < segments; ++i)
       split->sync[i].store = CoefficientStore{split->store_bytes.get() + share * i, share, 0, 0, 0};
   }
