@@ -298,6 +298,7 @@ std::pair<size_t, size_t> FirstScanData(const Bytes& bytes) {
     if (code == 0xDA) break;
     i += 2 + length;
   }
+  if (i + 3 >= bytes.size()) return {0, 0};  // no scan (a file that could not be read)
   size_t start = i + 2 + ((size_t{bytes[i + 2]} << 8) | bytes[i + 3]);
   size_t end = start;
   while (end + 1 < bytes.size()) {
@@ -346,6 +347,7 @@ TEST(Exactness, FastEntropyReaderEqualsBitByBitOnDamagedFiles) {
   const uint8_t specials[] = {0xFF, 0x00, 0xD0, 0xD7, 0xD9, 0xDC, 0xC4};
   for (const auto& [name, bytes] : ErrorCaseFiles()) {
     auto [start, end] = FirstScanData(bytes);
+    ASSERT_LT(start, end) << name;
     for (int n = 0; n < 300; ++n) {
       Bytes changed = bytes;
       for (int edits = 1 + n % 4; edits > 0; --edits) {
