@@ -3,10 +3,13 @@
 
 #include <system_error>
 
+#include "platform/core/threads.h"
+
 namespace {
 
 // The life of thread `index`: each run that calls it, until the pool ends.
 void ServeRuns(WorkerPool* pool, int index) {
+  KeepProcessSignalsFromThisThread();
   std::atomic<uint64_t>& call = pool->calls[index].run;
   uint64_t served = 0;  // a thread is first called with run 1 or later
   for (;;) {

@@ -2,6 +2,8 @@
 // The plumbing of the parallel decode: the thread count, the worker threads, and the progress
 // rows that the calling thread reports while the workers write the picture.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,6 +54,27 @@ TEST(WorkerPool, EveryWorkerRunsOnceWithItsOwnIndex) {
   }
   JoinWorkers(&pool);
   for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
+}
+
+// A process-directed ending signal goes to the program's thread, never to a worker: there the
+// command-line decoder removes its temporary file, and a worker would end the program instead
+// while the program has the signal blocked.
+TEST(WorkerPool, WorkersLeaveEndingSignalsToTheProgramsThread) {
+  WorkerPool pool;
+  std::vector<int> blocked(4, -1);
+  StartWorkers(&pool, 4, [&blocked](int index) {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    blocked[index] = sigismember(&mask, SIGTERM) && sigismember(&mask, SIGINT) &&
+                     sigismember(&mask, SIGHUP) && sigismember(&mask, SIGQUIT);
+  });
+  while (WaitForWorkers(&pool, std::chrono::milliseconds(10))) {
+  }
+  JoinWorkers(&pool);
+  EXPECT_EQ(blocked, std::vector<int>(4, 1));
+  sigset_t mine;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+  EXPECT_FALSE(sigismember(&mine, SIGTERM)) << "the calling thread's own mask is left alone";
 }
 
 TEST(WorkerPool, AWakeUpEndsTheCallersWaitWhileWorkersRun) {

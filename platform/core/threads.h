@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+// Threads that only compute: the signals sent to the whole process (SIGTERM, SIGINT, SIGHUP,
+// SIGQUIT) are kept from them, so that the system delivers those to the program's own thread,
+// whose handlers and blocked signals then hold for the whole process (a handler that removes a
+// half-written file runs wherever the signal is taken, and a worker taking it while the program
+// has it blocked would end the program at once).
+#pragma once
+
+// Called by a worker thread at its start.
+void KeepProcessSignalsFromThisThread();
