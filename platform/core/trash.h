@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The desktop's trash (the freedesktop.org trash specification, as file managers keep it): a file
-// moved there can be restored to where it was.
+// The desktop's trash, kept as file managers keep it (freedesktop.org's Trash folders with their
+// .trashinfo records): a file moved there can be restored to where it was.
 #pragma once
 
 #include <string>

@@ -39,25 +39,52 @@ void FreeWindowRecord(Window* record) {
   delete record;
 }
 
+// The window's rectangle (its frame's, or the full-screen window's to take back), as the program
+// asks for it: at least the smallest size of a framed window, its inner size by the frame
+// metrics, the screen asked for the place too or, with `place` false, for the size alone.
+void SetWindowRectangle(HWND window, Window* record, RECT asked, BOOL repaint, bool place) {
+  if (!record->zoomed) {
+    int width = asked.right - asked.left, height = asked.bottom - asked.top;
+    if (record->dialog == nullptr) {
+      width = std::max(width, GetSystemMetrics(SM_CXMIN));
+      height = std::max(height, GetSystemMetrics(SM_CYMIN));
+    }
+    RECT rect = {asked.left, asked.top, asked.left + std::max(width, 0),
+                 asked.top + std::max(height, 0)};
+    int inner_width, inner_height;
+    InnerSizeOf(record, width, height, &inner_width, &inner_height);
+    inner_width = std::max(inner_width, 0);
+    inner_height = std::max(inner_height, 0);
+    if (record->full_screen) {
+      record->normal_rect = rect;
+      record->normal_inner_width = inner_width;
+      record->normal_inner_height = inner_height;
+    } else {
+      record->rect = rect;
+      record->inner_width = inner_width;
+      record->inner_height = inner_height;
+      if (place ? BackendPlaceWindow(window) : BackendResizeWindow(window))
+        AskedWindowManager(record);
+    }
+  }
+  RefreshClientSize(window, true);
+  if (repaint) InvalidateRect(window, nullptr, TRUE);
+}
+
 // The first showing: a window manager frames the window once it is mapped, and the frame it then
 // makes known would make the window larger than the size it was created with. Unless the
-// program has sized it since, the window takes that size again, frame included, where it is.
+// program has sized it since, the window takes that size again, frame included, where it is:
+// the size only, since a place asked again while the window manager is still making the frame
+// known would put the client there instead.
 void KeepCreatedSize(HWND window, Window* record) {
   int width = record->created_width, height = record->created_height;
   record->created_width = record->created_height = -1;
   if (width < 0 || record->zoomed || record->iconic || record->full_screen) return;
   RECT outer = WindowRectOf(record);
   if (outer.right - outer.left == width && outer.bottom - outer.top == height) return;
-  // The size only: the window manager has placed the frame by now, and a place asked again
-  // while it is still making the frame known would put the client there instead.
-  record->rect.right = record->rect.left + width;
-  record->rect.bottom = record->rect.top + height;
-  InnerSizeOf(record, width, height, &record->inner_width, &record->inner_height);
-  record->inner_width = std::max(record->inner_width, 0);
-  record->inner_height = std::max(record->inner_height, 0);
-  if (BackendResizeWindow(window)) AskedWindowManager(record);
-  RefreshClientSize(window, true);
-  InvalidateRect(window, nullptr, TRUE);
+  const RECT& at = record->rect;
+  SetWindowRectangle(window, record, {at.left, at.top, at.left + width, at.top + height}, TRUE,
+                     false);
 }
 
 }  // namespace
@@ -202,29 +229,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
   Window* record = FindWindowRecord(window);
   if (record == nullptr) return FALSE;
   record->created_width = record->created_height = -1;
-  if (!record->zoomed) {
-    if (record->dialog == nullptr) {
-      width = std::max(width, GetSystemMetrics(SM_CXMIN));
-      height = std::max(height, GetSystemMetrics(SM_CYMIN));
-    }
-    RECT rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-    int inner_width, inner_height;
-    InnerSizeOf(record, width, height, &inner_width, &inner_height);
-    inner_width = std::max(inner_width, 0);
-    inner_height = std::max(inner_height, 0);
-    if (record->full_screen) {
-      record->normal_rect = rect;
-      record->normal_inner_width = inner_width;
-      record->normal_inner_height = inner_height;
-    } else {
-      record->rect = rect;
-      record->inner_width = inner_width;
-      record->inner_height = inner_height;
-      if (BackendPlaceWindow(window)) AskedWindowManager(record);
-    }
-  }
-  RefreshClientSize(window, true);
-  if (repaint) InvalidateRect(window, nullptr, TRUE);
+  SetWindowRectangle(window, record, {x, y, x + width, y + height}, repaint, true);
   return TRUE;
 }
 

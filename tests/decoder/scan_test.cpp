@@ -187,13 +187,19 @@ TEST(ScanOrder, AScanAfterTheCompletePictureWritesNothing) {
   EXPECT_EQ(ErrorText, "test.jpg: Marker d0 shouldn't be here!\n");
 }
 
-TEST(ScanOrder, AScanAfterTheCompletePictureStillDecodesItsFirstMcu) {
-  // The second scan has no data: a table segment follows its header, and the one MCU that the
-  // scan decodes meets the marker.
+// An 8 x 8 grey frame and its one scan: a block of DC 60, the picture complete after it.
+JpegWriter GreyBlockScan() {
   JpegWriter jpeg;
   jpeg.Soi().DqtFlat(0, 8).StandardDht().Sof0(8, 8, {{1, 1, 1, 0}});
   int16_t predictor = 0;
   jpeg.Sos({{1, 0, 0}}).Block(0x00, 0x10, DcOnly(60), &predictor).FlushBits();
+  return jpeg;
+}
+
+TEST(ScanOrder, AScanAfterTheCompletePictureStillDecodesItsFirstMcu) {
+  // The second scan has no data: a table segment follows its header, and the one MCU that the
+  // scan decodes meets the marker.
+  JpegWriter jpeg = GreyBlockScan();
   jpeg.Sos({{1, 0, 0}}).StandardDht().Eoi();
   Image image = DecodeBytes(jpeg.bytes());
   EXPECT_FALSE(image.ok());
@@ -201,11 +207,8 @@ TEST(ScanOrder, AScanAfterTheCompletePictureStillDecodesItsFirstMcu) {
 }
 
 TEST(ScanOrder, ASecondScanWithoutMarkersEndsNormally) {
-  JpegWriter jpeg;
-  jpeg.Soi().DqtFlat(0, 8).StandardDht().Sof0(8, 8, {{1, 1, 1, 0}});
+  JpegWriter jpeg = GreyBlockScan();
   int16_t predictor = 0;
-  jpeg.Sos({{1, 0, 0}}).Block(0x00, 0x10, DcOnly(60), &predictor).FlushBits();
-  predictor = 0;
   jpeg.Sos({{1, 0, 0}}).Block(0x00, 0x10, DcOnly(-60), &predictor).FlushBits().Eoi();
   Image image = DecodeBytes(jpeg.bytes());
   ASSERT_TRUE(image.ok()) << ErrorText;

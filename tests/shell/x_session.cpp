@@ -300,7 +300,8 @@ std::vector<TopWindow> XSession::TopLevelWindows() {
   return windows;
 }
 
-std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
+bool XSession::AnyWindowTitled(const std::string& title,
+                               const std::function<bool(XWindowId)>& take) {
   XSync(display_, False);
   std::vector<::Window> pending = {DefaultRootWindow(display_)};
   while (!pending.empty()) {
@@ -311,18 +312,21 @@ std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
     unsigned count = 0;
     if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) continue;
     for (unsigned i = 0; i < count; ++i) {
-      if (TitleMatches(TitleOf(children[i]), title)) {
-        std::optional<TopWindow> found = Describe(children[i]);
-        if (found) {
-          XFree(children);
-          return found;
-        }
+      if (TitleMatches(TitleOf(children[i]), title) && take(children[i])) {
+        XFree(children);
+        return true;
       }
       pending.push_back(children[i]);
     }
     if (children != nullptr) XFree(children);
   }
-  return std::nullopt;
+  return false;
+}
+
+std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
+  std::optional<TopWindow> found;
+  AnyWindowTitled(title, [&](XWindowId window) { return (found = Describe(window)).has_value(); });
+  return found;
 }
 
 void XSession::PauseWindowManager() {
@@ -334,23 +338,7 @@ void XSession::ResumeWindowManager() {
 }
 
 bool XSession::HasWindowTitled(const std::string& title) {
-  XSync(display_, False);
-  std::vector<::Window> pending = {DefaultRootWindow(display_)};
-  bool found = false;
-  while (!pending.empty() && !found) {
-    ::Window window = pending.back();
-    pending.pop_back();
-    ::Window root_return, parent;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) continue;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      found = TitleMatches(TitleOf(children[i]), title);
-      pending.push_back(children[i]);
-    }
-    if (children != nullptr) XFree(children);
-  }
-  return found;
+  return AnyWindowTitled(title, [](XWindowId) { return true; });
 }
 
 std::optional<TopWindow> XSession::WaitForWindow(const std::string& title,

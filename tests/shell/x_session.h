@@ -119,6 +119,9 @@ class XSession {
   bool HasState(XWindowId window, const char* state);
   std::string TitleOf(XWindowId window);
   std::optional<TopWindow> Describe(XWindowId window);
+  // Walks every window below the root, mapped or not; true once `take` has taken one with this
+  // title (as FindWindow matches it).
+  bool AnyWindowTitled(const std::string& title, const std::function<bool(XWindowId)>& take);
   bool WindowManagerRunning();
   pid_t server_ = -1;
   pid_t manager_ = -1;  // leads a process group of its own
