@@ -15,7 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "tests/shell/screen_pictures.h"
 #include "tests/shell/x_session.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/exif_builder.h"
@@ -34,16 +36,6 @@ constexpr auto EXIT_TIMEOUT = 15s;
 constexpr auto PAUSE_TIMEOUT = 4s;
 constexpr int LIMIT_WIDTH = XSession::SCREEN_WIDTH - 48;
 constexpr int LIMIT_HEIGHT = XSession::SCREEN_HEIGHT - 48;
-
-// The picture as kestrix-decode writes it for the file, in RGB.
-QImage DecodedPicture(const std::string& jpeg, const std::string& name,
-                      const std::string& options = "") {
-  std::string bmp = TestFolder() + "/" + name + ".bmp";
-  std::string command =
-      std::string("'") + KESTRIX_DECODE_PATH + "' " + options + " '" + jpeg + "' '" + bmp + "'";
-  if (RunCommand(command) != 0) return QImage();
-  return QImage(QString::fromStdString(bmp)).convertToFormat(QImage::Format_RGB32);
-}
 
 std::string JpegOf(int width, int height, const std::string& name) {
   return EncodeWithCjpeg(GeneratePicture(width, height, 3), "-quality 90", name);
@@ -75,23 +67,6 @@ std::optional<int> PictureFillsClient(const QImage& shot, const QImage& picture,
     return top;
   }
   return std::nullopt;
-}
-
-// Whether the screenshot shows the picture exactly with its top-left corner at (left, top), and
-// `background` all around it.
-bool ShowsPictureAt(const QImage& shot, const QImage& picture, int left, int top, QRgb background) {
-  if (left < 0 || top < 0 || left + picture.width() > shot.width() ||
-      top + picture.height() > shot.height())
-    return false;
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      bool inside =
-          x >= left && y >= top && x < left + picture.width() && y < top + picture.height();
-      if (shot.pixel(x, y) != (inside ? picture.pixel(x - left, y - top) : background))
-        return false;
-    }
-  }
-  return true;
 }
 
 // Whether the client area below the menu bar shows the picture scaled into `place`, close to Qt's
@@ -544,13 +519,9 @@ TEST_P(PhotoViewerE2ETest, ALargePictureIsFittedIntoTheWorkAreaBesideAPanel) {
   ASSERT_TRUE(x.AddPanel(PANEL)) << "the window manager never took the panel";
   ASSERT_TRUE(PollUntil([&] { return x.WorkArea().y == PANEL; }, SETTLE_TIMEOUT))
       << "the window manager never made room for the panel";
-  // The sample picture enlarged to 1920 x 1278, with a camera's details.
-  QImage sample = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-for-fit", "--true-colour");
-  std::string ppm = TestFolder() + "/sample-large.ppm";
-  ASSERT_TRUE(sample.scaled(1920, 1278, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .save(QString::fromStdString(ppm), "PPM"));
-  std::string large = TestFolder() + "/sample-large.jpg";
-  ASSERT_EQ(RunCommand("cjpeg -quality 90 '" + ppm + "' > '" + large + "'"), 0);
+  // The sample picture enlarged, with a camera's details.
+  std::string large = EnlargedSample("sample-large");
+  ASSERT_FALSE(large.empty());
   std::string jpeg = WithCamera(large, "fit-camera.jpg");
   const std::string caption = "fit-camera.jpg*";
   ASSERT_TRUE(Open(jpeg, caption, "--true-colour"));
@@ -641,6 +612,99 @@ class WaitReport : public ::testing::Environment {
   }
 };
 ::testing::Environment* const wait_report = ::testing::AddGlobalTestEnvironment(new WaitReport);
+
+// A desktop scaled to 150 % or 200 % (QT_SCALE_FACTOR, as the desktop's own setting gives Qt):
+// a picture keeps one picture pixel to one screen pixel, its window fits it in screen pixels,
+// and the menus grow with the scale.
+using ScaledDesktopE2ETest = ViewerE2ETest;
+
+// The menu bar's height when the client window shows the whole picture one to one at its left
+// below the menu bar, with at most `slack` columns and rows of background right of it and below
+// it (where the scale cannot size the window to the pixel).
+std::optional<int> ShowsWholePictureBelowMenu(const QImage& shot, const QImage& picture,
+                                              int slack) {
+  int width = picture.width();
+  if (shot.width() < width || shot.width() > width + slack) return std::nullopt;
+  for (int top = 1; top + picture.height() <= shot.height(); ++top) {
+    if (!RowsEqual(shot, top, picture, 0, width)) continue;
+    if (shot.height() - top - picture.height() > slack) return std::nullopt;
+    for (int y = 1; y < picture.height(); ++y)
+      if (!RowsEqual(shot, top + y, picture, y, width)) return std::nullopt;
+    return top;
+  }
+  return std::nullopt;
+}
+
+TEST_P(ScaledDesktopE2ETest, ThePictureKeepsItsPixelsAndTheMenusFollowTheScale) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-scaled");
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  std::map<std::string, int> menus;
+  for (const char* scale : {"1", "1.5", "2"}) {
+    SCOPED_TRACE(std::string("scale ") + scale);
+    viewer = x.Launch({KESTRIX_VIEWER_PATH, KESTRIX_SAMPLE_PATH}, {{"QT_SCALE_FACTOR", scale}});
+    ASSERT_TRUE(x.WaitForWindow(caption, START_TIMEOUT));
+    std::optional<int> menu;
+    std::optional<TopWindow> shown = x.WaitForSettled(
+        caption,
+        [&](const TopWindow& now) {
+          menu = ShowsWholePictureBelowMenu(x.Grab(now.client), picture, 1);
+          return menu.has_value();
+        },
+        SETTLE_TIMEOUT);
+    if (!shown)
+      if (std::optional<TopWindow> seen = x.FindWindow(caption))
+        SaveScreenshot(x, *seen, Name(std::string("scale-") + scale + "-unexpected"));
+    ASSERT_TRUE(shown) << "the picture was never shown one to one, whole" << Seen(caption);
+    EXPECT_TRUE(shown->frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+        << Describe(*shown);
+    menus[scale] = *menu;
+    SaveScreenshot(x, *shown, Name(std::string("scale-") + scale));
+    Close(shown->id);
+  }
+  EXPECT_NEAR(menus["1.5"], 1.5 * menus["1"], 2);
+  EXPECT_NEAR(menus["2"], 2 * menus["1"], 2);
+}
+
+TEST_P(ScaledDesktopE2ETest, TrueColourFitsALargePictureInScreenPixels) {
+  std::string large = EnlargedSample("scaled-large");
+  ASSERT_FALSE(large.empty());
+  const std::string caption = "scaled-large.jpg*";
+  std::map<std::string, ScreenRect> frames;
+  for (const char* scale : {"1", "1.5", "2"}) {
+    SCOPED_TRACE(std::string("scale ") + scale);
+    viewer = x.Launch({KESTRIX_VIEWER_PATH, "--true-colour", large}, {{"QT_SCALE_FACTOR", scale}});
+    // Fitted and drawn across the client area, with no scroll bar or background beside it: the
+    // middle row (through the sample's green hills) is in colour at both ends, where the window's
+    // background, a scroll bar or a surface not yet drawn would be grey or black.
+    auto coloured = [](QRgb pixel) {
+      return std::abs(qRed(pixel) - qGreen(pixel)) + std::abs(qGreen(pixel) - qBlue(pixel)) > 16;
+    };
+    std::optional<TopWindow> fitted = x.WaitForSettled(
+        caption,
+        [&](const TopWindow& now) {
+          QImage shot = x.Grab(now.client);
+          int middle = shot.height() / 2 + 20;
+          return now.title.find('%') != std::string::npos && coloured(shot.pixel(2, middle)) &&
+                 coloured(shot.pixel(shot.width() - 3, middle));
+        },
+        SETTLE_TIMEOUT);
+    ASSERT_TRUE(fitted) << "the picture was never fitted across the window" << Seen(caption);
+    EXPECT_TRUE(fitted->frame.Within(XSession::SCREEN_WIDTH, XSession::SCREEN_HEIGHT))
+        << Describe(*fitted);
+    frames[scale] = fitted->frame;
+    Close(fitted->id);
+  }
+  // Fitted across the same screen pixels whatever the scale (to the pixel that a fractional scale
+  // can size a window to); only the menu bar grows.
+  for (const char* scale : {"1.5", "2"})
+    EXPECT_NEAR(frames[scale].width, frames["1"].width, 1) << "scale " << scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ScaledDesktopE2ETest,
+                         ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PhotoViewerE2ETest,
                          ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -191,7 +192,8 @@ XSession::PropertyValue XSession::Property(XWindowId window, const char* name, u
   return value;
 }
 
-pid_t XSession::Launch(const std::vector<std::string>& arguments) {
+pid_t XSession::Launch(const std::vector<std::string>& arguments,
+                       const std::vector<std::pair<std::string, std::string>>& environment) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("DISPLAY", DisplayName().c_str(), 1);
@@ -202,6 +204,12 @@ pid_t XSession::Launch(const std::vector<std::string>& arguments) {
     setenv("HOME", Home().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (Home() + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (Home() + "/.local/share").c_str(), 1);
+    for (const auto& [name, value] : environment) {
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -463,6 +471,24 @@ void XSession::PressKey(XWindowId window, const char* key, bool control, bool sh
   XSendEvent(display_, window, True, KeyPressMask, &event);
   event.xkey.type = KeyRelease;
   XSendEvent(display_, window, True, KeyReleaseMask, &event);
+  XFlush(display_);
+}
+
+void XSession::PressKeysTogether(const std::vector<std::string>& keys) {
+  std::vector<KeyCode> codes;
+  for (const std::string& key : keys)
+    codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(key.c_str())));
+  // The server spaces the events as a typist's fingers do: a compositor that reads the keyboard's
+  // state apart from its keys (as weston does under X) sees each modifier down before the key.
+  constexpr unsigned long FINGER_MS = 25;
+  for (KeyCode code : codes) XTestFakeKeyEvent(display_, code, True, FINGER_MS);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+    XTestFakeKeyEvent(display_, *code, False, FINGER_MS);
+  XFlush(display_);
+}
+
+void XSession::MovePointer(int x, int y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
   XFlush(display_);
 }
 

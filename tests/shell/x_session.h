@@ -58,8 +58,10 @@ class XSession {
   // The home folder of the programs started here (HOME, and XDG_CONFIG_HOME and XDG_DATA_HOME
   // below it), which exists from the start.
   std::string Home() const;
-  // Starts a program with DISPLAY pointing here; returns its process id, or -1.
-  pid_t Launch(const std::vector<std::string>& arguments);
+  // Starts a program with DISPLAY pointing here, and the variables of `environment` set too (a
+  // variable with an empty value unset); returns its process id, or -1.
+  pid_t Launch(const std::vector<std::string>& arguments,
+               const std::vector<std::pair<std::string, std::string>>& environment = {});
   // Waits for the program to end; its exit status, or nullopt on timeout.
   std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
 
@@ -90,6 +92,12 @@ class XSession {
   // Sends the window a key's press and release, with Control or Shift held if asked; `key` is an
   // X keysym's name ("F11", "space", "0").
   void PressKey(XWindowId window, const char* key, bool control = false, bool shift = false);
+  // Presses the keys (X keysyms' names: "Control_L", "q") one after the other as a user's
+  // fingers do, holding each, then lets them go in the reverse order: through the X server's
+  // own input (XTest), so that its keyboard state and whoever has the focus see real keys.
+  void PressKeysTogether(const std::vector<std::string>& keys);
+  // Moves the pointer to a place on the screen, through the X server's own input too.
+  void MovePointer(int x, int y);
   // A desktop panel along the top of the screen, `height` pixels high, which a window manager
   // keeps free of other windows (a window with its strut); the work area then starts below it.
   // False when the window manager never takes the panel in.

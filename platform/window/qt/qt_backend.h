@@ -76,10 +76,16 @@ class TopLevelWidget : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Watches the native window's exposures: see the definition.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ScrollAction(int bar, int action);
   bool placing_ = false;  // the events of the program's own requests, already known
+  // Where the compositor alone places windows (Wayland), a window is placed once, as it is first
+  // shown at its first size; the first picture's larger size is then shown anew so that the
+  // compositor places the window for it, rather than letting it grow off the screen's edge.
+  bool placed_for_picture_ = false;
 };
 
 // A dialog made from a dialog template; its buttons, Escape and its close button are reported
@@ -93,13 +99,35 @@ class TemplateDialog : public QDialog {
   void reject() override;
 };
 
+// The window layer reckons in the screen's pixels, so that a picture shows one pixel to one
+// whatever the desktop's scale; Qt's widgets reckon in its logical pixels, the screen's divided
+// by that scale, so that menus, dialogs and text follow it. These turn one into the other: a
+// size in logical pixels is never less than the screen's size it stands for (a window never too
+// small for its picture), a place is the nearest.
+qreal ScreenScale();
+int ToScreen(qreal logical);
+QPoint ToScreen(const QPointF& logical);
+QRect ToScreen(const QRect& logical);
+// A bounding area (the screen, its work area) in the screen's pixels, never beyond the real one:
+// Qt's logical screen is the real one scaled and rounded.
+QRect ToScreenWithin(const QRect& logical);
+int ToLogicalSize(int screen);
+int ToLogicalPlace(int screen);
+// The logical rectangle that covers a rectangle of the screen's pixels, and the other way.
+QRect ToLogicalCovering(const QRect& screen);
+QRect ScreenCovering(const QRect& logical);
+
 TopLevelWidget* TopLevelOf(HWND window);
+// A dialog that has ended gives the keyboard back to its owner's picture, so that the next key
+// is the window's (the menu bar that opened the dialog would otherwise take it).
+void GiveKeyboardBack(QWidget* owner);
 // The widget a dialog of `owner` belongs to, or null.
 QWidget* OwnerWidget(HWND owner);
 // The first top-level widget made, for the frame metrics.
 TopLevelWidget* MainTopLevel();
 QIcon IconNamed(const char* name);
 Qt::CursorShape CursorShapeNamed(const char* name);
+// The menu bar's height, in logical pixels.
 int MenuBarHeight();
 void BuildMenuBar(TopLevelWidget* top);
 void RefreshMenuBar(TopLevelWidget* top);

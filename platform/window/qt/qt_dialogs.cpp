@@ -30,6 +30,8 @@ int RunUntilFinished(QDialog* dialog) {
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
   RunModalLoop(&done);
+  dialog->hide();
+  GiveKeyboardBack(dialog->parentWidget());
   return dialog->result();
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/window/backend.h"
 #include "platform/window/qt/qt_backend.h"
+#include "platform/window/qt/qt_window_manager.h"
 #include "platform/window/start.h"
 #include "platform/window/user_input.h"
 
@@ -25,25 +26,26 @@ namespace {
 
 QApplication* application = nullptr;
 
-struct FrameMargins {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-// The window manager's frame around the main window, once it has one. A full-screen window has
-// none, and none for a while after it leaves full screen, until the window manager frames it
-// again: the frame it had last stands for its frame meanwhile.
-FrameMargins MainFrameMargins() {
-  static FrameMargins framed;
-  FrameMargins margins;
+// The window manager's frame around the main window, once it has one, in the screen's pixels: as
+// the window manager announces it where it does (exact at any scale), else from Qt's logical
+// frame. A full-screen window has none, and none for a while after it leaves full screen, until
+// the window manager frames it again: the frame it had last stands for its frame meanwhile.
+FrameExtents MainFrameMargins() {
+  static FrameExtents framed;
+  FrameExtents margins;
   TopLevelWidget* top = MainTopLevel();
   if (top == nullptr || !top->isVisible()) return margins;
   if (top->window->full_screen || top->isFullScreen()) return framed;
   QRect frame = top->frameGeometry(), inner = top->geometry();
-  margins.left = std::max(inner.left() - frame.left(), 0);
-  margins.top = std::max(inner.top() - frame.top(), 0);
-  margins.right = std::max(frame.right() - inner.right(), 0);
-  margins.bottom = std::max(frame.bottom() - inner.bottom(), 0);
   if (frame == inner) return framed;
+  if (!AnnouncedFrameExtents(top, &margins)) {
+    frame = ToScreen(frame);
+    inner = ToScreen(inner);
+    margins.left = std::max(inner.left() - frame.left(), 0);
+    margins.top = std::max(inner.top() - frame.top(), 0);
+    margins.right = std::max(frame.right() - inner.right(), 0);
+    margins.bottom = std::max(frame.bottom() - inner.bottom(), 0);
+  }
   framed = margins;
   return margins;
 }
@@ -51,12 +53,17 @@ FrameMargins MainFrameMargins() {
 // The smallest size inside the main window's frame: its whole menu bar.
 QSize MinimumInnerSize() {
   TopLevelWidget* top = MainTopLevel();
-  return top ? top->minimumSize() : QSize(0, 0);
+  return top ? QSize(ToScreen(top->minimumWidth()), ToScreen(top->minimumHeight())) : QSize(0, 0);
 }
 
+QScreen* MainScreen() {
+  return MainTopLevel() ? MainTopLevel()->screen() : QGuiApplication::primaryScreen();
+}
+
+// The screen in its own pixels.
 QRect ScreenGeometry() {
-  QScreen* screen = MainTopLevel() ? MainTopLevel()->screen() : QGuiApplication::primaryScreen();
-  return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+  QScreen* screen = MainScreen();
+  return screen ? ToScreenWithin(screen->geometry()) : QRect(0, 0, 640, 480);
 }
 
 // The signals that end the program, turned into a request to close through a pipe, which the
@@ -116,6 +123,10 @@ bool StartPlatform(int* argc, char** argv) {
 }
 
 void StopPlatform() {
+  // Qt's Wayland plugin can wait for ever as it tears its connection down (its event thread,
+  // blocked in reading, is never woken to end), most often on a busy machine: on Wayland the
+  // windows are already gone and the process's end releases the rest.
+  if (QGuiApplication::platformName().startsWith("wayland")) return;
   delete application;
   application = nullptr;
 }
@@ -136,20 +147,20 @@ int BackendSystemMetric(int index) {
     case SM_CYSCREEN:
       return ScreenGeometry().height();
     case SM_CXFRAME: {
-      FrameMargins margins = MainFrameMargins();
+      FrameExtents margins = MainFrameMargins();
       return (margins.left + margins.right) / 2;
     }
     case SM_CYFRAME:
       return MainFrameMargins().bottom;
     case SM_CYCAPTION: {
-      FrameMargins margins = MainFrameMargins();
+      FrameExtents margins = MainFrameMargins();
       return std::max(margins.top - margins.bottom, 0);
     }
     case SM_CYMENU:
-      return MenuBarHeight();
+      return ToScreen(MenuBarHeight());
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
-      return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      return ToScreen(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     case SM_CXMIN:
       return MinimumInnerSize().width() + 2 * BackendSystemMetric(SM_CXFRAME);
     case SM_CYMIN:
@@ -161,8 +172,8 @@ int BackendSystemMetric(int index) {
 }
 
 RECT BackendWorkArea() {
-  QScreen* screen = MainTopLevel() ? MainTopLevel()->screen() : QGuiApplication::primaryScreen();
-  QRect area = screen ? screen->availableGeometry() : ScreenGeometry();
+  QScreen* screen = MainScreen();
+  QRect area = screen ? ToScreenWithin(screen->availableGeometry()) : ScreenGeometry();
   return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -77,9 +78,33 @@ void WaitUntilExposed(QWindow* window) {
   window->removeEventFilter(&watcher);
 }
 
-// The size asked of the screen inside a top-level window's frame: its inner size, at least 1 x 1.
+// The logical size asked of the screen inside a top-level window's frame: its inner size, at
+// least 1 x 1.
 QSize InnerSizeAsked(const Window* record) {
-  return QSize(std::max(record->inner_width, 1), std::max(record->inner_height, 1));
+  return QSize(ToLogicalSize(std::max(record->inner_width, 1)),
+               ToLogicalSize(std::max(record->inner_height, 1)));
+}
+
+// The frame's place that the window layer asks for, in logical pixels.
+QPoint FramePlaceAsked(const Window* record) {
+  return QPoint(ToLogicalPlace(record->rect.left), ToLogicalPlace(record->rect.top));
+}
+
+// Whether the program may place its windows: not on Wayland, where the compositor does.
+bool ProgramPlacesWindows() {
+  return !QGuiApplication::platformName().startsWith("wayland");
+}
+
+// The size in the screen's pixels that a logical size inside the frame stands for. The answer to a
+// size the program asked for is that size exactly: at a fractional scale, the logical size asked
+// for it, scaled back, may be a pixel more, and would not be known as the answer.
+QSize ScreenSizeOf(const Window* record, QSize logical) {
+  if (record != nullptr)
+    for (auto [width, height] : record->asked_sizes)
+      if (ToLogicalSize(std::max(width, 1)) == logical.width() &&
+          ToLogicalSize(std::max(height, 1)) == logical.height())
+        return QSize(width, height);
+  return QSize(ToScreen(logical.width()), ToScreen(logical.height()));
 }
 
 bool AcceptsFiles(HWND window) {
@@ -96,13 +121,17 @@ ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), wind
 
 void ClientWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // The surface is in the screen's pixels and is drawn one to one, whatever the desktop's scale.
+  qreal scale = ScreenScale();
+  painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+  QRect exposed = ScreenCovering(event->rect());
   const Window* record = FindWindowRecord(window);
-  QRegion uncovered(event->rect());
+  QRegion uncovered(exposed);
   if (record != nullptr && record->surface.width > 0 && record->surface.height > 0) {
     const Surface& surface = record->surface;
     QImage image(reinterpret_cast<const uchar*>(surface.pixels.data()), surface.width,
                  surface.height, surface.width * 4, QImage::Format_RGB32);
-    QRect drawn = event->rect() & image.rect();
+    QRect drawn = exposed & image.rect();
     painter.drawImage(drawn.topLeft(), image, drawn);
     uncovered -= image.rect();
   }
@@ -116,21 +145,21 @@ void ClientWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   dragging_cursor_ = cursor();
   setCursor(Qt::ClosedHandCursor);
-  QPoint at = event->position().toPoint();
+  QPoint at = ToScreen(event->position());
   UserPressedMouse(window, at.x(), at.y(), MK_LBUTTON | ModifiersOf(event->modifiers()));
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
   UINT keys = ModifiersOf(event->modifiers());
   if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
-  QPoint at = event->position().toPoint();
+  QPoint at = ToScreen(event->position());
   UserMovedMouse(window, at.x(), at.y(), keys);
 }
 
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setCursor(dragging_cursor_);
-  QPoint at = event->position().toPoint();
+  QPoint at = ToScreen(event->position());
   UserReleasedMouse(window, at.x(), at.y(), ModifiersOf(event->modifiers()));
 }
 
@@ -164,9 +193,19 @@ bool TopLevelWidget::Place(bool move) {
   // In full screen the window manager places the window.
   if (record == nullptr || isMinimized() || record->full_screen) return false;
   QSize inner = InnerSizeAsked(record);
-  QPoint frame_position(record->rect.left, record->rect.top);
+  QPoint frame_position = FramePlaceAsked(record);
   bool resized = size() != inner;
+  bool grows = inner.width() > width() || inner.height() > height();
   placing_ = true;
+  if (grows && isVisible() && !placed_for_picture_ && !ProgramPlacesWindows()) {
+    placed_for_picture_ = true;
+    hide();
+    resize(inner);
+    show();
+    client->setFocus();
+    placing_ = false;
+    return true;
+  }
   resize(inner);
   // The position is asked for as the frame's, last: Qt then asks the window manager to put the
   // frame there (north-west gravity) whether or not it knows the frame yet.
@@ -178,21 +217,25 @@ bool TopLevelWidget::Place(bool move) {
 void TopLevelWidget::Layout() {
   const Window* record = FindWindowRecord(window);
   if (record == nullptr) return;
+  // The window layer's sizes are the screen's pixels; the widgets are placed in logical ones.
   int top = 0;
   if (menu_bar != nullptr) {
     if (!record->full_screen) top = MenuBarHeight();
-    menu_bar->setGeometry(0, 0, std::max(record->inner_width, width()), top);
+    menu_bar->setGeometry(0, 0, std::max(ToLogicalSize(record->inner_width), width()), top);
     menu_bar->setVisible(!record->full_screen);
   }
-  int client_width = record->client_width, client_height = record->client_height;
+  int client_width = ToLogicalSize(record->client_width);
+  int client_height = ToLogicalSize(record->client_height);
   client->setGeometry(0, top, client_width, client_height);
   bool vertical = record->bars[SB_VERT].visible && !record->full_screen;
   bool horizontal = record->bars[SB_HORZ].visible && !record->full_screen;
+  int bar_extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   if (vertical)
-    bars[SB_VERT]->setGeometry(client_width, top, GetSystemMetrics(SM_CXVSCROLL), client_height);
+    bars[SB_VERT]->setGeometry(ToLogicalPlace(record->client_width), top, bar_extent,
+                               client_height);
   if (horizontal)
-    bars[SB_HORZ]->setGeometry(0, top + client_height, client_width,
-                               GetSystemMetrics(SM_CYHSCROLL));
+    bars[SB_HORZ]->setGeometry(0, top + ToLogicalPlace(record->client_height), client_width,
+                               bar_extent);
   bars[SB_VERT]->setVisible(vertical);
   bars[SB_HORZ]->setVisible(horizontal);
 }
@@ -249,15 +292,17 @@ void TopLevelWidget::ScrollAction(int bar, int action) {
 
 void TopLevelWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!placing_ && !isMinimized())
-    WindowManagerResized(window, event->size().width(), event->size().height());
+  if (!placing_ && !isMinimized()) {
+    QSize reported = ScreenSizeOf(FindWindowRecord(window), event->size());
+    WindowManagerResized(window, reported.width(), reported.height());
+  }
   Layout();
 }
 
 void TopLevelWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   if (!placing_ && !isMinimized())
-    UserMovedWindow(window, frameGeometry().x(), frameGeometry().y());
+    UserMovedWindow(window, ToScreen(frameGeometry().x()), ToScreen(frameGeometry().y()));
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* event) {
@@ -287,7 +332,7 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
 void TopLevelWidget::wheelEvent(QWheelEvent* event) {
   QPoint delta = event->angleDelta();
   UINT modifiers = ModifiersOf(event->modifiers());
-  QPoint at = client->mapFromGlobal(event->globalPosition().toPoint());
+  QPoint at = ToScreen(client->mapFromGlobal(event->globalPosition()));
   if (delta.y() != 0) UserTurnedWheelAt(window, delta.y(), modifiers, false, at.x(), at.y());
   // Qt counts a sideways turn to the left as positive; the window layer counts right.
   if (delta.x() != 0) UserTurnedWheelAt(window, -delta.x(), modifiers, true, at.x(), at.y());
@@ -304,6 +349,15 @@ void TopLevelWidget::dragMoveEvent(QDragMoveEvent* event) {
 
 void TopLevelWidget::dropEvent(QDropEvent* event) {
   if (UserDroppedFiles(window, LocalFiles(event->mimeData()))) event->acceptProposedAction();
+}
+
+// Each exposure of the window draws its client area again. A Wayland compositor may drop what was
+// drawn while a change of state (leaving full screen) was not yet configured, and then expose the
+// window without asking for anything to be drawn: the picture would stay blank.
+bool TopLevelWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+    client->update();
+  return QWidget::eventFilter(watched, event);
 }
 
 TopLevelWidget* TopLevelOf(HWND window) {
@@ -344,9 +398,10 @@ void BackendWindowCreated(HWND window) {
   // gravity) rather than the client area, which would leave the frame above or left of it. Qt
   // takes it so when the native window's position is set as its frame position last of all
   // before it is first shown, with the widget's own geometry the same.
-  QPoint position(window->rect.left, window->rect.top);
+  QPoint position = FramePlaceAsked(window);
   QSize inner = InnerSizeAsked(window);
   top->winId();
+  top->windowHandle()->installEventFilter(top);
   top->move(position);
   top->resize(inner);
   top->windowHandle()->resize(inner);
@@ -359,6 +414,14 @@ void BackendWindowDestroyed(HWND window) {
   window->backend = nullptr;
   if (widget == main_top_level) main_top_level = nullptr;
   delete widget;
+  if (window->dialog != nullptr) GiveKeyboardBack(OwnerWidget(window->owner));
+}
+
+void GiveKeyboardBack(QWidget* owner) {
+  if (auto* top = dynamic_cast<TopLevelWidget*>(owner)) {
+    top->activateWindow();
+    top->client->setFocus();
+  }
 }
 
 bool BackendPlaceWindow(HWND window) {
@@ -437,7 +500,8 @@ void BackendScrollBarChanged(HWND window, int bar) {
 
 void BackendSurfaceChanged(HWND window, const RECT& rect) {
   if (TopLevelWidget* top = TopLevelOf(window))
-    top->client->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    top->client->update(ToLogicalCovering(
+        QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)));
 }
 
 int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip, DWORD colour,
@@ -446,13 +510,17 @@ int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip,
   int flags = (format & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
   flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-  QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  // The surface is in the screen's pixels and the text is laid out in logical ones, so that it
+  // follows the desktop's scale as the menus do.
+  qreal scale = ScreenScale();
+  QRectF box(rect->left / scale, rect->top / scale, (rect->right - rect->left) / scale,
+             (rect->bottom - rect->top) / scale);
   QFontMetrics metrics(QApplication::font());
   if (format & DT_CALCRECT) {
-    QRect needed = metrics.boundingRect(box, flags, line);
-    rect->right = rect->left + needed.width();
-    rect->bottom = rect->top + needed.height();
-    return needed.height();
+    QRect needed = metrics.boundingRect(box.toAlignedRect(), flags, line);
+    rect->right = rect->left + ToScreen(needed.width());
+    rect->bottom = rect->top + ToScreen(needed.height());
+    return ToScreen(needed.height());
   }
   Window* record = FindWindowRecord(window);
   if (record == nullptr || record->surface.width == 0 || record->surface.height == 0) return 0;
@@ -461,12 +529,13 @@ int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip,
   QImage image(reinterpret_cast<uchar*>(surface.pixels.data()), surface.width, surface.height,
                surface.width * 4, QImage::Format_RGB32);
   QPainter painter(&image);
+  painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+  painter.scale(scale, scale);
   painter.setFont(QApplication::font());
   painter.setPen(QColor::fromRgb(colour));
-  painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
-  QRect drawn;
+  QRectF drawn;
   painter.drawText(box, flags, line, &drawn);
-  return drawn.height();
+  return ToScreen(drawn.height());
 }
 
 bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path) {
