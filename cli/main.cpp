@@ -33,9 +33,9 @@ const char HELP[] =
     "  --size full|half|auto\n"
     "                       output size; auto (the default) halves pictures wider than 1100\n"
     "                       or higher than 900 pixels\n"
-    "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder; not in\n"
-    "                       true colour); the default is KESTRIX_THREADS, or else the online\n"
-    "                       cores, at most 16\n"
+    "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder; in true\n"
+    "                       colour, a file with restart markers decodes in stripes); the\n"
+    "                       default is KESTRIX_THREADS, or else the online cores, at most 16\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -195,6 +195,7 @@ int DecodeWithKestrix(const Arguments& arguments) {
 }
 
 int DecodeInTrueColour(const Arguments& arguments) {
+  SetDecodeThreads(arguments.threads);
   StartProgress(SplitPathAt(arguments.input).name);
   TrueColourPicture picture = DecodeTrueColourFile(nullptr, arguments.input.c_str(),
                                                    arguments.grey_only, arguments.size_mode);

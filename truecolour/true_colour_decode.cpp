@@ -7,8 +7,11 @@
 // manager jumps on a fatal error. The jump passes over the library's frames and that one's, so
 // the protected code holds only plain records: the texts are made after it returns.
 #include <algorithm>
+#include <new>
 #include <utility>
+#include <vector>
 
+#include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
 #include "platform/core/file.h"
 #include "platform/core/format.h"
@@ -18,14 +21,15 @@
 #include "truecolour/file_source.h"
 #include "truecolour/library.h"
 #include "truecolour/library_progress.h"
+#include "truecolour/library_rows.h"
 #include "truecolour/orientation.h"
 #include "truecolour/picture_block.h"
 #include "truecolour/picture_kind.h"
+#include "truecolour/stripes.h"
 #include "truecolour/true_colour.h"
 
 namespace {
 
-constexpr int ROWS_PER_READ = 16;
 constexpr unsigned SAVED_SEGMENT_BYTES = 0xFFFF;  // whole segments
 
 // Why a file that the library reads without a fatal error gives no picture.
@@ -62,10 +66,6 @@ struct Decode {
   size_t needed;  // the bytes that a memory refusal found needed
   HGLOBAL image;
 };
-
-j_common_ptr Common(Decode* decode) {
-  return reinterpret_cast<j_common_ptr>(&decode->library);
-}
 
 ColourModel ModelOf(J_COLOR_SPACE space) {
   switch (space) {
@@ -197,26 +197,6 @@ bool WithinLimits(Decode* decode) {
   return true;
 }
 
-// Adobe's inverted CMYK as djpeg turns it into RGB: each of C, M and Y times K, over 255,
-// rounded; grey from that RGB with the library's own weights.
-void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-    unsigned k = cmyk[3];
-    bgr[2] = static_cast<uint8_t>((2 * cmyk[0] * k + 255) / 510);
-    bgr[1] = static_cast<uint8_t>((2 * cmyk[1] * k + 255) / 510);
-    bgr[0] = static_cast<uint8_t>((2 * cmyk[2] * k + 255) / 510);
-  }
-}
-
-void CmykToGrey(const JSAMPLE* cmyk, uint8_t* grey, JDIMENSION width) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
-    uint8_t bgr[3];
-    CmykToBgr(cmyk, bgr, 1);
-    grey[x] =
-        static_cast<uint8_t>((19595u * bgr[2] + 38470u * bgr[1] + 7471u * bgr[0] + 32768u) >> 16);
-  }
-}
-
 // The library's arithmetic decoder meets the end of a sequential scan's data (a marker, or the
 // end of the file) without a word, and decodes the rest of the picture from zeros; its Huffman
 // decoder warns. A marker other than a restart met before the last row of MCUs has begun is such
@@ -234,32 +214,32 @@ void WarnOfEarlyEnd(Decode* decode) {
 
 void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
   jpeg_decompress_struct& library = decode->library;
-  // CMYK rows come one at a time through a row of the library's, and are turned here.
+  RowTarget target{header, decode->grey, 0, library.output_height, 0};
+  RowScratch scratch = MakeRowScratch(&library);
   bool cmyk = library.out_color_space == JCS_CMYK;
-  JSAMPARRAY cmyk_row = nullptr;
-  if (cmyk)
-    cmyk_row =
-        (*library.mem->alloc_sarray)(Common(decode), JPOOL_IMAGE, library.output_width * 4, 1);
-  while (library.output_scanline < library.output_height) {
-    JDIMENSION first = library.output_scanline;
-    if (cmyk) {
-      jpeg_read_scanlines(&library, cmyk_row, 1);
-      uint8_t* row = PictureRow(header, first);
-      if (decode->grey)
-        CmykToGrey(cmyk_row[0], row, library.output_width);
-      else
-        CmykToBgr(cmyk_row[0], row, library.output_width);
-      continue;
-    }
-    JSAMPROW rows[ROWS_PER_READ];
-    JDIMENSION count = std::min<JDIMENSION>(ROWS_PER_READ, library.output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = PictureRow(header, first + i);
-    jpeg_read_scanlines(&library, rows, count);
-    WarnOfEarlyEnd(decode);
-  }
+  while (ReadSomeRows(&library, target, scratch))
+    if (!cmyk) WarnOfEarlyEnd(decode);
 }
 
-void DecodeRows(Decode* decode) {
+// The picture decoded in stripes on the worker threads where the file allows it (see stripes.h);
+// false leaves the decode to one thread. A decode that shows progress in a window stays on one.
+bool DecodeStriped(Decode* decode, InputFile* file, BITMAPINFOHEADER* header) {
+  int threads = DecodeThreads();
+  if (threads < 2 || decode->window != nullptr) return false;
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(InputFileSize(file));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (bytes.empty() || ReadInputFileAt(file, 0, bytes.data(), bytes.size()) != bytes.size())
+    return false;
+  const jpeg_decompress_struct& library = decode->library;
+  StripeOutput output{library.out_color_space, library.scale_denom, decode->grey};
+  return DecodeInStripes(library, bytes, output, threads, header);
+}
+
+void DecodeRows(Decode* decode, InputFile* file) {
   jpeg_decompress_struct& library = decode->library;
   decode->image = CreatePictureBlock(library.output_width, library.output_height, decode->grey);
   if (decode->image == nullptr) {
@@ -267,9 +247,11 @@ void DecodeRows(Decode* decode) {
     return;
   }
   auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decode->image));
-  jpeg_start_decompress(&library);
-  ReadRows(decode, header);
-  jpeg_finish_decompress(&library);
+  if (!DecodeStriped(decode, file, header)) {
+    jpeg_start_decompress(&library);
+    ReadRows(decode, header);
+    jpeg_finish_decompress(&library);
+  }
   GlobalUnlock(decode->image);
 }
 
@@ -296,7 +278,7 @@ void RunLibrary(Decode* decode, InputFile* file) {
   if (!ChooseOutput(decode) || decode->header_only) return;
   ChooseSize(decode);
   if (!WithinLimits(decode)) return;
-  DecodeRows(decode);
+  DecodeRows(decode, file);
 }
 
 unsigned long long MiB(size_t bytes) {

@@ -196,6 +196,18 @@ void PrintTo(const CjpegFile& file, std::ostream* out) {
   *out << file.name;
 }
 
+// Files with restart markers, which kestrix-decode decodes in stripes on more than one thread.
+std::vector<CjpegFile> StripedFiles() {
+  return {
+      {"stripes-1b-444.jpg", 203, 141, 3, "-sample 1x1 -restart 1b", "4:4:4"},
+      {"stripes-7b-422.jpg", 203, 141, 3, "-sample 2x1 -restart 7b", "4:2:2"},
+      {"stripes-13b-420.jpg", 203, 141, 3, "-restart 13b", "4:2:0"},
+      {"stripes-row-411.jpg", 203, 141, 3, "-sample 4x1 -restart 1", "4:1:1"},
+      {"stripes-2rows-440.jpg", 203, 141, 3, "-sample 1x2 -restart 2", "4:4:0"},
+      {"stripes-3b-grey.jpg", 203, 141, 1, "-grayscale -restart 3b", "grey"},
+  };
+}
+
 // Every sampling that cjpeg makes, at sizes that are no multiple of the MCU, each also
 // progressive; grey, RGB, arithmetic coding, restart markers and an EXIF orientation besides.
 std::vector<CjpegFile> CjpegFiles() {
@@ -229,6 +241,9 @@ std::vector<CjpegFile> CjpegFiles() {
   files.push_back(
       {"arith-prog.jpg", 67, 43, 3, "-arithmetic -progressive", "progressive arithmetic 4:2:0"});
   files.push_back({"restarts.jpg", 101, 75, 3, "-restart 1", "4:2:0"});
+  // Decoded in stripes: restart intervals of one MCU, of 7 and of 13, every row and every other,
+  // in several samplings, grey among them, at sizes off the MCU grid.
+  for (const CjpegFile& striped : StripedFiles()) files.push_back(striped);
   // djpeg writes the picture as stored, whatever the EXIF data says; so does kestrix-decode.
   files.push_back({"exif-6.jpg", 101, 75, 3, "", "4:2:0", 6});
   return files;
@@ -274,13 +289,45 @@ TEST_P(CjpegFileTest, TheSummaryNamesTheFilesKind) {
 INSTANTIATE_TEST_SUITE_P(TrueColour, CjpegFileTest, ::testing::ValuesIn(CjpegFiles()),
                          [](const auto& info) { return TestName(info.param.name); });
 
+// The stripes on 2, 3 and 8 threads give the one-thread decode's file, byte for byte, in every
+// mode.
+class StripedFileTest : public ::testing::TestWithParam<CjpegFile> {};
+
+TEST_P(StripedFileTest, AnyThreadCountGivesTheOneThreadFile) {
+  const CjpegFile& file = GetParam();
+  for (const Mode& mode : MODES) {
+    SCOPED_TRACE(mode.name);
+    auto decode = [&](const std::string& threads) {
+      std::string out = ScratchPath(TestName(file.name) + "." + mode.name + "." + threads + ".bmp");
+      std::vector<std::string> arguments = {"--true-colour", "--threads", threads};
+      arguments.insert(arguments.end(), mode.kestrix.begin(), mode.kestrix.end());
+      arguments.insert(arguments.end(), {Encoded(file), out});
+      DecoderRun run = RunDecoder(arguments);
+      EXPECT_EQ(run.status, 0) << run.err;
+      Bytes bytes = ReadFileBytes(out);
+      std::remove(out.c_str());
+      return bytes;
+    };
+    Bytes one = decode("1");
+    ASSERT_FALSE(one.empty());
+    for (const char* threads : {"2", "3", "8"}) EXPECT_TRUE(decode(threads) == one) << threads;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrueColour, StripedFileTest, ::testing::ValuesIn(StripedFiles()),
+                         [](const auto& info) { return TestName(info.param.name); });
+
 // Stray stuffed bytes (FF 00) in the entropy-coded data: the library's fast Huffman path passes
 // over some such damage silently where its other path warns, and takes the fast path only with
 // enough bytes ahead in the piece of input it holds. Handed the file in djpeg's pieces, the
 // library warns where djpeg warns, with its status.
-TEST(TrueColourDamage, StrayStuffedBytesGiveDjpegsWarningsAndStatus) {
-  Bytes jpeg =
-      ReadFileBytes(EncodeWithCjpeg(GeneratePicture(640, 480, 3), "-quality 90", "stuffed.jpg"));
+// With restart markers the picture is decoded in stripes, and a stripe that meets a warning has
+// it decoded again on one thread: the outcome is djpeg's all the same.
+class StrayStuffedBytesTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StrayStuffedBytesTest, GiveDjpegsWarningsAndStatus) {
+  Bytes jpeg = ReadFileBytes(EncodeWithCjpeg(
+      GeneratePicture(640, 480, 3), std::string("-quality 90 ") + GetParam(), "stuffed.jpg"));
   size_t scan = 0;
   for (size_t i = 0; i + 1 < jpeg.size() && scan == 0; ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
@@ -298,6 +345,13 @@ TEST(TrueColourDamage, StrayStuffedBytesGiveDjpegsWarningsAndStatus) {
   }
   EXPECT_GT(bad_codes, 0) << "no copy found the library's two paths apart";
 }
+
+INSTANTIATE_TEST_SUITE_P(TrueColourDamage, StrayStuffedBytesTest,
+                         ::testing::Values("", "-restart 1", "-restart 5b"), [](const auto& info) {
+                           return std::string(info.index == 0   ? "NoRestarts"
+                                              : info.index == 1 ? "RestartEveryRow"
+                                                                : "RestartEvery5Mcus");
+                         });
 
 TEST(TrueColourCommandLine, AutomaticSizeHalvesLargePicturesAndHelpTellsOfIt) {
   std::string large =

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+#include "truecolour/stripes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <numeric>
+#include <system_error>
+#include <thread>
+
+#include "platform/core/threads.h"
+#include "truecolour/library_rows.h"
+
+namespace {
+
+// The fewest rows of MCUs a stripe is given: fewer would decode more context than rows.
+constexpr uint32_t MIN_STRIPE_ROWS = 2;
+
+// Where the parts of the file lie.
+struct FileLayout {
+  size_t data_start = 0;    // the scan's first byte of entropy-coded data
+  size_t height_field = 0;  // the frame header's two bytes of height
+  // Each restart interval's first byte of data, and the place where it ends (its restart marker,
+  // or the end of the scan's data for the last).
+  std::vector<size_t> starts, ends;
+};
+
+uint32_t BigEndian16(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} << 8 | bytes[1];
+}
+
+// Walks the markers to the first scan: the frame header's height and the scan's data.
+bool FindHeaders(const std::vector<uint8_t>& bytes, FileLayout* layout) {
+  size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xFF) return false;
+    uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    size_t length = BigEndian16(&bytes[at + 2]);
+    if (length < 2 || at + 2 + length > bytes.size()) return false;
+    if (marker == 0xC0 || marker == 0xC1) layout->height_field = at + 5;
+    if (marker == 0xDA) {
+      layout->data_start = at + 2 + length;
+      return layout->height_field != 0;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
+// Finds every restart marker of the scan's data, which must come in order, one for each interval
+// but the last, and end at the end-of-image marker.
+bool FindIntervals(const std::vector<uint8_t>& bytes, size_t intervals, FileLayout* layout) {
+  layout->starts.assign(1, layout->data_start);
+  layout->ends.clear();
+  const uint8_t* data = bytes.data();
+  size_t at = layout->data_start, size = bytes.size();
+  while (at + 1 < size) {
+    const void* found = std::memchr(data + at, 0xFF, size - at - 1);
+    if (found == nullptr) return false;
+    at = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+    uint8_t marker = data[at + 1];
+    if (marker == 0x00 || marker == 0xFF) {
+      at += marker == 0x00 ? 2 : 1;
+      continue;
+    }
+    layout->ends.push_back(at);
+    if (marker == 0xD9) return layout->starts.size() == intervals;
+    if (marker != 0xD0 + (layout->ends.size() - 1) % 8 || layout->starts.size() == intervals)
+      return false;
+    layout->starts.push_back(at + 2);
+    at += 2;
+  }
+  return false;
+}
+
+struct StripeWork {
+  const jpeg_decompress_struct* library;
+  const std::vector<uint8_t>* bytes;
+  const FileLayout* layout;
+  const StripeOutput* output;
+  BITMAPINFOHEADER* header;
+  uint32_t mcu_columns, mcu_rows, mcu_height, period, interval;
+  std::vector<uint32_t> first_rows;  // each stripe's first row of MCUs; then the last one's end
+  std::atomic<bool> failed{false};
+};
+
+// The stream of the stripe that decodes rows [first, end) of MCUs.
+std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32_t end) {
+  const std::vector<uint8_t>& bytes = *work.bytes;
+  const FileLayout& layout = *work.layout;
+  uint64_t first_interval = uint64_t{first} * work.mcu_columns / work.interval;
+  uint64_t last_interval = (uint64_t{end} * work.mcu_columns - 1) / work.interval;
+  uint32_t top = first * work.mcu_height;
+  uint32_t bottom = std::min(end * work.mcu_height, work.library->image_height);
+  std::vector<uint8_t> stream(bytes.begin(), bytes.begin() + layout.data_start);
+  stream[layout.height_field] = static_cast<uint8_t>((bottom - top) >> 8);
+  stream[layout.height_field + 1] = static_cast<uint8_t>(bottom - top);
+  size_t data = stream.size();
+  stream.insert(stream.end(), bytes.begin() + layout.starts[first_interval],
+                bytes.begin() + layout.ends[last_interval]);
+  for (uint64_t i = first_interval; i < last_interval; ++i)
+    stream[data + (layout.ends[i] - layout.starts[first_interval]) + 1] =
+        static_cast<uint8_t>(0xD0 + (i - first_interval) % 8);
+  stream.insert(stream.end(), {0xFF, 0xD9});
+  return stream;
+}
+
+// What a stripe decodes: rows [first, end) of MCUs are its own, rows [context_first,
+// context_end) are read.
+struct StripeRange {
+  uint32_t first, end, context_first, context_end;
+};
+
+// Runs the stripe's decompressor over its stream; false on any warning or error. Everything it
+// reads after the library may have jumped back is in records that the jump leaves alone.
+bool RunStripe(const StripeWork& work, const StripeRange& range, const std::vector<uint8_t>& stream,
+               jpeg_decompress_struct* library, LibraryErrors* errors, bool* created) {
+  if (setjmp(errors->escape) != 0) return false;
+  jpeg_create_decompress(library);
+  *created = true;
+  jpeg_mem_src(library, stream.data(), stream.size());
+  if (jpeg_read_header(library, TRUE) != JPEG_HEADER_OK) return false;
+  const StripeOutput& output = *work.output;
+  library->out_color_space = output.colour_space;
+  library->scale_num = 1;
+  library->scale_denom = output.scale_denom;
+  jpeg_start_decompress(library);
+  // Output rows of the stripe's stream: its own begin after the context above and end before
+  // the context below, or with the picture.
+  uint32_t row_height = work.mcu_height / output.scale_denom;
+  bool last = range.end == work.mcu_rows;
+  RowTarget target{work.header, output.grey, (range.first - range.context_first) * row_height,
+                   last ? library->output_height : (range.end - range.context_first) * row_height,
+                   static_cast<long>(range.context_first * row_height)};
+  RowScratch scratch = MakeRowScratch(library);
+  while (ReadSomeRows(library, target, scratch)) {
+  }
+  // The last stripe ends as the whole decode does, reading on to the end-of-image marker, which
+  // warns of anything between the data and it.
+  if (last) jpeg_finish_decompress(library);
+  return errors->manager.num_warnings == 0;
+}
+
+// Decodes stripe `index` into the picture; false on any warning or error.
+bool DecodeStripe(const StripeWork& work, size_t index) {
+  StripeRange range;
+  range.first = work.first_rows[index];
+  range.end = work.first_rows[index + 1];
+  range.context_first = range.first == 0 ? 0 : range.first - work.period;
+  range.context_end = std::min(range.end + 1, work.mcu_rows);
+  std::vector<uint8_t> stream = StripeStream(work, range.context_first, range.context_end);
+  jpeg_decompress_struct library{};
+  LibraryErrors errors;
+  library.err = UseLibraryErrors(&errors);
+  bool created = false;
+  bool sound = RunStripe(work, range, stream, &library, &errors, &created);
+  if (created) jpeg_destroy_decompress(&library);
+  return sound;
+}
+
+// Each stripe's first row of MCUs, at rows where a restart interval begins, for up to `count`
+// stripes of at least MIN_STRIPE_ROWS rows.
+std::vector<uint32_t> StripeRows(uint32_t rows, uint32_t period, uint32_t count) {
+  std::vector<uint32_t> firsts;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t first = static_cast<uint32_t>(uint64_t{rows} * i / count) / period * period;
+    if (firsts.empty() || first >= firsts.back() + std::max(MIN_STRIPE_ROWS, period))
+      firsts.push_back(first);
+  }
+  firsts.push_back(rows);
+  return firsts;
+}
+
+}  // namespace
+
+bool DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
+                     const StripeOutput& output, int threads, BITMAPINFOHEADER* header) {
+  if (threads < 2 || library.progressive_mode || library.arith_code ||
+      library.restart_interval == 0 || library.comps_in_scan != library.num_components)
+    return false;
+  // One component's scan is of single blocks; its MCU rows are those of a 1 x 1 component.
+  if (library.num_components == 1 &&
+      (library.comp_info[0].h_samp_factor != 1 || library.comp_info[0].v_samp_factor != 1))
+    return false;
+  uint32_t mcu_width = 8 * library.max_h_samp_factor, mcu_height = 8 * library.max_v_samp_factor;
+  uint32_t columns = (library.image_width + mcu_width - 1) / mcu_width;
+  uint32_t rows = (library.image_height + mcu_height - 1) / mcu_height;
+  uint32_t interval = library.restart_interval;
+  // Rows of MCUs that begin an interval come every `period` rows.
+  uint32_t period = interval / std::gcd(interval, columns);
+  uint32_t count = std::min<uint32_t>(threads, rows / std::max(MIN_STRIPE_ROWS, period));
+  if (count < 2) return false;
+
+  FileLayout layout;
+  size_t intervals = (uint64_t{columns} * rows + interval - 1) / interval;
+  if (!FindHeaders(bytes, &layout) || !FindIntervals(bytes, intervals, &layout)) return false;
+  StripeWork work;
+  work.library = &library;
+  work.bytes = &bytes;
+  work.layout = &layout;
+  work.output = &output;
+  work.header = header;
+  work.mcu_columns = columns;
+  work.mcu_rows = rows;
+  work.mcu_height = mcu_height;
+  work.period = period;
+  work.interval = interval;
+  work.first_rows = StripeRows(rows, period, count);
+  size_t stripes = work.first_rows.size() - 1;
+  if (stripes < 2) return false;
+
+  // Threads of the decode's own, each taking the next stripe until none is left; what making
+  // them costs is small beside a picture worth stripes.
+  std::atomic<size_t> next{0};
+  auto decode_stripes = [&] {
+    for (size_t index = next++; index < stripes; index = next++)
+      if (!work.failed && !DecodeStripe(work, index)) work.failed = true;
+  };
+  std::vector<std::thread> helpers;
+  size_t wanted = std::min<size_t>(stripes, static_cast<size_t>(threads)) - 1;
+  try {
+    for (size_t i = 0; i < wanted; ++i)
+      helpers.emplace_back([&] {
+        KeepProcessSignalsFromThisThread();
+        decode_stripes();
+      });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: those made, and this one, share the stripes.
+  }
+  decode_stripes();
+  for (std::thread& helper : helpers) helper.join();
+  return !work.failed;
+}
