@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "fuzz/decode_check.h"
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -158,8 +160,37 @@ std::string CheckedUprightDecode(const uint8_t* data, size_t size) {
   return fault.empty() ? fault : fault + " standing upright";
 }
 
-// The four true-colour decodes, the upright one and the EXIF readers.
+// The true-colour decode on one thread and on three (in stripes where the file has restart
+// markers), which must end alike: the same picture, message and warning.
+std::string StripesFault(const uint8_t* data, size_t size) {
+  auto decode = [&](int threads) {
+    SetDecodeThreads(threads);
+    RegisterMemoryFile(CHECKED_PATH, data, size);
+    TrueColourPicture picture =
+        DecodeTrueColourFile(nullptr, CHECKED_PATH, 0, SIZE_FULL, FuzzLimits());
+    ForgetMemoryFile(CHECKED_PATH);
+    SetDecodeThreads(0);
+    return picture;
+  };
+  TrueColourPicture one = decode(1), striped = decode(3);
+  bool same = one.message == striped.message && one.warning == striped.warning &&
+              (one.image == nullptr) == (striped.image == nullptr);
+  if (same && one.image != nullptr) {
+    size_t bytes = GlobalSize(one.image);
+    same = bytes == GlobalSize(striped.image) &&
+           std::memcmp(GlobalLock(one.image), GlobalLock(striped.image), bytes) == 0;
+    GlobalUnlock(one.image);
+    GlobalUnlock(striped.image);
+  }
+  if (one.image != nullptr) GlobalFree(one.image);
+  if (striped.image != nullptr) GlobalFree(striped.image);
+  return same ? "" : "the true-colour decode in stripes and on one thread end differently";
+}
+
+// The four true-colour decodes, the stripes against one thread, the upright one and the EXIF
+// readers.
 std::string TrueColourDecodes(const uint8_t* data, size_t size) {
+  if (std::string fault = StripesFault(data, size); !fault.empty()) return fault;
   for (uint8_t size_mode : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
     for (uint8_t grey_only : {uint8_t{0}, uint8_t{1}}) {
       std::string fault = CheckedTrueColourDecode(data, size, grey_only, size_mode);

@@ -25,19 +25,23 @@ void Monitor(j_common_ptr library) {
   const jpeg_progress_mgr& state = progress->manager;
   int step =
       WorkDone(state.completed_passes, state.total_passes, state.pass_counter, state.pass_limit);
+  if (!ShowWorkDone(progress, step)) EndLibrary(library, LibraryEnd::STOPPED);
+}
+
+}  // namespace
+
+bool ShowWorkDone(LibraryProgress* progress, int step) {
   // The library raises its estimate of a progressive file's scans as it meets more of them, so
   // the share can fall back; the percentage shown never does.
   int percent = std::max(progress->percent_shown, step * 100 / STEPS);
-  if (step == progress->step && percent == progress->percent_shown) return;
+  if (step == progress->step && percent == progress->percent_shown) return true;
   progress->step = step;
   int done = percent * UNITS_PER_PERCENT;
   if (percent == progress->percent_shown) ++done;
   progress->percent_shown = percent;
   ProgressPump(progress->window, TOTAL_UNITS - done, TOTAL_UNITS);
-  if (DecodeStopRequested()) EndLibrary(library, LibraryEnd::STOPPED);
+  return !DecodeStopRequested();
 }
-
-}  // namespace
 
 int WorkDone(long completed_passes, long total_passes, long pass_counter, long pass_limit) {
   if (total_passes <= 0) return 0;

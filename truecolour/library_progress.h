@@ -23,6 +23,10 @@ inline constexpr int MOST_SCANS = 100;
 // (platform/core/progress.h) or when the file's scans pass MOST_SCANS.
 void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window);
 
+// Shows `step` (1/1024 of the work done) through the pump, each percentage once, as the monitor
+// does; false once the program has asked the decode to stop.
+bool ShowWorkDone(LibraryProgress* progress, int step);
+
 // The share of the work done, in 1/1024: the passes completed and the part of the current one,
 // each pass counted alike. Never more than 1024.
 int WorkDone(long completed_passes, long total_passes, long pass_counter, long pass_limit);

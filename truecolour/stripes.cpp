@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -86,6 +90,11 @@ struct StripeWork {
   uint32_t mcu_columns, mcu_rows, mcu_height, period, interval;
   std::vector<uint32_t> first_rows;  // each stripe's first row of MCUs; then the last one's end
   std::atomic<bool> failed{false};
+  std::atomic<bool> stop{false};        // the caller has been asked to stop
+  std::atomic<uint32_t> rows_done{0};   // output rows written into the picture
+  std::atomic<size_t> threads_busy{0};  // threads still taking stripes
+  std::mutex mutex;
+  std::condition_variable all_done;
 };
 
 // The stream of the stripe that decodes rows [first, end) of MCUs.
@@ -117,7 +126,7 @@ struct StripeRange {
 
 // Runs the stripe's decompressor over its stream; false on any warning or error. Everything it
 // reads after the library may have jumped back is in records that the jump leaves alone.
-bool RunStripe(const StripeWork& work, const StripeRange& range, const std::vector<uint8_t>& stream,
+bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uint8_t>& stream,
                jpeg_decompress_struct* library, LibraryErrors* errors, bool* created) {
   if (setjmp(errors->escape) != 0) return false;
   jpeg_create_decompress(library);
@@ -137,8 +146,13 @@ bool RunStripe(const StripeWork& work, const StripeRange& range, const std::vect
                    last ? library->output_height : (range.end - range.context_first) * row_height,
                    static_cast<long>(range.context_first * row_height)};
   RowScratch scratch = MakeRowScratch(library);
-  while (ReadSomeRows(library, target, scratch)) {
+  JDIMENSION counted = target.keep;
+  while (!work.stop && ReadSomeRows(library, target, scratch)) {
+    if (library->output_scanline <= counted) continue;
+    work.rows_done.fetch_add(library->output_scanline - counted, std::memory_order_relaxed);
+    counted = library->output_scanline;
   }
+  if (work.stop) return false;
   // The last stripe ends as the whole decode does, reading on to the end-of-image marker, which
   // warns of anything between the data and it.
   if (last) jpeg_finish_decompress(library);
@@ -146,7 +160,7 @@ bool RunStripe(const StripeWork& work, const StripeRange& range, const std::vect
 }
 
 // Decodes stripe `index` into the picture; false on any warning or error.
-bool DecodeStripe(const StripeWork& work, size_t index) {
+bool DecodeStripe(StripeWork& work, size_t index) {
   StripeRange range;
   range.first = work.first_rows[index];
   range.end = work.first_rows[index + 1];
@@ -160,6 +174,27 @@ bool DecodeStripe(const StripeWork& work, size_t index) {
   bool sound = RunStripe(work, range, stream, &library, &errors, &created);
   if (created) jpeg_destroy_decompress(&library);
   return sound;
+}
+
+// The calling thread's part with progress to show: every few milliseconds the share of rows done,
+// until every helper has returned or the caller is to stop.
+void FollowStripes(StripeWork* work, const BITMAPINFOHEADER* header,
+                   const StripeProgress& progress) {
+  constexpr auto SHOW_EVERY = std::chrono::milliseconds(15);
+  uint32_t rows = static_cast<uint32_t>(std::abs(header->biHeight));
+  // The window is served once at the start, however soon the stripes are done.
+  if (!progress.show(progress.context, 1)) work->stop = true;
+  std::unique_lock<std::mutex> lock(work->mutex);
+  while (work->threads_busy > 0) {
+    work->all_done.wait_for(lock, SHOW_EVERY, [&] { return work->threads_busy == 0; });
+    if (work->threads_busy == 0) break;
+    lock.unlock();
+    uint64_t done = work->rows_done.load(std::memory_order_relaxed);
+    int step =
+        static_cast<int>(std::min<uint64_t>(1024, done * 1024 / std::max<uint32_t>(rows, 1)));
+    if (!progress.show(progress.context, step)) work->stop = true;
+    lock.lock();
+  }
 }
 
 // Each stripe's first row of MCUs, at rows where a restart interval begins, for up to `count`
@@ -177,15 +212,16 @@ std::vector<uint32_t> StripeRows(uint32_t rows, uint32_t period, uint32_t count)
 
 }  // namespace
 
-bool DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
-                     const StripeOutput& output, int threads, BITMAPINFOHEADER* header) {
+StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
+                           const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
+                           const StripeProgress& progress) {
   if (threads < 2 || library.progressive_mode || library.arith_code ||
       library.restart_interval == 0 || library.comps_in_scan != library.num_components)
-    return false;
+    return StripesEnd::NOT_STRIPED;
   // One component's scan is of single blocks; its MCU rows are those of a 1 x 1 component.
   if (library.num_components == 1 &&
       (library.comp_info[0].h_samp_factor != 1 || library.comp_info[0].v_samp_factor != 1))
-    return false;
+    return StripesEnd::NOT_STRIPED;
   uint32_t mcu_width = 8 * library.max_h_samp_factor, mcu_height = 8 * library.max_v_samp_factor;
   uint32_t columns = (library.image_width + mcu_width - 1) / mcu_width;
   uint32_t rows = (library.image_height + mcu_height - 1) / mcu_height;
@@ -193,11 +229,12 @@ bool DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<ui
   // Rows of MCUs that begin an interval come every `period` rows.
   uint32_t period = interval / std::gcd(interval, columns);
   uint32_t count = std::min<uint32_t>(threads, rows / std::max(MIN_STRIPE_ROWS, period));
-  if (count < 2) return false;
+  if (count < 2) return StripesEnd::NOT_STRIPED;
 
   FileLayout layout;
   size_t intervals = (uint64_t{columns} * rows + interval - 1) / interval;
-  if (!FindHeaders(bytes, &layout) || !FindIntervals(bytes, intervals, &layout)) return false;
+  if (!FindHeaders(bytes, &layout) || !FindIntervals(bytes, intervals, &layout))
+    return StripesEnd::NOT_STRIPED;
   StripeWork work;
   work.library = &library;
   work.bytes = &bytes;
@@ -211,27 +248,38 @@ bool DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<ui
   work.interval = interval;
   work.first_rows = StripeRows(rows, period, count);
   size_t stripes = work.first_rows.size() - 1;
-  if (stripes < 2) return false;
+  if (stripes < 2) return StripesEnd::NOT_STRIPED;
 
   // Threads of the decode's own, each taking the next stripe until none is left; what making
-  // them costs is small beside a picture worth stripes.
+  // them costs is small beside a picture worth stripes. With progress to show, the calling thread
+  // only follows them.
   std::atomic<size_t> next{0};
   auto decode_stripes = [&] {
     for (size_t index = next++; index < stripes; index = next++)
-      if (!work.failed && !DecodeStripe(work, index)) work.failed = true;
+      if (!work.failed && !work.stop && !DecodeStripe(work, index)) work.failed = true;
   };
+  bool follow = progress.show != nullptr;
+  size_t wanted = std::min<size_t>(stripes, static_cast<size_t>(threads)) - (follow ? 0 : 1);
   std::vector<std::thread> helpers;
-  size_t wanted = std::min<size_t>(stripes, static_cast<size_t>(threads)) - 1;
+  work.threads_busy = wanted;
   try {
     for (size_t i = 0; i < wanted; ++i)
       helpers.emplace_back([&] {
         KeepProcessSignalsFromThisThread();
         decode_stripes();
+        std::lock_guard<std::mutex> lock(work.mutex);
+        if (--work.threads_busy == 0) work.all_done.notify_one();
       });
   } catch (const std::system_error&) {
     // Fewer threads than asked for: those made, and this one, share the stripes.
+    std::lock_guard<std::mutex> lock(work.mutex);
+    work.threads_busy -= wanted - helpers.size();
   }
-  decode_stripes();
+  if (follow && !helpers.empty())
+    FollowStripes(&work, header, progress);
+  else
+    decode_stripes();
   for (std::thread& helper : helpers) helper.join();
-  return !work.failed;
+  if (work.stop) return StripesEnd::STOPPED;
+  return work.failed ? StripesEnd::NOT_STRIPED : StripesEnd::DECODED;
 }

@@ -25,9 +25,23 @@ struct StripeOutput {
   bool grey;             // the picture is grey (CMYK rows are turned into grey)
 };
 
+// How the calling thread follows the stripes: with `show` given, it decodes none itself but
+// calls show(context, step) every few milliseconds with the share of the rows done (in 1/1024),
+// so that a window is served meanwhile; show returns false to stop the decode.
+struct StripeProgress {
+  bool (*show)(void* context, int step) = nullptr;
+  void* context = nullptr;
+};
+
+enum class StripesEnd {
+  DECODED,      // the picture is in the block
+  NOT_STRIPED,  // not worth stripes, or not a file for them, or a stripe met a warning or an
+                // error: the block's rows are undefined, and the caller decodes on one thread
+  STOPPED,      // show asked to stop
+};
+
 // Decodes the picture whose file is `bytes` (read by `library` up to its first scan's header)
-// into the locked picture block in stripes on up to `threads` threads. False when the file does
-// not qualify, or is not worth stripes, or a stripe met a warning or an error: the block's rows
-// are then undefined, and the caller decodes the picture on one thread.
-bool DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
-                     const StripeOutput& output, int threads, BITMAPINFOHEADER* header);
+// into the locked picture block in stripes on up to `threads` threads.
+StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
+                           const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
+                           const StripeProgress& progress = {});

@@ -221,22 +221,28 @@ void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
     if (!cmyk) WarnOfEarlyEnd(decode);
 }
 
-// The picture decoded in stripes on the worker threads where the file allows it (see stripes.h);
-// false leaves the decode to one thread. A decode that shows progress in a window stays on one.
-bool DecodeStriped(Decode* decode, InputFile* file, BITMAPINFOHEADER* header) {
+// With a window, the stripes' progress is shown through the pump as the library's is.
+bool ShowStripesDone(void* context, int step) {
+  return ShowWorkDone(&static_cast<Decode*>(context)->progress, step);
+}
+
+// The picture decoded in stripes on several threads where the file allows it (see stripes.h).
+StripesEnd DecodeStriped(Decode* decode, InputFile* file, BITMAPINFOHEADER* header) {
   int threads = DecodeThreads();
-  if (threads < 2 || decode->window != nullptr) return false;
+  if (threads < 2) return StripesEnd::NOT_STRIPED;
   std::vector<uint8_t> bytes;
   try {
     bytes.resize(InputFileSize(file));
   } catch (const std::bad_alloc&) {
-    return false;
+    return StripesEnd::NOT_STRIPED;
   }
   if (bytes.empty() || ReadInputFileAt(file, 0, bytes.data(), bytes.size()) != bytes.size())
-    return false;
+    return StripesEnd::NOT_STRIPED;
   const jpeg_decompress_struct& library = decode->library;
   StripeOutput output{library.out_color_space, library.scale_denom, decode->grey};
-  return DecodeInStripes(library, bytes, output, threads, header);
+  StripeProgress progress;
+  if (decode->window != nullptr) progress = {ShowStripesDone, decode};
+  return DecodeInStripes(library, bytes, output, threads, header, progress);
 }
 
 void DecodeRows(Decode* decode, InputFile* file) {
@@ -247,12 +253,16 @@ void DecodeRows(Decode* decode, InputFile* file) {
     return;
   }
   auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decode->image));
-  if (!DecodeStriped(decode, file, header)) {
+  StripesEnd striped = DecodeStriped(decode, file, header);
+  if (striped == StripesEnd::NOT_STRIPED) {
     jpeg_start_decompress(&library);
     ReadRows(decode, header);
     jpeg_finish_decompress(&library);
   }
   GlobalUnlock(decode->image);
+  // Stopped as the library's own progress stops it.
+  if (striped == StripesEnd::STOPPED)
+    EndLibrary(reinterpret_cast<j_common_ptr>(&library), LibraryEnd::STOPPED);
 }
 
 // Every call of the library. On a fatal error it returns with `failed` set; the decompressor
