@@ -143,16 +143,26 @@ for file in 420 big-420; do
     "$@" >/dev/null
 done
 
-# True colour against djpeg -bmp with the same options: no slower (target ratio 1.0).
-for file in grey 444 422 420 420-progressive; do
-  run_single_case "$file.jpg-tc-full" 1.0 \
-    "$KESTRIX --true-colour --size full $P/$file.jpg /dev/null" \
-    "djpeg -bmp -outfile /dev/null $P/$file.jpg"
+# True colour against djpeg -bmp with the same options, on one thread (at most 0.8 of djpeg's
+# time) and on all (the default; a file with restart markers decodes in stripes).
+run_true_colour_case() {
+  name=$1 target1=$2 target_all=$3 options=$4 djpeg=$5
+  time_commands "$name" "$target1 $target_all" \
+    "$KESTRIX --true-colour --threads 1 $options /dev/null" \
+    "$KESTRIX --true-colour $options /dev/null" "$djpeg"
+}
+for case in "grey 0.35" "444 0.35" "422 0.35" "420 0.35" "420-restarts 0.25" \
+  "420-progressive 0.9" "big-420 0.30"; do
+  # shellcheck disable=SC2086
+  set -- $case
+  run_true_colour_case "$1.jpg-tc-full" 0.8 "$2" "--size full $P/$1.jpg" \
+    "djpeg -bmp -outfile /dev/null $P/$1.jpg"
 done
-run_single_case "420.jpg-tc-half" 1.0 "$KESTRIX --true-colour --size half $P/420.jpg /dev/null" \
+run_true_colour_case "420.jpg-tc-half" 0.8 0.35 "--size half $P/420.jpg" \
   "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420.jpg"
-run_single_case "420.jpg-tc-grey" 1.0 \
-  "$KESTRIX --true-colour --gray --size full $P/420.jpg /dev/null" \
+run_true_colour_case "420-restarts.jpg-tc-half" 0.8 0.25 "--size half $P/420-restarts.jpg" \
+  "djpeg -bmp -scale 1/2 -outfile /dev/null $P/420-restarts.jpg"
+run_true_colour_case "420.jpg-tc-grey" 0.8 0.35 "--gray --size full $P/420.jpg" \
   "djpeg -bmp -grayscale -outfile /dev/null $P/420.jpg"
 
 # From launch to the picture shown in the viewer, under Xvfb, on the 12-megapixel picture at the

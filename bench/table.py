@@ -11,7 +11,8 @@ ALL_THREADS = int(sys.argv[4])
 ORDER = ["grey.jpg-full", "444.jpg-full", "422.jpg-full", "420.jpg-full",
          "420-restarts.jpg-full", "big-420.jpg-full", "420.jpg-half", "420.jpg-grey"]
 TRUE_COLOUR_ORDER = ["grey.jpg-tc-full", "444.jpg-tc-full", "422.jpg-tc-full",
-                     "420.jpg-tc-full", "420-progressive.jpg-tc-full", "420.jpg-tc-half",
+                     "420.jpg-tc-full", "420-restarts.jpg-tc-full", "420-progressive.jpg-tc-full",
+                     "big-420.jpg-tc-full", "420.jpg-tc-half", "420-restarts.jpg-tc-half",
                      "420.jpg-tc-grey"]
 MODES = {"full": "full", "half": "half", "grey": "grey only", "tc-full": "true colour",
          "tc-half": "true colour half", "tc-grey": "true colour grey"}
@@ -149,25 +150,33 @@ for case in TRUE_COLOUR_ORDER:
     if not os.path.exists(os.path.join(timings, case + ".json")):
         continue
     times = medians(case)
-    (target,), memory = extras(case)
+    (target1, target_all), memory = extras(case)
     file, mode, width, height, factors, progressive = case_picture(case)
     frame_width, frame_height = width, height
     if mode.endswith("half"):
         width, height = (width + 1) // 2, (height + 1) // 2
     grey = mode == "tc-grey" or len(factors) == 1
-    budget = true_colour_bytes(width, height, grey) / 2**20 + 8
+    # The picture and 8 MiB; on all threads 2 MiB more for each worker; progressive, the
+    # library's coefficient store besides.
+    budget1 = true_colour_bytes(width, height, grey) / 2**20 + 8
     if progressive:
-        budget += coefficient_bytes(frame_width, frame_height, factors) / 2**20
-    kestrix, djpeg = times[0], times[1]
-    ratio = kestrix / djpeg
-    true_colour.append([
-        file, MODES[mode], "%.1f" % kestrix, "%.1f" % djpeg, "%.2f" % ratio, "%.1f" % target,
-        "yes" if ratio <= target else "NO", "%.1f" % memory[0], "%.1f" % budget,
-        "yes" if memory[0] <= budget else "NO", "%.1f" % memory[1]])
+        budget1 += coefficient_bytes(frame_width, frame_height, factors) / 2**20
+    budgets = [budget1, budget1 + 2 * ALL_THREADS]
+    one, every, djpeg = times[0], times[1], times[2]
+    cells = [file, MODES[mode], "%.1f" % djpeg]
+    for time, target in zip((one, every), (target1, target_all)):
+        cells += ["%.1f" % time, "%.2f" % (time / djpeg), "%.2f" % target,
+                  "yes" if time / djpeg <= target else "NO"]
+    cells += [" / ".join("%.1f" % m for m in memory[:2]),
+              " / ".join("%.1f" % b for b in budgets),
+              "yes" if all(m <= b for m, b in zip(memory[:2], budgets)) else "NO",
+              "%.1f" % memory[2]]
+    true_colour.append(cells)
 if true_colour:
     print()
-    header(["file", "mode", "kestrix ms", "djpeg ms", "kestrix/djpeg", "target", "met",
-            "kestrix MiB", "budget MiB", "met", "djpeg MiB"])
+    header(["file", "mode", "djpeg ms", "1 thread ms", "ratio", "target", "met",
+            "all threads ms", "ratio", "target", "met", "MiB 1 / all", "budget MiB 1 / all",
+            "met", "djpeg MiB"])
     for cells in true_colour:
         row(cells)
 print()
