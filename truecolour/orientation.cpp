@@ -51,7 +51,8 @@ HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation) {
   header.biSizeImage =
       DibRowBytes(header.biWidth, header.biBitCount) * static_cast<uint32_t>(shown_height);
   uint32_t pixels = DibPixelsOffset(header);
-  HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE, pixels + size_t{header.biSizeImage});
+  size_t bytes = pixels + size_t{header.biSizeImage};
+  HGLOBAL turned = GlobalAlloc(PictureBlockFlags(bytes), bytes);
   if (turned == nullptr) {
     GlobalUnlock(picture);
     return nullptr;

@@ -31,9 +31,15 @@ size_t PictureBlockBytes(uint32_t width, uint32_t height, bool grey) {
          size_t{DibRowBytes(static_cast<int32_t>(width), bits)} * height;
 }
 
+unsigned PictureBlockFlags(size_t bytes) {
+  constexpr size_t HUGE_PAGES_MOST = size_t{64} << 20;
+  unsigned flags = GMEM_MOVEABLE | GMEM_ZEROINIT;
+  return bytes > HUGE_PAGES_MOST ? flags | GMEM_PLAIN_PAGES : flags;
+}
+
 HGLOBAL CreatePictureBlock(uint32_t width, uint32_t height, bool grey) {
-  HGLOBAL block =
-      GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(width, height, grey));
+  size_t size = PictureBlockBytes(width, height, grey);
+  HGLOBAL block = GlobalAlloc(PictureBlockFlags(size), size);
   if (block == nullptr) return nullptr;
   auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
   BITMAPINFOHEADER header = PictureHeader(width, height, grey);

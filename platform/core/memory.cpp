@@ -47,8 +47,9 @@ bool RequestAllowed() {
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
 constexpr size_t MAPPED_BLOCK_MIN = HUGE_PAGE;
 
-// Zero-filled bytes, aligned to a huge page; null when the system has no room.
-unsigned char* MapHugePages(size_t mapped) {
+// Zero-filled bytes, aligned to a huge page and backed by huge pages if `huge`; null when the
+// system has no room.
+unsigned char* MapBlock(size_t mapped, bool huge) {
   // Room to align the start; the parts before and after the aligned range are given back.
   size_t spare = mapped + HUGE_PAGE;
   void* area = mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -58,17 +59,17 @@ unsigned char* MapHugePages(size_t mapped) {
   if (aligned > start) munmap(area, aligned - start);
   size_t after = start + spare - (aligned + mapped);
   if (after > 0) munmap(reinterpret_cast<void*>(aligned + mapped), after);
-  madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
+  if (huge) madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
   return reinterpret_cast<unsigned char*>(aligned);
 }
 
 // The zero-filled bytes of a block: mapped by themselves from MAPPED_BLOCK_MIN up (`*mapped` is
 // then the mapping's size, else 0). Null when the system has no room.
-unsigned char* AllocateBytes(size_t bytes, size_t* mapped) {
+unsigned char* AllocateBytes(size_t bytes, size_t* mapped, bool huge = true) {
   *mapped = 0;
   if (bytes >= MAPPED_BLOCK_MIN && bytes <= SIZE_MAX - 2 * HUGE_PAGE) {
     size_t size = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    unsigned char* bytes_mapped = MapHugePages(size);
+    unsigned char* bytes_mapped = MapBlock(size, huge);
     if (bytes_mapped != nullptr) *mapped = size;
     return bytes_mapped;
   }
@@ -88,9 +89,9 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
   auto* block = static_cast<MemoryBlock*>(std::malloc(sizeof(MemoryBlock)));
   if (block == nullptr) return nullptr;
   // Blocks are always zero-filled: calloc costs nothing extra for large blocks, fresh mappings
-  // are zero, and the bytes that nobody writes are then the same from one run to the next.
-  (void)flags;
-  block->bytes = AllocateBytes(bytes, &block->mapped);
+  // are zero, and the bytes that nobody writes are then the same from one run to the next; of
+  // the flags only GMEM_PLAIN_PAGES counts.
+  block->bytes = AllocateBytes(bytes, &block->mapped, (flags & GMEM_PLAIN_PAGES) == 0);
   if (block->bytes == nullptr) {
     std::free(block);
     return nullptr;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Memory blocks: the local blocks that the decoder keeps for itself and the global block that
 // carries a picture from the decoder to the shell. Both come from the process heap, but for
-// global blocks of 2 MiB and more (pictures), which are mapped by themselves in huge pages.
+// global blocks of 2 MiB and more (pictures), which are mapped by themselves, in huge pages
+// unless GMEM_PLAIN_PAGES asks otherwise.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,10 @@ enum : unsigned {
   LMEM_ZEROINIT = 0x40,
   GMEM_MOVEABLE = 0x02,
   GMEM_ZEROINIT = 0x40,
+  // Kestrix's own: a large block mapped in ordinary pages, not huge ones, where gathering the
+  // huge pages (the kernel compacting memory for them as they are first touched) can cost more
+  // than they save.
+  GMEM_PLAIN_PAGES = 0x8000,
 };
 
 // A request for 0 bytes, or one that the heap cannot satisfy, yields a null handle.
