@@ -243,7 +243,9 @@ class UserFolder {
 // Runs kestrix-decode as the user without root.
 CommandResult RunDecoderAsUser(const std::string& input, const std::string& output) {
   std::string prefix = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  std::string out = "/tmp/kestrix-user-command.out", err = "/tmp/kestrix-user-command.err";
+  // Files of this process's own: ctest runs the cases side by side, each in a process.
+  std::string stem = "/tmp/kestrix-user-command-" + std::to_string(getpid());
+  std::string out = stem + ".out", err = stem + ".err";
   int status = RunCommand(prefix + "'" + KESTRIX_DECODE_PATH + "' '" + input + "' '" + output +
                           "' > " + out + " 2> " + err);
   CommandResult result{status, ReadText(out), ReadText(err)};
