@@ -144,7 +144,7 @@ for file in 420 big-420; do
 done
 
 # True colour against djpeg -bmp with the same options, on one thread (at most 0.8 of djpeg's
-# time) and on all (the default; a file with restart markers decodes in stripes).
+# time) and on all (the default; a sequential file decodes in stripes).
 run_true_colour_case() {
   name=$1 target1=$2 target_all=$3 options=$4 djpeg=$5
   time_commands "$name" "$target1 $target_all" \

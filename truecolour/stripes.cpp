@@ -81,6 +81,61 @@ bool FindIntervals(const std::vector<uint8_t>& bytes, size_t intervals, FileLayo
   return false;
 }
 
+// A stripe's input: its stream handed to the library in pieces of 4096 bytes, as djpeg's input
+// hands a file over (see file_source.h: the library's fast Huffman path depends on the bytes
+// ahead in a piece); its end, should the data run out, an end-of-image marker and the library's
+// warning, as there.
+struct PieceSource {
+  jpeg_source_mgr manager;  // first, so that the library's pointer to it is one to this record
+  const uint8_t* bytes;
+  size_t size, given;
+};
+
+constexpr size_t PIECE_BYTES = 4096;
+const JOCTET END_OF_IMAGE[2] = {0xFF, JPEG_EOI};
+
+void StartPieces(j_decompress_ptr) {}
+void EndPieces(j_decompress_ptr) {}
+
+boolean NextPiece(j_decompress_ptr library) {
+  auto* source = reinterpret_cast<PieceSource*>(library->src);
+  if (source->given >= source->size) {
+    WARNMS(library, JWRN_JPEG_EOF);
+    source->manager.next_input_byte = END_OF_IMAGE;
+    source->manager.bytes_in_buffer = sizeof END_OF_IMAGE;
+    return TRUE;
+  }
+  size_t piece = std::min(PIECE_BYTES, source->size - source->given);
+  source->manager.next_input_byte = source->bytes + source->given;
+  source->manager.bytes_in_buffer = piece;
+  source->given += piece;
+  return TRUE;
+}
+
+void SkipInPieces(j_decompress_ptr library, long count) {
+  jpeg_source_mgr& manager = *library->src;
+  while (count > 0) {
+    if (manager.bytes_in_buffer == 0) NextPiece(library);
+    size_t skipped = std::min(static_cast<size_t>(count), manager.bytes_in_buffer);
+    manager.next_input_byte += skipped;
+    manager.bytes_in_buffer -= skipped;
+    count -= static_cast<long>(skipped);
+  }
+}
+
+void UsePieces(j_decompress_ptr library, PieceSource* source, const uint8_t* bytes, size_t size) {
+  source->manager = jpeg_source_mgr{};
+  source->manager.init_source = StartPieces;
+  source->manager.fill_input_buffer = NextPiece;
+  source->manager.skip_input_data = SkipInPieces;
+  source->manager.resync_to_restart = jpeg_resync_to_restart;
+  source->manager.term_source = EndPieces;
+  source->bytes = bytes;
+  source->size = size;
+  source->given = 0;
+  library->src = &source->manager;
+}
+
 struct StripeWork {
   const jpeg_decompress_struct* library;
   const std::vector<uint8_t>* bytes;
@@ -88,6 +143,9 @@ struct StripeWork {
   const StripeOutput* output;
   BITMAPINFOHEADER* header;
   uint32_t mcu_columns, mcu_rows, mcu_height, period, interval;
+  // No restart markers: every stripe reads the whole file, the library skipping the rows above
+  // its own (decoding their entropy-coded data, but nothing more).
+  bool skipping;
   std::vector<uint32_t> first_rows;  // each stripe's first row of MCUs; then the last one's end
   std::atomic<bool> failed{false};
   std::atomic<bool> stop{false};        // the caller has been asked to stop
@@ -127,11 +185,15 @@ struct StripeRange {
 // Runs the stripe's decompressor over its stream; false on any warning or error. Everything it
 // reads after the library may have jumped back is in records that the jump leaves alone.
 bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uint8_t>& stream,
-               jpeg_decompress_struct* library, LibraryErrors* errors, bool* created) {
+               jpeg_decompress_struct* library, LibraryErrors* errors, PieceSource* source,
+               bool* created) {
   if (setjmp(errors->escape) != 0) return false;
   jpeg_create_decompress(library);
   *created = true;
-  jpeg_mem_src(library, stream.data(), stream.size());
+  if (work.skipping)
+    UsePieces(library, source, work.bytes->data(), work.bytes->size());
+  else
+    UsePieces(library, source, stream.data(), stream.size());
   if (jpeg_read_header(library, TRUE) != JPEG_HEADER_OK) return false;
   const StripeOutput& output = *work.output;
   library->out_color_space = output.colour_space;
@@ -146,6 +208,7 @@ bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uin
                    last ? library->output_height : (range.end - range.context_first) * row_height,
                    static_cast<long>(range.context_first * row_height)};
   RowScratch scratch = MakeRowScratch(library);
+  if (work.skipping && target.keep > 0) jpeg_skip_scanlines(library, target.keep);
   JDIMENSION counted = target.keep;
   while (!work.stop && ReadSomeRows(library, target, scratch)) {
     if (library->output_scanline <= counted) continue;
@@ -164,14 +227,16 @@ bool DecodeStripe(StripeWork& work, size_t index) {
   StripeRange range;
   range.first = work.first_rows[index];
   range.end = work.first_rows[index + 1];
-  range.context_first = range.first == 0 ? 0 : range.first - work.period;
+  range.context_first = range.first == 0 || work.skipping ? 0 : range.first - work.period;
   range.context_end = std::min(range.end + 1, work.mcu_rows);
-  std::vector<uint8_t> stream = StripeStream(work, range.context_first, range.context_end);
+  std::vector<uint8_t> stream;
+  if (!work.skipping) stream = StripeStream(work, range.context_first, range.context_end);
   jpeg_decompress_struct library{};
   LibraryErrors errors;
   library.err = UseLibraryErrors(&errors);
+  PieceSource source;
   bool created = false;
-  bool sound = RunStripe(work, range, stream, &library, &errors, &created);
+  bool sound = RunStripe(work, range, stream, &library, &errors, &source, &created);
   if (created) jpeg_destroy_decompress(&library);
   return sound;
 }
@@ -216,7 +281,7 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vec
                            const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
                            const StripeProgress& progress) {
   if (threads < 2 || library.progressive_mode || library.arith_code ||
-      library.restart_interval == 0 || library.comps_in_scan != library.num_components)
+      library.comps_in_scan != library.num_components)
     return StripesEnd::NOT_STRIPED;
   // One component's scan is of single blocks; its MCU rows are those of a 1 x 1 component.
   if (library.num_components == 1 &&
@@ -226,14 +291,16 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vec
   uint32_t columns = (library.image_width + mcu_width - 1) / mcu_width;
   uint32_t rows = (library.image_height + mcu_height - 1) / mcu_height;
   uint32_t interval = library.restart_interval;
-  // Rows of MCUs that begin an interval come every `period` rows.
-  uint32_t period = interval / std::gcd(interval, columns);
+  bool skipping = interval == 0;
+  // Rows of MCUs that begin an interval come every `period` rows; without restart markers a
+  // stripe may begin at any row.
+  uint32_t period = skipping ? 1 : interval / std::gcd(interval, columns);
   uint32_t count = std::min<uint32_t>(threads, rows / std::max(MIN_STRIPE_ROWS, period));
   if (count < 2) return StripesEnd::NOT_STRIPED;
 
   FileLayout layout;
-  size_t intervals = (uint64_t{columns} * rows + interval - 1) / interval;
-  if (!FindHeaders(bytes, &layout) || !FindIntervals(bytes, intervals, &layout))
+  size_t intervals = skipping ? 1 : (uint64_t{columns} * rows + interval - 1) / interval;
+  if (!skipping && (!FindHeaders(bytes, &layout) || !FindIntervals(bytes, intervals, &layout)))
     return StripesEnd::NOT_STRIPED;
   StripeWork work;
   work.library = &library;
@@ -246,6 +313,7 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vec
   work.mcu_height = mcu_height;
   work.period = period;
   work.interval = interval;
+  work.skipping = skipping;
   work.first_rows = StripeRows(rows, period, count);
   size_t stripes = work.first_rows.size() - 1;
   if (stripes < 2) return StripesEnd::NOT_STRIPED;

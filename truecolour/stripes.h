@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
-// A picture with restart markers decoded as horizontal stripes on the worker threads, each
-// through a decompressor of its own, with exactly the pixels of the whole picture's decode.
+// A sequential Huffman picture of one interleaved scan decoded as horizontal stripes on several
+// threads, each through a decompressor of its own, with exactly the pixels of the whole
+// picture's decode.
 //
-// A stripe's stream is the file's headers with the frame's height cut to the stripe's rows, then
-// the entropy-coded data from the restart interval that starts its first row of MCUs, its
-// markers renumbered from RST0, and an end-of-image marker. Smooth chroma upsampling reads a row
-// of chroma above and below each row, so each stripe decodes a row of MCUs more above and below
-// its own and drops them. Only sequential Huffman files of one interleaved scan qualify, whose
-// restart markers all stand where they should; a stripe that meets any warning or error makes
-// the caller decode the picture again on one thread, which then gives the library's own outcome.
+// With restart markers, a stripe's stream is the file's headers with the frame's height cut to
+// the stripe's rows, then the entropy-coded data from the restart interval that starts its first
+// row of MCUs, its markers renumbered from RST0, and an end-of-image marker. Smooth chroma
+// upsampling reads a row of chroma above and below each row, so each stripe decodes a row of MCUs
+// more above and below its own and drops them. Without restart markers there is no place to
+// start in the middle of the data: each stripe reads the whole file, the library skipping the
+// rows above its own (jpeg_skip_scanlines decodes only their entropy-coded data), so that the
+// last stripe's entropy decoding of the whole picture bounds the gain.
+//
+// The restart markers must all stand where they should; a stripe that meets any warning or
+// error makes the caller decode the picture again on one thread, which then gives the library's
+// own outcome.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +33,8 @@ struct StripeOutput {
 
 // How the calling thread follows the stripes: with `show` given, it decodes none itself but
 // calls show(context, step) every few milliseconds with the share of the rows done (in 1/1024),
-// so that a window is served meanwhile; show returns false to stop the decode.
+// so that a window is served, or the command line's progress shown, meanwhile; show returns
+// false to stop the decode. Without it, the calling thread decodes stripes too.
 struct StripeProgress {
   bool (*show)(void* context, int step) = nullptr;
   void* context = nullptr;

@@ -221,7 +221,8 @@ void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
     if (!cmyk) WarnOfEarlyEnd(decode);
 }
 
-// With a window, the stripes' progress is shown through the pump as the library's is.
+// The stripes' progress is shown through the pump as the library's is: in the window, or by the
+// command line.
 bool ShowStripesDone(void* context, int step) {
   return ShowWorkDone(&static_cast<Decode*>(context)->progress, step);
 }
@@ -240,9 +241,7 @@ StripesEnd DecodeStriped(Decode* decode, InputFile* file, BITMAPINFOHEADER* head
     return StripesEnd::NOT_STRIPED;
   const jpeg_decompress_struct& library = decode->library;
   StripeOutput output{library.out_color_space, library.scale_denom, decode->grey};
-  StripeProgress progress;
-  if (decode->window != nullptr) progress = {ShowStripesDone, decode};
-  return DecodeInStripes(library, bytes, output, threads, header, progress);
+  return DecodeInStripes(library, bytes, output, threads, header, {ShowStripesDone, decode});
 }
 
 void DecodeRows(Decode* decode, InputFile* file) {

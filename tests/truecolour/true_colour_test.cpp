@@ -363,6 +363,8 @@ std::vector<int> ShownPercentages() {
 }
 
 TEST(TrueColourProgress, APercentageOfAllPassesIsShownOnceEach) {
+  // The library's own monitor, on one thread (the stripes show theirs in their own time).
+  SetDecodeThreads(1);
   for (const char* options : {"-progressive", ""}) {
     SCOPED_TRACE(options);
     Bytes jpeg = CjpegBytes(320, 480, options, std::string("progress") + options + ".jpg");
@@ -374,6 +376,7 @@ TEST(TrueColourProgress, APercentageOfAllPassesIsShownOnceEach) {
     EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "a repeat";
     EXPECT_GE(shown.back(), 90);
   }
+  SetDecodeThreads(0);
 }
 
 TEST(TrueColourProgress, WorkDoneCountsEachPassAlike) {
