@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
 
+#include "platform/core/file.h"
 #include "platform/core/threads.h"
 #include "truecolour/library_rows.h"
 
@@ -87,8 +89,10 @@ bool FindIntervals(const std::vector<uint8_t>& bytes, size_t intervals, FileLayo
 // warning, as there.
 struct PieceSource {
   jpeg_source_mgr manager;  // first, so that the library's pointer to it is one to this record
-  const uint8_t* bytes;
+  const uint8_t* bytes;     // the stream in memory, or null to read it from `file`
+  const InputFile* file;
   size_t size, given;
+  JOCTET piece[4096];  // the piece read from the file
 };
 
 constexpr size_t PIECE_BYTES = 4096;
@@ -106,7 +110,17 @@ boolean NextPiece(j_decompress_ptr library) {
     return TRUE;
   }
   size_t piece = std::min(PIECE_BYTES, source->size - source->given);
-  source->manager.next_input_byte = source->bytes + source->given;
+  if (source->bytes == nullptr) {
+    piece = ReadInputFileAt(source->file, source->given, source->piece, piece);
+    if (piece == 0) {
+      // A read error: the end, as the library's own input ends a file that stops short.
+      source->given = source->size;
+      return NextPiece(library);
+    }
+    source->manager.next_input_byte = source->piece;
+  } else {
+    source->manager.next_input_byte = source->bytes + source->given;
+  }
   source->manager.bytes_in_buffer = piece;
   source->given += piece;
   return TRUE;
@@ -123,7 +137,8 @@ void SkipInPieces(j_decompress_ptr library, long count) {
   }
 }
 
-void UsePieces(j_decompress_ptr library, PieceSource* source, const uint8_t* bytes, size_t size) {
+void UsePieces(j_decompress_ptr library, PieceSource* source, const uint8_t* bytes, size_t size,
+               const InputFile* file = nullptr) {
   source->manager = jpeg_source_mgr{};
   source->manager.init_source = StartPieces;
   source->manager.fill_input_buffer = NextPiece;
@@ -131,6 +146,7 @@ void UsePieces(j_decompress_ptr library, PieceSource* source, const uint8_t* byt
   source->manager.resync_to_restart = jpeg_resync_to_restart;
   source->manager.term_source = EndPieces;
   source->bytes = bytes;
+  source->file = file;
   source->size = size;
   source->given = 0;
   library->src = &source->manager;
@@ -138,7 +154,9 @@ void UsePieces(j_decompress_ptr library, PieceSource* source, const uint8_t* byt
 
 struct StripeWork {
   const jpeg_decompress_struct* library;
-  const std::vector<uint8_t>* bytes;
+  const InputFile* file;
+  uint64_t file_size;
+  std::vector<uint8_t> bytes;  // with restart markers, the whole file
   const FileLayout* layout;
   const StripeOutput* output;
   BITMAPINFOHEADER* header;
@@ -157,7 +175,7 @@ struct StripeWork {
 
 // The stream of the stripe that decodes rows [first, end) of MCUs.
 std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32_t end) {
-  const std::vector<uint8_t>& bytes = *work.bytes;
+  const std::vector<uint8_t>& bytes = work.bytes;
   const FileLayout& layout = *work.layout;
   uint64_t first_interval = uint64_t{first} * work.mcu_columns / work.interval;
   uint64_t last_interval = (uint64_t{end} * work.mcu_columns - 1) / work.interval;
@@ -176,6 +194,16 @@ std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32
   return stream;
 }
 
+// The whole file in `bytes`; false when it cannot be read or held.
+bool ReadWholeFile(const InputFile* file, uint64_t size, std::vector<uint8_t>* bytes) {
+  try {
+    bytes->resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return ReadInputFileAt(file, 0, bytes->data(), bytes->size()) == bytes->size();
+}
+
 // What a stripe decodes: rows [first, end) of MCUs are its own, rows [context_first,
 // context_end) are read.
 struct StripeRange {
@@ -191,7 +219,7 @@ bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uin
   jpeg_create_decompress(library);
   *created = true;
   if (work.skipping)
-    UsePieces(library, source, work.bytes->data(), work.bytes->size());
+    UsePieces(library, source, nullptr, work.file_size, work.file);
   else
     UsePieces(library, source, stream.data(), stream.size());
   if (jpeg_read_header(library, TRUE) != JPEG_HEADER_OK) return false;
@@ -277,7 +305,7 @@ std::vector<uint32_t> StripeRows(uint32_t rows, uint32_t period, uint32_t count)
 
 }  // namespace
 
-StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
+StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file,
                            const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
                            const StripeProgress& progress) {
   if (threads < 2 || library.progressive_mode || library.arith_code ||
@@ -298,13 +326,18 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vec
   uint32_t count = std::min<uint32_t>(threads, rows / std::max(MIN_STRIPE_ROWS, period));
   if (count < 2) return StripesEnd::NOT_STRIPED;
 
-  FileLayout layout;
-  size_t intervals = skipping ? 1 : (uint64_t{columns} * rows + interval - 1) / interval;
-  if (!skipping && (!FindHeaders(bytes, &layout) || !FindIntervals(bytes, intervals, &layout)))
-    return StripesEnd::NOT_STRIPED;
   StripeWork work;
   work.library = &library;
-  work.bytes = &bytes;
+  work.file = file;
+  work.file_size = InputFileSize(file);
+  if (work.file_size == 0) return StripesEnd::NOT_STRIPED;
+  FileLayout layout;
+  if (!skipping) {
+    size_t intervals = (uint64_t{columns} * rows + interval - 1) / interval;
+    if (!ReadWholeFile(file, work.file_size, &work.bytes) || !FindHeaders(work.bytes, &layout) ||
+        !FindIntervals(work.bytes, intervals, &layout))
+      return StripesEnd::NOT_STRIPED;
+  }
   work.layout = &layout;
   work.output = &output;
   work.header = header;

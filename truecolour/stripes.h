@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/bitmap.h"
+#include "platform/core/file.h"
 #include "truecolour/library.h"
 
 // What a stripe's decompressor is set to, as the whole picture's was.
@@ -47,8 +48,9 @@ enum class StripesEnd {
   STOPPED,      // show asked to stop
 };
 
-// Decodes the picture whose file is `bytes` (read by `library` up to its first scan's header)
-// into the locked picture block in stripes on up to `threads` threads.
-StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const std::vector<uint8_t>& bytes,
+// Decodes the picture of `file` (read by `library` up to its first scan's header) into the
+// locked picture block in stripes on up to `threads` threads. The stripes read the file
+// themselves, at once (see ReadInputFileAt); with restart markers it is read whole first.
+StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file,
                            const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
                            const StripeProgress& progress = {});

@@ -7,9 +7,7 @@
 // manager jumps on a fatal error. The jump passes over the library's frames and that one's, so
 // the protected code holds only plain records: the texts are made after it returns.
 #include <algorithm>
-#include <new>
 #include <utility>
-#include <vector>
 
 #include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
@@ -231,17 +229,9 @@ bool ShowStripesDone(void* context, int step) {
 StripesEnd DecodeStriped(Decode* decode, InputFile* file, BITMAPINFOHEADER* header) {
   int threads = DecodeThreads();
   if (threads < 2) return StripesEnd::NOT_STRIPED;
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(InputFileSize(file));
-  } catch (const std::bad_alloc&) {
-    return StripesEnd::NOT_STRIPED;
-  }
-  if (bytes.empty() || ReadInputFileAt(file, 0, bytes.data(), bytes.size()) != bytes.size())
-    return StripesEnd::NOT_STRIPED;
   const jpeg_decompress_struct& library = decode->library;
   StripeOutput output{library.out_color_space, library.scale_denom, decode->grey};
-  return DecodeInStripes(library, bytes, output, threads, header, {ShowStripesDone, decode});
+  return DecodeInStripes(library, file, output, threads, header, {ShowStripesDone, decode});
 }
 
 void DecodeRows(Decode* decode, InputFile* file) {

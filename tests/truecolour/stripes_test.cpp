@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The true-colour decode in stripes, in process: with a window to serve, the calling thread only
-// shows the stripes' progress, each percentage once, and a stop asked meanwhile ends the decode
-// as the library's own stop does; the picture is the one-thread decode's. Run under
+// The true-colour decode in stripes, in process, with restart markers and without: the calling
+// thread only shows the stripes' progress, each percentage once, and a stop asked meanwhile ends
+// the decode as the library's own stop does; the picture is the one-thread decode's. Run under
 // ThreadSanitizer too.
 #include <gtest/gtest.h>
 
@@ -38,13 +38,16 @@ std::vector<uint8_t> BlockBytes(HGLOBAL image) {
   return copy;
 }
 
-Bytes RestartFile() {
+Bytes StripedFile(const std::string& options = "-restart 1") {
   return ReadFileBytes(
-      EncodeWithCjpeg(GeneratePicture(640, 960, 3), "-quality 90 -restart 1", "stripes.jpg"));
+      EncodeWithCjpeg(GeneratePicture(640, 960, 3), "-quality 90 " + options, "stripes.jpg"));
 }
 
-TEST(TrueColourStripes, WithAWindowTheProgressIsShownAndThePictureIsTheOneThreadOne) {
-  Bytes jpeg = RestartFile();
+class TrueColourStripes : public ::testing::TestWithParam<const char*> {};
+
+// With restart markers, and without (each stripe skipping the rows above its own).
+TEST_P(TrueColourStripes, WithAWindowTheProgressIsShownAndThePictureIsTheOneThreadOne) {
+  Bytes jpeg = StripedFile(GetParam());
   TrueColourPicture one = DecodeWithWindow(jpeg, 1);
   ASSERT_NE(one.image, nullptr) << one.message;
   RecordedProgress().clear();
@@ -63,8 +66,8 @@ TEST(TrueColourStripes, WithAWindowTheProgressIsShownAndThePictureIsTheOneThread
   GlobalFree(striped.image);
 }
 
-TEST(TrueColourStripes, AStopAskedWhileTheStripesDecodeEndsTheDecodeAndFreesItsPicture) {
-  Bytes jpeg = RestartFile();
+TEST_P(TrueColourStripes, AStopAskedWhileTheStripesDecodeEndsTheDecodeAndFreesItsPicture) {
+  Bytes jpeg = StripedFile(GetParam());
   RecordedProgress().clear();
   StopAtProgressCall(1);
   TrueColourPicture stopped = DecodeWithWindow(jpeg, 8);
@@ -78,5 +81,10 @@ TEST(TrueColourStripes, AStopAskedWhileTheStripesDecodeEndsTheDecodeAndFreesItsP
   EXPECT_NE(next.image, nullptr);
   GlobalFree(next.image);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, TrueColourStripes, ::testing::Values("-restart 1", ""),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "RestartMarkers" : "NoMarkers");
+                         });
 
 }  // namespace
