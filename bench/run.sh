@@ -175,5 +175,34 @@ if [ -x "$LAUNCH" ]; then
     > "$TIMINGS/launch-true-colour.txt"
 fi
 
+# The next photo: five different 12-megapixel photos at quality 90 in a folder (the photo, its
+# negative and its channels turned), one key a second, from the key press to the screen settled
+# under Xvfb at 1920 x 1080, in each view and in feh and eog where they are installed.
+NEXT=$BUILD/bench/kestrix-next-bench
+NEXT_STEPS=${KESTRIX_BENCH_NEXT_STEPS:-15}
+if [ -x "$NEXT" ]; then
+  PHOTOS=$PICTURES/next
+  if [ ! -f "$PHOTOS/e.jpg" ]; then
+    mkdir -p "$PHOTOS"
+    python3 bench/next_photos.py "$P/photo.ppm" "$PHOTOS"
+    for photo in a b c d e; do
+      cjpeg -quality 90 -outfile "$PHOTOS/$photo.jpg" "$PHOTOS/$photo.ppm"
+      rm "$PHOTOS/$photo.ppm"
+    done
+  fi
+  TRUE_HOME=$BUILD/next-true-colour-home
+  mkdir -p "$TRUE_HOME/.config/kestrix"
+  printf '[view]\ntrue-colour=yes\n' > "$TRUE_HOME/.config/kestrix/kestrix.conf"
+  "$NEXT" "$NEXT_STEPS" space - -- "$BUILD/kestrix" "$PHOTOS/a.jpg" > "$TIMINGS/next-1.1.txt"
+  "$NEXT" "$NEXT_STEPS" space "$TRUE_HOME" -- "$BUILD/kestrix" "$PHOTOS/a.jpg" \
+    > "$TIMINGS/next-true-colour.txt"
+  if command -v feh > /dev/null; then
+    "$NEXT" "$NEXT_STEPS" space - -- "$(command -v feh)" "$PHOTOS"/?.jpg > "$TIMINGS/next-feh.txt"
+  fi
+  if command -v eog > /dev/null; then
+    "$NEXT" "$NEXT_STEPS" Right - -- "$(command -v eog)" "$PHOTOS/a.jpg" > "$TIMINGS/next-eog.txt"
+  fi
+fi
+
 CORES="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ALL online"
 python3 bench/table.py "$TIMINGS" "$PICTURES" "$CORES" "$ALL"

@@ -182,17 +182,33 @@ if true_colour:
 print()
 print("Times are medians of whole processes writing to /dev/null; memory is peak resident size.")
 
-launches = []
-for view, name in (("1.1", "launch-1.1.txt"), ("true colour", "launch-true-colour.txt")):
-    path = os.path.join(timings, name)
-    if os.path.exists(path):
-        median, fastest = open(path).read().split()
-        launches.append([view, median, fastest])
-if launches:
+
+def median_table(first_column, what, files, caption):
+    """A table of the median and the fastest time that each of `files` (label, file name) holds,
+    for those there are."""
+    rows = []
+    for label, name in files:
+        path = os.path.join(timings, name)
+        if os.path.exists(path):
+            median, fastest = open(path).read().split()
+            rows.append([label, median, fastest])
+    if not rows:
+        return
     print()
-    header(["view", "launch to picture ms (median)", "fastest ms"])
-    for cells in launches:
+    header([first_column, what + " ms (median)", "fastest ms"])
+    for cells in rows:
         row(cells)
     print()
-    print("kestrix on 420.jpg at the automatic size (half), under Xvfb, from the launch until the "
-          "window shows the picture.")
+    print(caption)
+
+
+median_table("view", "launch to picture",
+             [("1.1", "launch-1.1.txt"), ("true colour", "launch-true-colour.txt")],
+             "kestrix on 420.jpg at the automatic size (half), under Xvfb, from the launch until "
+             "the window shows the picture.")
+median_table("viewer", "key to next photo settled",
+             [("Kestrix, 1.1 view", "next-1.1.txt"),
+              ("Kestrix, true colour", "next-true-colour.txt"),
+              ("feh", "next-feh.txt"), ("eog", "next-eog.txt")],
+             "Five 12-megapixel photos at quality 90, one key a second (Space; Right in eog), "
+             "under Xvfb at 1920 x 1080 with no window manager.")

@@ -106,7 +106,10 @@ std::string XSession::DisplayName() const {
   return name;
 }
 
-bool XSession::Start(WindowManager manager, std::string* error) {
+bool XSession::Start(WindowManager manager, std::string* error, int width, int height) {
+  width_ = width;
+  height_ = height;
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) {
     *error = "no pipe";
@@ -116,7 +119,7 @@ bool XSession::Start(WindowManager manager, std::string* error) {
   if (server_ == 0) {
     close(pipe_ends[0]);
     std::string fd = std::to_string(pipe_ends[1]);
-    execl(KESTRIX_XVFB_PATH, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+    execl(KESTRIX_XVFB_PATH, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -379,8 +382,8 @@ std::optional<TopWindow> XSession::WaitForSettled(
 
 QImage XSession::Grab(const ScreenRect& wanted) {
   int x = std::max(wanted.x, 0), y = std::max(wanted.y, 0);
-  int width = std::min(wanted.x + wanted.width, SCREEN_WIDTH) - x;
-  int height = std::min(wanted.y + wanted.height, SCREEN_HEIGHT) - y;
+  int width = std::min(wanted.x + wanted.width, width_) - x;
+  int height = std::min(wanted.y + wanted.height, height_) - y;
   if (width <= 0 || height <= 0) return QImage();
   QImage image(width, height, QImage::Format_RGB32);
   XImage* grabbed =
@@ -474,14 +477,15 @@ void XSession::PressKey(XWindowId window, const char* key, bool control, bool sh
   XFlush(display_);
 }
 
-void XSession::PressKeysTogether(const std::vector<std::string>& keys) {
+void XSession::PressKeysTogether(const std::vector<std::string>& keys, bool spaced) {
   std::vector<KeyCode> codes;
   for (const std::string& key : keys)
     codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(key.c_str())));
   // The server spaces the events as a typist's fingers do: a compositor that reads the keyboard's
   // state apart from its keys (as weston does under X) sees each modifier down before the key.
-  constexpr unsigned long FINGER_MS = 25;
-  for (KeyCode code : codes) XTestFakeKeyEvent(display_, code, True, FINGER_MS);
+  const unsigned long FINGER_MS = spaced ? 25 : 0;
+  for (KeyCode code : codes)
+    XTestFakeKeyEvent(display_, code, True, code == codes.front() ? 0 : FINGER_MS);
   for (auto code = codes.rbegin(); code != codes.rend(); ++code)
     XTestFakeKeyEvent(display_, *code, False, FINGER_MS);
   XFlush(display_);
@@ -496,10 +500,10 @@ bool XSession::AddPanel(int height) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = 0x404040;
   ::Window panel =
-      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, SCREEN_WIDTH, height, 0,
-                    CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+      XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, width_, height, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWBackPixel, &attributes);
   // left, right, top, bottom, then the start and end of each: the top edge, across the screen.
-  long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, SCREEN_WIDTH - 1, 0, 0};
+  long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width_ - 1, 0, 0};
   XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False),
                   XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
   XChangeProperty(display_, panel, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
@@ -521,7 +525,7 @@ bool XSession::AddPanel(int height) {
 ScreenRect XSession::WorkArea() {
   std::vector<unsigned long> area =
       Property(DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL).values;
-  if (area.size() < 4) return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+  if (area.size() < 4) return {0, 0, width_, height_};
   return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
           static_cast<int>(area[3])};
 }

@@ -50,9 +50,11 @@ class XSession {
   XSession& operator=(const XSession&) = delete;
   ~XSession();
 
-  // Starts Xvfb on a display number it chooses, then the window manager, and waits until the
-  // window manager has taken the screen; false with the reason in `error`.
-  bool Start(WindowManager manager, std::string* error);
+  // Starts Xvfb on a display number it chooses, with a screen of this size, then the window
+  // manager, and waits until the window manager has taken the screen; false with the reason in
+  // `error`. The tests keep to the default size (SCREEN_WIDTH x SCREEN_HEIGHT).
+  bool Start(WindowManager manager, std::string* error, int width = SCREEN_WIDTH,
+             int height = SCREEN_HEIGHT);
   std::string DisplayName() const;
 
   // The home folder of the programs started here (HOME, and XDG_CONFIG_HOME and XDG_DATA_HOME
@@ -95,7 +97,8 @@ class XSession {
   // Presses the keys (X keysyms' names: "Control_L", "q") one after the other as a user's
   // fingers do, holding each, then lets them go in the reverse order: through the X server's
   // own input (XTest), so that its keyboard state and whoever has the focus see real keys.
-  void PressKeysTogether(const std::vector<std::string>& keys);
+  // `spaced` false sends them all at once (a benchmark that times from the press).
+  void PressKeysTogether(const std::vector<std::string>& keys, bool spaced = true);
   // Moves the pointer to a place on the screen, through the X server's own input too.
   void MovePointer(int x, int y);
   // A desktop panel along the top of the screen, `height` pixels high, which a window manager
@@ -131,6 +134,7 @@ class XSession {
   // title (as FindWindow matches it).
   bool AnyWindowTitled(const std::string& title, const std::function<bool(XWindowId)>& take);
   bool WindowManagerRunning();
+  int width_ = SCREEN_WIDTH, height_ = SCREEN_HEIGHT;
   pid_t server_ = -1;
   pid_t manager_ = -1;  // leads a process group of its own
   int display_number_ = -1;
