@@ -370,8 +370,11 @@ void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
       if (key == VK_SPACE || key == VK_BACK || key == 'N' || key == 'P' || key == VK_LEFT ||
           key == VK_RIGHT || key == '1' || key == VK_OEM_PLUS)
         *step << ", next or previous";
-      // Full screen changes the window's size by other means than a fit.
-      if (key == VK_F11 || key == VK_ESCAPE) resized_since_fit_ = true;
+      // Full screen changes the window's size by other means than a fit; the zoom keys (and the
+      // fit's own toggle) size the picture within the window, whose size they leave, even where
+      // they decode the picture again at another size.
+      if (key == VK_F11 || key == VK_ESCAPE || key == VK_OEM_PLUS || key == '0' || key == '1')
+        resized_since_fit_ = true;
       UserPressedKey(window, key, modifiers);
       break;
     }
@@ -394,6 +397,8 @@ void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
       int delta = (Pick(5) - 2) * 60;
       *step << "Ctrl+wheel " << delta;
       UserTurnedWheelAt(window, delta, MK_CONTROL, false, Pick(1000), Pick(700));
+      // A zoom, as the zoom keys.
+      if (delta != 0) resized_since_fit_ = true;
       break;
     }
     default: {
