@@ -27,8 +27,6 @@ QRect ToScreen(const QRect& logical) {
                ToScreen(logical.height()));
 }
 
-// The smallest logical size that the screen shows at least this large. (A small allowance for
-// the scale's rounding keeps an exact quotient from becoming one more.)
 QRect ToScreenWithin(const QRect& logical) {
   qreal scale = ScreenScale();
   int left = ToScreen(logical.x()), top = ToScreen(logical.y());
@@ -37,6 +35,8 @@ QRect ToScreenWithin(const QRect& logical) {
   return QRect(left, top, right - left, bottom - top);
 }
 
+// The smallest logical size that the screen shows at least this large. (A small allowance for
+// the scale's rounding keeps an exact quotient from becoming one more.)
 int ToLogicalSize(int screen) {
   return static_cast<int>(std::ceil(screen / ScreenScale() - 1e-9));
 }
@@ -45,20 +45,24 @@ int ToLogicalPlace(int screen) {
   return qRound(screen / ScreenScale());
 }
 
-QRect ToLogicalCovering(const QRect& screen) {
-  qreal scale = ScreenScale();
-  int left = static_cast<int>(std::floor(screen.left() / scale));
-  int top = static_cast<int>(std::floor(screen.top() / scale));
-  int right = static_cast<int>(std::ceil((screen.left() + screen.width()) / scale));
-  int bottom = static_cast<int>(std::ceil((screen.top() + screen.height()) / scale));
+namespace {
+
+// The rectangle of whole units that covers `rect` scaled by times / over.
+QRect Covering(const QRect& rect, qreal times, qreal over) {
+  auto scaled = [&](int value) { return value * times / over; };
+  int left = static_cast<int>(std::floor(scaled(rect.left())));
+  int top = static_cast<int>(std::floor(scaled(rect.top())));
+  int right = static_cast<int>(std::ceil(scaled(rect.left() + rect.width())));
+  int bottom = static_cast<int>(std::ceil(scaled(rect.top() + rect.height())));
   return QRect(left, top, right - left, bottom - top);
 }
 
+}  // namespace
+
+QRect ToLogicalCovering(const QRect& screen) {
+  return Covering(screen, 1, ScreenScale());
+}
+
 QRect ScreenCovering(const QRect& logical) {
-  qreal scale = ScreenScale();
-  int left = static_cast<int>(std::floor(logical.left() * scale));
-  int top = static_cast<int>(std::floor(logical.top() * scale));
-  int right = static_cast<int>(std::ceil((logical.left() + logical.width()) * scale));
-  int bottom = static_cast<int>(std::ceil((logical.top() + logical.height()) * scale));
-  return QRect(left, top, right - left, bottom - top);
+  return Covering(logical, ScreenScale(), 1);
 }
