@@ -158,7 +158,7 @@ struct StripeWork {
   uint64_t file_size;
   std::vector<uint8_t> bytes;  // with restart markers, the whole file
   const FileLayout* layout;
-  const StripeOutput* output;
+  bool grey;  // the picture is grey (CMYK rows are turned into grey)
   BITMAPINFOHEADER* header;
   uint32_t mcu_columns, mcu_rows, mcu_height, period, interval;
   // No restart markers: every stripe reads the whole file, the library skipping the rows above
@@ -223,16 +223,16 @@ bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uin
   else
     UsePieces(library, source, stream.data(), stream.size());
   if (jpeg_read_header(library, TRUE) != JPEG_HEADER_OK) return false;
-  const StripeOutput& output = *work.output;
-  library->out_color_space = output.colour_space;
-  library->scale_num = 1;
-  library->scale_denom = output.scale_denom;
+  // The whole picture's output colours and scale.
+  library->out_color_space = work.library->out_color_space;
+  library->scale_num = work.library->scale_num;
+  library->scale_denom = work.library->scale_denom;
   jpeg_start_decompress(library);
   // Output rows of the stripe's stream: its own begin after the context above and end before
   // the context below, or with the picture.
-  uint32_t row_height = work.mcu_height / output.scale_denom;
+  uint32_t row_height = work.mcu_height / library->scale_denom;
   bool last = range.end == work.mcu_rows;
-  RowTarget target{work.header, output.grey, (range.first - range.context_first) * row_height,
+  RowTarget target{work.header, work.grey, (range.first - range.context_first) * row_height,
                    last ? library->output_height : (range.end - range.context_first) * row_height,
                    static_cast<long>(range.context_first * row_height)};
   RowScratch scratch = MakeRowScratch(library);
@@ -305,9 +305,8 @@ std::vector<uint32_t> StripeRows(uint32_t rows, uint32_t period, uint32_t count)
 
 }  // namespace
 
-StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file,
-                           const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
-                           const StripeProgress& progress) {
+StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file, bool grey,
+                           int threads, BITMAPINFOHEADER* header, const StripeProgress& progress) {
   if (threads < 2 || library.progressive_mode || library.arith_code ||
       library.comps_in_scan != library.num_components)
     return StripesEnd::NOT_STRIPED;
@@ -339,7 +338,7 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFil
       return StripesEnd::NOT_STRIPED;
   }
   work.layout = &layout;
-  work.output = &output;
+  work.grey = grey;
   work.header = header;
   work.mcu_columns = columns;
   work.mcu_rows = rows;

@@ -25,13 +25,6 @@
 #include "platform/core/file.h"
 #include "truecolour/library.h"
 
-// What a stripe's decompressor is set to, as the whole picture's was.
-struct StripeOutput {
-  J_COLOR_SPACE colour_space;
-  unsigned scale_denom;  // 1 or 2
-  bool grey;             // the picture is grey (CMYK rows are turned into grey)
-};
-
 // How the calling thread follows the stripes: with `show` given, it decodes none itself but
 // calls show(context, step) every few milliseconds with the share of the rows done (in 1/1024),
 // so that a window is served, or the command line's progress shown, meanwhile; show returns
@@ -48,9 +41,10 @@ enum class StripesEnd {
   STOPPED,      // show asked to stop
 };
 
-// Decodes the picture of `file` (read by `library` up to its first scan's header) into the
-// locked picture block in stripes on up to `threads` threads. The stripes read the file
+// Decodes the picture of `file` (read by `library` up to its first scan's header, its output
+// colours and scale chosen, which each stripe's decompressor takes too) into the locked picture
+// block, grey or not, in stripes on up to `threads` threads. The stripes read the file
 // themselves, at once (see ReadInputFileAt); with restart markers it is read whole first.
-StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file,
-                           const StripeOutput& output, int threads, BITMAPINFOHEADER* header,
+StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file, bool grey,
+                           int threads, BITMAPINFOHEADER* header,
                            const StripeProgress& progress = {});

@@ -227,11 +227,8 @@ bool ShowStripesDone(void* context, int step) {
 
 // The picture decoded in stripes on several threads where the file allows it (see stripes.h).
 StripesEnd DecodeStriped(Decode* decode, InputFile* file, BITMAPINFOHEADER* header) {
-  int threads = DecodeThreads();
-  if (threads < 2) return StripesEnd::NOT_STRIPED;
-  const jpeg_decompress_struct& library = decode->library;
-  StripeOutput output{library.out_color_space, library.scale_denom, decode->grey};
-  return DecodeInStripes(library, file, output, threads, header, {ShowStripesDone, decode});
+  return DecodeInStripes(decode->library, file, decode->grey, DecodeThreads(), header,
+                         {ShowStripesDone, decode});
 }
 
 void DecodeRows(Decode* decode, InputFile* file) {
