@@ -25,6 +25,7 @@
 #include "shell/information.h"
 #include "shell/keys_box.h"
 #include "shell/menu_state.h"
+#include "shell/read_ahead.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -44,6 +45,7 @@ constexpr const char* OFFER_BUTTONS[] = {"OK", "Show in true colour"};
 
 // The 1.1 view: Kestrix's own decoder, and the caption from its state.
 HGLOBAL DecodeInKestrixView(HWND window, uint8_t size_mode, std::string* message) {
+  DropReadAhead();
   DecodedPicture picture{};
   HGLOBAL image =
       DecodeJpegFile(window, shell.path.c_str(), shell.grey_option, size_mode, &picture);
@@ -87,6 +89,24 @@ void ShowInTrueColourFromNowOn() {
   UpdateMenus();
 }
 
+// The size that the options choose.
+uint8_t SizeModeNow() {
+  return shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
+}
+
+// In true colour, the picture after the shown one in the direction of the last step is read
+// ahead.
+void ReadNextPictureAhead(HWND window) {
+  std::string next;
+  if (viewer.true_colour_option != 0 && !viewer.close_after_decode)
+    next = NeighbourPicture(shell.path, viewer.last_step);
+  if (next.empty() || next == shell.path) {
+    DropReadAhead();
+    return;
+  }
+  StartReadAhead(TrueColourRequestFor(window, next, SizeModeNow()));
+}
+
 // Decodes `path` with the current options and shows the picture, or the decoder's message. True
 // when the user asks to see the file again in true colour.
 bool DecodeAndShow(HWND window) {
@@ -100,7 +120,7 @@ bool DecodeAndShow(HWND window) {
   viewer.place = true_colour ? PlaceInFolderText(shell.path) : "";
   ++viewer.decodes_running;
   UpdateMenus();
-  uint8_t size_mode = shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
+  uint8_t size_mode = SizeModeNow();
   if (viewer.full_size_next) size_mode = SIZE_FULL;
   viewer.full_size_next = false;
   std::string message;
@@ -166,6 +186,7 @@ void OpenCommand(HWND window) {
     return;
   }
   shell.path.resize(std::strlen(shell.path.c_str()));
+  viewer.last_step = 1;
   UpdateWindow(window);
   SplitPath();
   SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
@@ -183,6 +204,7 @@ void RedrawCommand(HWND window) {
     }
     again = DecodeAndShow(window);
   }
+  if (IsWindow(window) && !shell.path.empty()) ReadNextPictureAhead(window);
 }
 
 void ExitCommand(HWND window) {
@@ -192,6 +214,7 @@ void ExitCommand(HWND window) {
 
 // Toggles an option of the Display menu; its check mark follows.
 void ToggleOption(uint8_t* option) {
+  DropReadAhead();
   *option = *option ? 0 : 1;
   UpdateMenus();
 }
@@ -204,6 +227,7 @@ void TrueColourCommand(HWND window) {
 }
 
 void SizeCommand(UINT command) {
+  DropReadAhead();
   if (command == CMD_AUTO_SIZE) {
     shell.auto_option = 1;  // half_option is left as it was
   } else {
@@ -337,6 +361,7 @@ void FilesDropped(HWND window, HDROP drop) {
   UINT length = DragQueryFile(drop, 0, nullptr, 0);
   std::string dropped(length, '\0');
   DragQueryFile(drop, 0, dropped.data(), length + 1);
+  viewer.last_step = 1;
   OpenFile(window, dropped);
 }
 
@@ -357,6 +382,7 @@ bool StepThroughFolder(HWND window, int step, bool wrap) {
   if (from.empty()) return false;
   std::string next = NeighbourPicture(from, step, wrap);
   if (next.empty()) return false;
+  viewer.last_step = step < 0 ? -1 : 1;
   OpenFile(window, next);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/read_ahead.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
@@ -24,9 +25,9 @@ constexpr DWORD MESSAGE_COLOUR = 0x000000;
 constexpr int MESSAGE_MARGIN = 16;
 
 // The box that a new picture is shrunk into when it is zoomed to the window: what
-// ChooseFirstScale fits it to.
+// ChooseFirstScale fits it to. (A new picture is zoomed to the window as the option says.)
 FitBox FitBoxNow(HWND window, uint8_t size_mode) {
-  if (!viewer.zoomed_to_window || !IsAutomaticSize(size_mode)) return {};
+  if (viewer.zoom_to_window_option == 0 || !IsAutomaticSize(size_mode)) return {};
   RECT box = FirstScaleBox(window);
   if (box.right <= 0 || box.bottom <= 0) return {};
   return {static_cast<uint32_t>(box.right), static_cast<uint32_t>(box.bottom)};
@@ -45,12 +46,23 @@ std::string WithProduct(const std::string& text) {
 
 }  // namespace
 
-HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
+TrueColourRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode) {
+  return {path, shell.grey_option, size_mode, FitBoxNow(window, size_mode)};
+}
+
+TrueColourPicture DecodeForTrueColourView(HWND window, const TrueColourRequest& request,
+                                          BackgroundDecode* background) {
   TrueColourLimits limits;
   limits.largest_side = LARGEST_SHOWN_SIDE;
-  TrueColourPicture picture =
-      DecodeTrueColourFile(window, shell.path.c_str(), shell.grey_option, size_mode, limits,
-                           FitBoxNow(window, size_mode), PictureStands::UPRIGHT);
+  return DecodeTrueColourFile(window, request.path.c_str(), request.grey_only, request.size_mode,
+                              limits, request.fit_box, PictureStands::UPRIGHT, background);
+}
+
+HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
+  TrueColourRequest request = TrueColourRequestFor(window, shell.path, size_mode);
+  TrueColourPicture picture;
+  if (!TakeReadAhead(window, request, &picture))
+    picture = DecodeForTrueColourView(window, request, nullptr);
   if (picture.image == nullptr) {
     // The library's text, for a terminal or the session's log as well as the window.
     std::fputs(picture.message.c_str(), stderr);

@@ -19,6 +19,9 @@ struct ViewerState {
   // dropped or stepped to during a decode waits, the last one wins.
   int decodes_running = 0;
   std::optional<std::string> file_waiting;
+  // The direction of the last step through the folder (1 after an open or a drop), which the
+  // read-ahead follows.
+  int last_step = 1;
   // The user asked, during the decode, to close the window (it closes when the decode has
   // stopped) or to stop the decode.
   bool close_after_decode = false;

@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/read_ahead.h"
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -24,6 +25,7 @@ void WindowCreated(HWND window, const CREATESTRUCT* creation) {
 }
 
 void WindowDestroyed(HWND window) {
+  DropReadAhead();
   ReleaseShownPicture(window);
   DragAcceptFiles(window, FALSE);
   PostQuitMessage(0);

@@ -31,6 +31,10 @@ void Monitor(j_common_ptr library) {
 }  // namespace
 
 bool ShowWorkDone(LibraryProgress* progress, int step) {
+  if (progress->background != nullptr) {
+    progress->background->work_done.store(step, std::memory_order_relaxed);
+    return !progress->background->stop.load(std::memory_order_relaxed);
+  }
   // The library raises its estimate of a progressive file's scans as it meets more of them, so
   // the share can fall back; the percentage shown never does.
   int percent = std::max(progress->percent_shown, step * 100 / STEPS);
@@ -50,10 +54,12 @@ int WorkDone(long completed_passes, long total_passes, long pass_counter, long p
   return std::min(STEPS, static_cast<int>(done * STEPS));
 }
 
-void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window) {
+void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window,
+                        BackgroundDecode* background) {
   progress->manager = jpeg_progress_mgr{};
   progress->manager.progress_monitor = Monitor;
   progress->window = window;
+  progress->background = background;
   progress->percent_shown = 0;
   progress->step = 0;
   library->progress = &progress->manager;

@@ -6,12 +6,14 @@
 
 #include "platform/core/types.h"
 #include "truecolour/library.h"
+#include "truecolour/true_colour.h"
 
 struct LibraryProgress {
   jpeg_progress_mgr manager;  // first, so that the library's pointer to it is one to this record
   HWND window;
-  int percent_shown;  // the highest percentage passed to the pump
-  int step;           // the 1/1024 of the work at which the pump last ran
+  BackgroundDecode* background;  // or null: the pump shows the progress
+  int percent_shown;             // the highest percentage passed to the pump
+  int step;                      // the 1/1024 of the work at which the pump last ran
 };
 
 // The most scans a file may have: a progressive file's scans each take a pass over its blocks,
@@ -20,11 +22,13 @@ struct LibraryProgress {
 inline constexpr int MOST_SCANS = 100;
 
 // The monitor also ends the decode, through EndLibrary, when the program asks it to stop
-// (platform/core/progress.h) or when the file's scans pass MOST_SCANS.
-void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window);
+// (platform/core/progress.h), or a background decode's record, when the file's scans pass
+// MOST_SCANS.
+void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window,
+                        BackgroundDecode* background);
 
 // Shows `step` (1/1024 of the work done) through the pump, each percentage once, as the monitor
-// does; false once the program has asked the decode to stop.
+// does, or records it in the background decode's record; false once the decode is to stop.
 bool ShowWorkDone(LibraryProgress* progress, int step);
 
 // The share of the work done, in 1/1024: the passes completed and the part of the current one,

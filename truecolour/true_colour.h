@@ -5,6 +5,7 @@
 // line first and padded to 4 bytes. The 1.1 decoder in decoder/ never touches the library.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,14 +47,24 @@ struct TrueColourPicture {
                             // the picture stands upright; the sizes are then the turned ones)
 };
 
+// A decode off the window's thread: it shows no progress and serves no window, but records here
+// its share of the work done (in 1/1024), and ends as stopped once `stop` is set; the program's
+// stop request (platform/core/progress.h) is left alone.
+struct BackgroundDecode {
+  std::atomic<bool> stop{false};
+  std::atomic<int> work_done{0};
+};
+
 // Whether the file's header is one that DecodeTrueColourFile decodes: a JPEG frame of a kind the
 // library reads, with components that can be shown. Reads no further than the first scan.
 bool TrueColourFileReadable(const char* path);
 
 // Decodes the file at `path` in colour or grey (`grey_only`) at the size of `size_mode` (a
 // SizeMode: full, half, or with the top bit set the automatic rule). `window` goes to
-// ProgressPump, which the library's progress drives with the percentage of all its passes.
+// ProgressPump, which the library's progress drives with the percentage of all its passes;
+// with `background`, the decode runs as that record says instead.
 TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
                                        uint8_t size_mode, const TrueColourLimits& limits = {},
                                        FitBox fit_box = {},
-                                       PictureStands stands = PictureStands::AS_STORED);
+                                       PictureStands stands = PictureStands::AS_STORED,
+                                       BackgroundDecode* background = nullptr);

@@ -47,6 +47,7 @@ struct Decode {
   FitBox fit_box;
   PictureStands stands;
   HWND window;
+  BackgroundDecode* background;
 
   jpeg_decompress_struct library;
   LibraryErrors errors;
@@ -263,7 +264,8 @@ void RunLibrary(Decode* decode, InputFile* file) {
   decode->created = true;
   decode->library.mem->max_memory_to_use = static_cast<long>(decode->limits->library_bytes);
   UseFileSource(&decode->library, &decode->source, file);
-  if (!decode->header_only) UseLibraryProgress(&decode->library, &decode->progress, decode->window);
+  if (!decode->header_only)
+    UseLibraryProgress(&decode->library, &decode->progress, decode->window, decode->background);
   jpeg_save_markers(&decode->library, JPEG_APP0 + 1, SAVED_SEGMENT_BYTES);
   if (jpeg_read_header(&decode->library, FALSE) != JPEG_HEADER_OK) {
     decode->refusal = Refusal::NO_PICTURE;
@@ -349,9 +351,10 @@ bool TurnUpright(Decode* decode) {
 
 TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
                                        uint8_t size_mode, const TrueColourLimits& limits,
-                                       FitBox fit_box, PictureStands stands) {
+                                       FitBox fit_box, PictureStands stands,
+                                       BackgroundDecode* background) {
   TrueColourPicture result;
-  ForgetDecodeStop();
+  if (background == nullptr) ForgetDecodeStop();
   InputFile* file = OpenInputFile(path);
   if (file == nullptr) {
     result.message = FormatText(CANNOT_OPEN_MESSAGE, path);
@@ -364,6 +367,7 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
   decode.fit_box = fit_box;
   decode.stands = stands;
   decode.window = window;
+  decode.background = background;
   RunLibrary(&decode, file);
   CloseInputFile(file);
 

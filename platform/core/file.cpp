@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 
 struct InputFile {
@@ -21,12 +23,15 @@ struct InputFile {
 
 namespace {
 
-long files_open = 0;
+// Files are opened on any thread (a picture read in the background).
+std::atomic<long> files_open{0};
 
 struct MemoryFile {
   const void* bytes;
   size_t size;
 };
+
+std::mutex memory_files_lock;
 
 std::map<std::string, MemoryFile>& MemoryFiles() {
   static std::map<std::string, MemoryFile> files;
@@ -59,13 +64,15 @@ InputFile* OpenDiskFile(const char* path) {
 }  // namespace
 
 InputFile* OpenInputFile(const char* path) {
-  InputFile* file;
-  auto found = MemoryFiles().find(path);
-  if (found != MemoryFiles().end())
-    file = new InputFile{nullptr, static_cast<const unsigned char*>(found->second.bytes),
-                         found->second.size, 0};
-  else
-    file = OpenDiskFile(path);
+  InputFile* file = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(memory_files_lock);
+    auto found = MemoryFiles().find(path);
+    if (found != MemoryFiles().end())
+      file = new InputFile{nullptr, static_cast<const unsigned char*>(found->second.bytes),
+                           found->second.size, 0};
+  }
+  if (file == nullptr) file = OpenDiskFile(path);
   if (file != nullptr) ++files_open;
   return file;
 }
@@ -122,14 +129,34 @@ void CloseInputFile(InputFile* file) {
   --files_open;
 }
 
+bool StampFile(const char* path, FileStamp* stamp) {
+  {
+    std::lock_guard<std::mutex> hold(memory_files_lock);
+    auto found = MemoryFiles().find(path);
+    if (found != MemoryFiles().end()) {
+      *stamp =
+          FileStamp{reinterpret_cast<uintptr_t>(found->second.bytes), 0, found->second.size, 0, 0};
+      return true;
+    }
+  }
+  struct stat info;
+  if (stat(path, &info) != 0) return false;
+  *stamp =
+      FileStamp{static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_dev),
+                static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  return true;
+}
+
 long InputFilesOpen() {
   return files_open;
 }
 
 void RegisterMemoryFile(const char* path, const void* bytes, size_t size) {
+  std::lock_guard<std::mutex> hold(memory_files_lock);
   MemoryFiles()[path] = MemoryFile{bytes, size};
 }
 
 void ForgetMemoryFile(const char* path) {
+  std::lock_guard<std::mutex> hold(memory_files_lock);
   MemoryFiles().erase(path);
 }

@@ -22,6 +22,18 @@ size_t ReadInputFileAt(const InputFile* file, uint64_t offset, void* buffer, siz
 // The file's size in bytes (0 when it cannot be told).
 uint64_t InputFileSize(const InputFile* file);
 void CloseInputFile(InputFile* file);
+
+// What tells that a file has changed on disk since it was looked at: which file the path names,
+// its size and the time of its last change. A memory file's stamp is its size and its bytes'
+// place.
+struct FileStamp {
+  uint64_t file = 0, device = 0, size = 0;
+  int64_t changed_seconds = 0, changed_nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// False when the path cannot be looked at.
+bool StampFile(const char* path, FileStamp* stamp);
+
 // Test and leak hook: files opened and not yet closed.
 long InputFilesOpen();
 

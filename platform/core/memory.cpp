@@ -3,9 +3,11 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 struct MemoryBlock {
   size_t size;
@@ -17,17 +19,21 @@ struct MemoryBlock {
 
 namespace {
 
+// Blocks are made and freed on any thread (a picture decoded in the background): the counts are
+// atomic, and the failure hook's two counts change together under its lock.
+std::mutex hook_lock;
 long successes_left = 0;
 long failures_left = 0;
-size_t largest_allowed = SIZE_MAX;
-long requests = 0;
-long blocks_in_use = 0;
-long global_blocks_in_use = 0;
-size_t bytes_in_use = 0;
+std::atomic<size_t> largest_allowed{SIZE_MAX};
+std::atomic<long> requests{0};
+std::atomic<long> blocks_in_use{0};
+std::atomic<long> global_blocks_in_use{0};
+std::atomic<size_t> bytes_in_use{0};
 
 // Counts the request and says whether the failure hook lets it through.
 bool RequestAllowed() {
   ++requests;
+  std::lock_guard<std::mutex> hold(hook_lock);
   if (successes_left > 0) {
     --successes_left;
     return true;
@@ -121,7 +127,8 @@ MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
     if (resized == nullptr) return nullptr;
     if (bytes > block->size) std::memset(resized + block->size, 0, bytes - block->size);
   }
-  bytes_in_use = bytes_in_use - block->size + bytes;
+  bytes_in_use += bytes;
+  bytes_in_use -= block->size;
   block->bytes = resized;
   block->mapped = mapped;
   block->size = bytes;
@@ -188,6 +195,7 @@ size_t GlobalSize(HGLOBAL block) {
 }
 
 void FailAllocations(long successes, long failures) {
+  std::lock_guard<std::mutex> hold(hook_lock);
   successes_left = successes;
   failures_left = failures;
 }

@@ -3,6 +3,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <initializer_list>
 
@@ -11,4 +14,9 @@ void KeepProcessSignalsFromThisThread() {
   sigemptyset(&kept);
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&kept, signal);
   pthread_sigmask(SIG_BLOCK, &kept, nullptr);
+}
+
+void LowerThisThreadsPriority() {
+  // On Linux a nice value belongs to each thread: this names the calling one.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 }

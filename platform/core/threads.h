@@ -8,3 +8,7 @@
 
 // Called by a worker thread at its start.
 void KeepProcessSignalsFromThisThread();
+
+// Lowers the calling thread's priority to the least (nice 19), for work done in the background
+// while the program's own thread serves the user; the threads it starts afterwards inherit it.
+void LowerThisThreadsPriority();

@@ -2,43 +2,19 @@
 // Stepping through the pictures of the shown file's folder with Space, Backspace, N and P: in a
 // file manager's order, past a file that fails, wrapping at both ends, deferred during a decode
 // as a drop is; and Ctrl+Q and Ctrl+W, which close as Exit does but not during a decode.
-#include <filesystem>
-#include <fstream>
-
 #include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
-#include "tests/support/scratch_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class BrowseTest : public ViewerTest {
  protected:
-  // A fresh folder on disk, where the folder listing finds its pictures.
-  std::string MakeFolder(const std::string& name) {
-    folder_ = ScratchPath(name);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    return folder_;
-  }
-  std::string Write(const std::string& name, const Bytes& bytes) {
-    std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-    return path;
-  }
   std::string WriteGrey(const std::string& name, int width, int height) {
-    return Write(name, FlatPicture(width, height, {{1, 1, 1, 0}}, 100));
-  }
-
-  static void Key(UINT key, UINT modifiers = 0) { UserPressedKey(Window(), key, modifiers); }
-  static void KeyWhenIdle(UINT key, UINT modifiers = 0) {
-    headless::WhenIdle([key, modifiers] { Key(key, modifiers); });
+    return WriteInFolder(name, FlatPicture(width, height, {{1, 1, 1, 0}}, 100));
   }
   // The captions of the pictures shown, without the percentages.
   static std::vector<std::string> PictureCaptions() {
@@ -47,8 +23,6 @@ class BrowseTest : public ViewerTest {
       if (caption.find('%') == std::string::npos) pictures.push_back(caption);
     return pictures;
   }
-
-  std::string folder_;
 };
 
 // A grey picture cut inside its entropy-coded data.
@@ -62,9 +36,9 @@ TEST_F(BrowseTest, TheKeysStepThroughTheFolderInOrderPastAFailureAndWrapAround) 
   MakeFolder("browse");
   std::string first = WriteGrey("Pic1.jpg", 16, 16);
   WriteGrey("pic2.JPEG", 24, 24);
-  std::string bad = Write("pic3.jpg", Truncated());
+  std::string bad = WriteInFolder("pic3.jpg", Truncated());
   WriteGrey("PIC10.jpg", 32, 32);
-  Write("notes.txt", {1, 2, 3});
+  WriteInFolder("notes.txt", {1, 2, 3});
   for (UINT key : std::vector<UINT>{VK_SPACE, 'N', VK_SPACE, VK_SPACE, VK_BACK, 'P', 'P'})
     KeyWhenIdle(key);
   Run(first.c_str());

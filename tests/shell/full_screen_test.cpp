@@ -22,10 +22,6 @@ constexpr int FRAME_WIDTH = 2 * 4, FRAME_HEIGHT = 20 + 20 + 2 * 4;
 
 using FullScreenTest = ViewerTest;
 
-void Key(UINT key, UINT modifiers = 0) {
-  UserPressedKey(ViewerTest::Window(), key, modifiers);
-}
-
 bool Equal(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

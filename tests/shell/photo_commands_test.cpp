@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 
 class PhotoCommandsTest : public ViewerTest {
  protected:
-  static void Key(UINT key, UINT modifiers = 0) { UserPressedKey(Window(), key, modifiers); }
-  static void KeyWhenIdle(UINT key, UINT modifiers = 0) {
-    headless::WhenIdle([key, modifiers] { Key(key, modifiers); });
-  }
   // A folder of its own on disk with `count` grey pictures of different widths, "p1.jpg" on.
   std::vector<std::string> Folder(const std::string& name, int count) {
     std::string folder = ScratchPath(name);

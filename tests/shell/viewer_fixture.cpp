@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/shell/viewer_fixture.h"
 
+#include <filesystem>
+
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
 #include "platform/window/menu.h"
@@ -8,12 +10,14 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 #include "shell/display.h"
+#include "shell/read_ahead.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/support/pictures.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -34,6 +38,8 @@ void ViewerTest::SetUp() {
 }
 
 void ViewerTest::TearDown() {
+  // Before the memory files go: a read-ahead may be reading one.
+  DropReadAhead();
   StopRememberingChoices();
   if (display.image != nullptr) GlobalFree(display.image);
   display = DisplayState{};
@@ -59,6 +65,26 @@ std::string ViewerTest::AddColourPicture(const std::string& path, int width, int
 std::string ViewerTest::PhotoFile(const std::string& name, int width, int height,
                                   const std::string& options) {
   return EncodeWithCjpeg(GeneratePicture(width, height, 3), "-quality 90 " + options, name);
+}
+
+std::string ViewerTest::MakeFolder(const std::string& name) {
+  folder_name_ = name;
+  folder_ = ScratchPath(name);
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_);
+  return folder_;
+}
+
+std::string ViewerTest::WriteInFolder(const std::string& name, const Bytes& bytes) {
+  return WriteScratchFile(folder_name_ + "/" + name, bytes);
+}
+
+void ViewerTest::Key(UINT key, UINT modifiers) {
+  UserPressedKey(Window(), key, modifiers);
+}
+
+void ViewerTest::KeyWhenIdle(UINT key, UINT modifiers) {
+  headless::WhenIdle([key, modifiers] { Key(key, modifiers); });
 }
 
 int ViewerTest::Run(const char* command_line) {

@@ -32,6 +32,11 @@ class ViewerTest : public ::testing::Test {
   static std::string PhotoFile(const std::string& name, int width, int height,
                                const std::string& options = "");
 
+  // A fresh folder on disk under `name`, where the folder listing finds its pictures, and a file
+  // written into it; both return the path.
+  std::string MakeFolder(const std::string& name);
+  std::string WriteInFolder(const std::string& name, const Bytes& bytes);
+
   // Runs WinMain with the command line until it quits or its script has run out.
   int Run(const char* command_line = "");
 
@@ -65,7 +70,14 @@ class ViewerTest : public ::testing::Test {
   static ::testing::AssertionResult ShowsPixels(
       const std::function<uint32_t(int x, int y)>& expected_at);
 
+  static void Key(UINT key, UINT modifiers = 0);
+  static void KeyWhenIdle(UINT key, UINT modifiers = 0);
+
+ protected:
+  std::string folder_;  // the one MakeFolder made
+
  private:
+  std::string folder_name_;
   std::map<std::string, Bytes> files_;
 };
 

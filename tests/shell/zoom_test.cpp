@@ -86,10 +86,6 @@ class ZoomTest : public ViewerTest {
     viewer.true_colour_option = 1;
     return Run(path.c_str());
   }
-  static void Key(UINT key, UINT modifiers = 0) { UserPressedKey(Window(), key, modifiers); }
-  static void KeyWhenIdle(UINT key) {
-    headless::WhenIdle([key] { Key(key); });
-  }
   static bool Greyed(UINT command) {
     return GetMenuState(GetMenu(Window()), command, MF_BYCOMMAND) & MF_GRAYED;
   }

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+// The true-colour view's read-ahead: the next picture in the direction of the last step is
+// decoded in the background and shown at once when stepped onto, the same picture a decode then
+// gives; an option changed or the file rewritten drops it; a file that fails ahead tells its
+// message when stepped onto; closing or stepping during a read-ahead leaves nothing behind.
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "decoder/decoder.h"
+#include "platform/core/file.h"
+#include "platform/core/memory.h"
+#include "platform/window/user_input.h"
+#include "shell/display.h"
+#include "shell/read_ahead.h"
+#include "shell/shell_state.h"
+#include "shell/true_colour_view.h"
+#include "shell/viewer_state.h"
+#include "tests/shell/viewer_fixture.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+class ReadAheadTest : public ViewerTest {
+ public:
+  // On one thread a decode shows its progress in the caption however small the picture, which
+  // tells a step that decodes from one that shows a picture read ahead.
+  void SetUp() override {
+    ViewerTest::SetUp();
+    SetDecodeThreads(1);
+  }
+  void TearDown() override {
+    ViewerTest::TearDown();
+    SetDecodeThreads(0);
+  }
+
+  // Colour pictures a, b, c... in a fresh folder; the path of a.
+  std::string MakePictures(const std::string& folder, int count) {
+    MakeFolder(folder);
+    for (char name = 'a'; name < 'a' + count; ++name)
+      Encode(std::string(1, name) + ".jpg", 320, 240);
+    return folder_ + "/a.jpg";
+  }
+  std::string Encode(const std::string& name, int width, int height) {
+    return EncodeWithCjpeg(GeneratePicture(width, height, 3), "", FolderName() + "/" + name);
+  }
+  std::string FolderName() const { return folder_.substr(TestFolder().size() + 1); }
+
+  // Waits, polling, until the read-ahead of `name` has finished.
+  void WaitForReadAheadOf(const std::string& name) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    ReadAheadState state = ReadAheadNow();
+    while (!state.finished && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      state = ReadAheadNow();
+    }
+    EXPECT_EQ(state.path, folder_ + "/" + name);
+    EXPECT_TRUE(state.finished);
+  }
+  void WaitForReadAheadOfWhenIdle(const std::string& name) {
+    headless::WhenIdle([this, name] { WaitForReadAheadOf(name); });
+  }
+
+  // The captions that show the decode of `name` under way.
+  static int ProgressCaptionsOf(const std::string& name, size_t from) {
+    int count = 0;
+    const std::vector<std::string>& captions = headless::Captions();
+    for (size_t i = from; i < captions.size(); ++i)
+      if (captions[i].rfind(name + " (", 0) == 0 &&
+          captions[i].find(" loading ") != std::string::npos)
+        ++count;
+    return count;
+  }
+};
+
+TEST_F(ReadAheadTest, AStepOntoThePictureReadAheadShowsItAtOnceAsADecodeWould) {
+  std::string a = MakePictures("ahead", 4);
+  viewer.true_colour_option = 1;
+  WaitForReadAheadOfWhenIdle("b.jpg");
+  size_t captions_before_b = 0;
+  headless::WhenIdle([&] {
+    captions_before_b = headless::Captions().size();
+    Key(VK_SPACE);
+  });
+  headless::WhenIdle([&] {
+    EXPECT_EQ(Caption(), "b.jpg (2/4) 320x240 4:2:0 - Kestrix");
+    EXPECT_EQ(ProgressCaptionsOf("b.jpg", captions_before_b), 0) << "no decode to show";
+    // The same picture as a decode of the file now gives.
+    TrueColourPicture decoded = DecodeForTrueColourView(
+        nullptr, TrueColourRequestFor(Window(), shell.path, SIZE_AUTO), nullptr);
+    ASSERT_NE(decoded.image, nullptr);
+    ASSERT_EQ(GlobalSize(decoded.image), GlobalSize(display.image));
+    EXPECT_EQ(std::memcmp(GlobalLock(decoded.image), GlobalLock(display.image),
+                          GlobalSize(display.image)),
+              0);
+    GlobalUnlock(display.image);
+    GlobalUnlock(decoded.image);
+    GlobalFree(decoded.image);
+  });
+  // Forward from b, c is read ahead; a step back onto a decodes it, and then the one before a,
+  // d, is read ahead.
+  WaitForReadAheadOfWhenIdle("c.jpg");
+  size_t captions_before_back = 0;
+  headless::WhenIdle([&] {
+    captions_before_back = headless::Captions().size();
+    Key(VK_BACK);
+  });
+  headless::WhenIdle([&] {
+    EXPECT_EQ(Caption(), "a.jpg (1/4) 320x240 4:2:0 - Kestrix");
+    EXPECT_GT(ProgressCaptionsOf("a.jpg", captions_before_back), 0);
+  });
+  WaitForReadAheadOfWhenIdle("d.jpg");
+  Run(a.c_str());
+  EXPECT_EQ(headless::IdleStepsLeft(), 0u);
+}
+
+TEST_F(ReadAheadTest, TheKestrixViewReadsNothingAhead) {
+  std::string a = MakePictures("kestrix-view", 3);
+  headless::WhenIdle([] { EXPECT_EQ(ReadAheadNow().path, ""); });
+  KeyWhenIdle(VK_SPACE);
+  headless::WhenIdle([] { EXPECT_EQ(ReadAheadNow().path, ""); });
+  Run(a.c_str());
+}
+
+// What changes between the read-ahead of b and the step onto it, and what the step then shows.
+struct ChangeCase {
+  const char* name;
+  std::function<void(ReadAheadTest*)> change;
+  const char* caption;
+  int bits;  // per pixel
+};
+
+class ReadAheadChangeTest : public ReadAheadTest,
+                            public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ReadAheadChangeTest, DropsThePictureReadAheadAndTheStepDecodesTheFile) {
+  std::string a = MakePictures(std::string("change-") + GetParam().name, 3);
+  viewer.true_colour_option = 1;
+  WaitForReadAheadOfWhenIdle("b.jpg");
+  size_t captions_before_b = 0;
+  headless::WhenIdle([&] {
+    GetParam().change(this);
+    captions_before_b = headless::Captions().size();
+    Key(VK_SPACE);
+  });
+  headless::WhenIdle([&] {
+    EXPECT_EQ(Caption(), GetParam().caption);
+    EXPECT_EQ(static_cast<const BITMAPINFOHEADER*>(GlobalLock(display.image))->biBitCount,
+              GetParam().bits);
+    GlobalUnlock(display.image);
+    EXPECT_GT(ProgressCaptionsOf("b.jpg", captions_before_b), 0) << "decoded on the step";
+  });
+  Run(a.c_str());
+  EXPECT_EQ(headless::IdleStepsLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ReadAheadChangeTest,
+    ::testing::Values(
+        ChangeCase{"GreyOption",
+                   [](ReadAheadTest*) {
+                     EXPECT_TRUE(UserChoseMenuItem(ViewerTest::Window(), CMD_GRAY_ONLY));
+                   },
+                   "b.jpg (2/3) 320x240 4:2:0 - Kestrix", 8},
+        ChangeCase{"SizeOption",
+                   [](ReadAheadTest*) {
+                     EXPECT_TRUE(UserChoseMenuItem(ViewerTest::Window(), CMD_HALF_SIZE));
+                   },
+                   "b.jpg (2/3) 320x240 4:2:0 50% - Kestrix", 24},
+        ChangeCase{"FileRewritten", [](ReadAheadTest* test) { test->Encode("b.jpg", 96, 64); },
+                   "b.jpg (2/3) 96x64 4:2:0 - Kestrix", 24}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadAheadTest, AFileThatFailsAheadTellsItsMessageWhenSteppedOnto) {
+  MakeFolder("fails-ahead");
+  std::string a = Encode("a.jpg", 64, 48);
+  std::string b = WriteInFolder("b.jpg", {0xFF, 0xD8, 0xFF, 0xDB, 0x00});
+  viewer.true_colour_option = 1;
+  WaitForReadAheadOfWhenIdle("b.jpg");
+  KeyWhenIdle(VK_SPACE);
+  headless::WhenIdle([&] {
+    EXPECT_EQ(shell.path, b);
+    EXPECT_EQ(display.image, nullptr);
+    EXPECT_EQ(viewer.shown.failure.rfind(b + ": ", 0), 0u) << viewer.shown.failure;
+  });
+  Run(a.c_str());
+  EXPECT_EQ(headless::IdleStepsLeft(), 0u);
+  EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// Keys pressed as fast as the viewer takes them, read-aheads under way or not, and then the
+// window closed: nothing is left allocated or open, whenever each read-ahead stood.
+struct HurryCase {
+  const char* name;
+  std::vector<UINT> keys;
+};
+
+class ReadAheadHurryTest : public ReadAheadTest, public ::testing::WithParamInterface<HurryCase> {};
+
+TEST_P(ReadAheadHurryTest, LeavesNothingBehindWhenTheWindowCloses) {
+  SetDecodeThreads(0);  // the pictures in stripes, as the viewer decodes them
+  MakeFolder(std::string("hurry-") + GetParam().name);
+  std::string a = Encode("a.jpg", 64, 48);
+  Encode("b.jpg", 1600, 1200);
+  Encode("c.jpg", 1200, 1600);
+  viewer.true_colour_option = 1;
+  for (UINT key : GetParam().keys) {
+    headless::WhenPeeking([key] { Key(key); });
+    KeyWhenIdle(key);
+  }
+  headless::WhenIdle([] { Key('Q', MK_CONTROL); });
+  EXPECT_EQ(Run(a.c_str()), 0);
+  EXPECT_FALSE(IsWindow(Window()));
+  EXPECT_EQ(ReadAheadNow().path, "");
+  EXPECT_EQ(GlobalBlocksInUse(), 0);
+  EXPECT_EQ(InputFilesOpen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReadAheadHurryTest,
+                         ::testing::Values(HurryCase{"CloseAtOnce", {}},
+                                           HurryCase{"StepOntoIt", {VK_SPACE}},
+                                           HurryCase{"BackAndForth",
+                                                     {VK_SPACE, VK_BACK, VK_SPACE, VK_SPACE,
+                                                      VK_BACK, 'N', 'P', VK_SPACE}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
