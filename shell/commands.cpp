@@ -43,14 +43,21 @@ constexpr char OPEN_FILTER[] = "JPEG (*.jpg)\0*.jpg;*.jpeg\0";
 // The second button of the 1.1 view's message box, for a file that only true colour shows.
 constexpr const char* OFFER_BUTTONS[] = {"OK", "Show in true colour"};
 
-// The 1.1 view: Kestrix's own decoder, and the caption from its state.
+// The request for `path` in the 1.1 view at `size_mode` with the options of now.
+PictureRequest KestrixRequestFor(const std::string& path, uint8_t size_mode) {
+  return {false, path, shell.grey_option, size_mode, {}};
+}
+
+// The 1.1 view: Kestrix's own decoder (or the picture it read ahead), and the caption from its
+// state.
 HGLOBAL DecodeInKestrixView(HWND window, uint8_t size_mode, std::string* message) {
-  DropReadAhead();
-  DecodedPicture picture{};
-  HGLOBAL image =
-      DecodeJpegFile(window, shell.path.c_str(), shell.grey_option, size_mode, &picture);
+  PictureRequest request = KestrixRequestFor(shell.path, size_mode);
+  PictureMade made;
+  if (!TakeReadAhead(window, request, &made)) made = DecodePicture(window, request, nullptr);
+  const DecodedPicture& picture = made.decoded;
+  HGLOBAL image = made.picture.image;
   if (image == nullptr) {
-    *message = ErrorText;
+    *message = made.picture.message;
     return nullptr;
   }
   FormatPictureCaption(picture);
@@ -94,17 +101,17 @@ uint8_t SizeModeNow() {
   return shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
 }
 
-// In true colour, the picture after the shown one in the direction of the last step is read
-// ahead.
+// The picture after the shown one in the direction of the last step is read ahead, in the view
+// of now.
 void ReadNextPictureAhead(HWND window) {
   std::string next;
-  if (viewer.true_colour_option != 0 && !viewer.close_after_decode)
-    next = NeighbourPicture(shell.path, viewer.last_step);
+  if (!viewer.close_after_decode) next = NeighbourPicture(shell.path, viewer.last_step);
   if (next.empty() || next == shell.path) {
     DropReadAhead();
     return;
   }
-  StartReadAhead(TrueColourRequestFor(window, next, SizeModeNow()));
+  StartReadAhead(viewer.true_colour_option != 0 ? TrueColourRequestFor(window, next, SizeModeNow())
+                                                : KestrixRequestFor(next, SizeModeNow()));
 }
 
 // Decodes `path` with the current options and shows the picture, or the decoder's message. True

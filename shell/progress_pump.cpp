@@ -6,11 +6,17 @@
 
 #include "platform/window/window.h"
 #include "shell/captions.h"
+#include "shell/read_ahead.h"
 #include "shell/shell_state.h"
 #include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
 
 void ProgressPump(HWND window, int remaining, int total) {
+  // A picture read ahead, off the window's thread: nothing to show or serve.
+  if (window == nullptr) {
+    ReadAheadProgress(remaining, total);
+    return;
+  }
   int done = total - remaining;
   if (done % 64 == 0) {
     int percent = static_cast<int>(static_cast<long>(done) * 100 / total);

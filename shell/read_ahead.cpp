@@ -14,6 +14,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/progress.h"
 #include "platform/core/threads.h"
+#include "shell/true_colour_view.h"
 #include "truecolour/library_progress.h"
 
 namespace {
@@ -24,10 +25,10 @@ constexpr auto SERVE_EVERY = std::chrono::milliseconds(5);
 // One picture read ahead. The worker alone writes `picture` until `finished` is set under the
 // lock; whoever joins the worker owns the record.
 struct ReadAhead {
-  TrueColourRequest request;
+  PictureRequest request;
   FileStamp stamp;
   BackgroundDecode decode;
-  TrueColourPicture picture;
+  PictureMade made;
   std::mutex lock;
   std::condition_variable ended;
   bool finished = false;
@@ -38,7 +39,7 @@ struct ReadAhead {
 void EndReadAhead(std::unique_ptr<ReadAhead> work) {
   work->decode.stop = true;
   work->worker.join();
-  if (work->picture.image != nullptr) GlobalFree(work->picture.image);
+  if (work->made.picture.image != nullptr) GlobalFree(work->made.picture.image);
 }
 
 // The read-ahead under way or done, if any; one left at the program's end is ended then.
@@ -57,12 +58,17 @@ bool ReadAheadWanted() {
   return wanted;
 }
 
+// The read-ahead that the calling thread decodes, if any.
+thread_local BackgroundDecode* read_here = nullptr;
+
 void ReadPictureAhead(ReadAhead* work) {
   KeepProcessSignalsFromThisThread();
   LowerThisThreadsPriority();
-  TrueColourPicture picture = DecodeForTrueColourView(nullptr, work->request, &work->decode);
+  read_here = &work->decode;
+  PictureMade made = DecodePicture(nullptr, work->request, &work->decode);
+  read_here = nullptr;
   std::lock_guard<std::mutex> hold(work->lock);
-  work->picture = std::move(picture);
+  work->made = std::move(made);
   work->finished = true;
   work->ended.notify_one();
 }
@@ -75,8 +81,8 @@ void WaitServingWindow(HWND window, ReadAhead* work) {
   std::unique_lock<std::mutex> hold(work->lock);
   while (!work->finished) {
     hold.unlock();
-    if (!ShowWorkDone(&shown, work->decode.work_done.load(std::memory_order_relaxed)))
-      work->decode.stop = true;
+    int step = work->decode.work_done.load(std::memory_order_relaxed);
+    if (!ShowWorkDone(&shown, step, ServeAnyway::YES)) work->decode.stop = true;
     hold.lock();
     work->ended.wait_for(hold, SERVE_EVERY, [work] { return work->finished; });
   }
@@ -84,7 +90,20 @@ void WaitServingWindow(HWND window, ReadAhead* work) {
 
 }  // namespace
 
-void StartReadAhead(const TrueColourRequest& request) {
+PictureMade DecodePicture(HWND window, const PictureRequest& request,
+                          BackgroundDecode* background) {
+  PictureMade made;
+  if (request.true_colour) {
+    made.picture = DecodeForTrueColourView(window, request, background);
+  } else {
+    made.picture.image = DecodeJpegFile(window, request.path.c_str(), request.grey_only,
+                                        request.size_mode, &made.decoded);
+    if (made.picture.image == nullptr) made.picture.message = ErrorText;
+  }
+  return made;
+}
+
+void StartReadAhead(const PictureRequest& request) {
   DropReadAhead();
   if (!ReadAheadWanted()) return;
   auto work = std::make_unique<ReadAhead>();
@@ -98,7 +117,7 @@ void StartReadAhead(const TrueColourRequest& request) {
   ahead.work = std::move(work);
 }
 
-bool TakeReadAhead(HWND window, const TrueColourRequest& request, TrueColourPicture* picture) {
+bool TakeReadAhead(HWND window, const PictureRequest& request, PictureMade* made) {
   if (ahead.work == nullptr) return false;
   // Taken out first: the window served during the wait may drop or start read-aheads.
   std::unique_ptr<ReadAhead> work = std::move(ahead.work);
@@ -112,10 +131,17 @@ bool TakeReadAhead(HWND window, const TrueColourRequest& request, TrueColourPict
   WaitServingWindow(window, work.get());
   work->worker.join();
   // A read-ahead that failed by itself leaves the telling to the caller's decode.
-  bool stopped = work->decode.stop.load() && work->picture.image == nullptr;
-  if (work->picture.image == nullptr && !stopped) return false;
-  *picture = std::move(work->picture);
+  bool stopped = work->decode.stop.load() && work->made.picture.image == nullptr;
+  if (work->made.picture.image == nullptr && !stopped) return false;
+  *made = std::move(work->made);
   return true;
+}
+
+void ReadAheadProgress(int remaining, int total) {
+  if (read_here == nullptr || total <= 0) return;
+  read_here->work_done.store(WorkDone(0, 1, total - remaining, total), std::memory_order_relaxed);
+  // The 1.1 decoder stops at the program's request; no other decode runs meanwhile.
+  if (read_here->stop.load(std::memory_order_relaxed)) RequestDecodeStop();
 }
 
 void DropReadAhead() {

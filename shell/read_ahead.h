@@ -1,27 +1,60 @@
 // SPDX-License-Identifier: MIT
-// The true-colour view's read-ahead: once a picture is shown, the next picture of its folder in
-// the direction of the last step is decoded on a thread of its own at the lowest priority, with
-// the options of now, so that a step onto it shows it at once. At most one picture is read
-// ahead; a decode of anything else drops it first, so that no two decodes ever run at once.
+// The read-ahead: once a picture is shown, the next picture of its folder in the direction of
+// the last step is decoded on a thread of its own at the lowest priority, in the same view and
+// with the options of now, so that a step onto it shows it at once. At most one picture is read
+// ahead; a decode of anything else drops it first, so that no two decodes ever run at once (the
+// 1.1 decoder's records serve one decode at a time, whichever thread runs it).
 //
 // KESTRIX_READ_AHEAD=0 in the environment turns the read-ahead off (for measuring without it).
 #pragma once
 
 #include <string>
 
+#include "decoder/decoder.h"
 #include "platform/window/win_types.h"
-#include "shell/true_colour_view.h"
 #include "truecolour/true_colour.h"
 
-// Reads `request` ahead, dropping what was read ahead before.
-void StartReadAhead(const TrueColourRequest& request);
+// A picture as the viewer decodes it: the view, the file, the grey option, a SizeMode, and in
+// true colour the box that Auto with Fit to window shrinks it into.
+struct PictureRequest {
+  bool true_colour = false;
+  std::string path;
+  uint8_t grey_only = 0;
+  uint8_t size_mode = 0;
+  FitBox fit_box;
+  bool operator==(const PictureRequest& other) const {
+    return true_colour == other.true_colour && path == other.path && grey_only == other.grey_only &&
+           size_mode == other.size_mode && fit_box.width == other.fit_box.width &&
+           fit_box.height == other.fit_box.height;
+  }
+};
 
-// The picture read ahead for `request` into `*picture`, when there is one: a read-ahead still
-// under way is waited for while the window is served as a decode in the window serves it, and a
-// stop asked meanwhile (platform/core/progress.h) ends it as stopped. False, with anything read
-// ahead dropped, for another file or other options, a file changed on disk since the read-ahead
+// What a decode for the viewer made: in true colour the whole record; in the 1.1 view the image
+// (as picture.image, or null with the message as picture.message) and `decoded`.
+struct PictureMade {
+  TrueColourPicture picture;
+  DecodedPicture decoded{};
+};
+
+// Decodes the request as its view does: in the window, which the decode serves, or with
+// `background` (and a null window) off the window's thread. The 1.1 decoder's progress off the
+// window's thread goes to ReadAheadProgress.
+PictureMade DecodePicture(HWND window, const PictureRequest& request, BackgroundDecode* background);
+
+// Reads `request` ahead, dropping what was read ahead before.
+void StartReadAhead(const PictureRequest& request);
+
+// The picture read ahead for `request` into `*made`, when there is one: a read-ahead still under
+// way is waited for while the window is served as a decode in the window serves it, and a stop
+// asked meanwhile (platform/core/progress.h) ends it as stopped. False, with anything read ahead
+// dropped, for another file or other options, a file changed on disk since the read-ahead
 // began, or a read-ahead that gave no picture (the caller's own decode then tells why).
-bool TakeReadAhead(HWND window, const TrueColourRequest& request, TrueColourPicture* picture);
+bool TakeReadAhead(HWND window, const PictureRequest& request, PictureMade* made);
+
+// The 1.1 decoder's progress in a read-ahead, as the progress pump is called there (without a
+// window): recorded for a step that waits, and the decode stopped once the read-ahead is to end.
+// Does nothing on any other thread.
+void ReadAheadProgress(int remaining, int total);
 
 // Ends a read-ahead under way and frees what it made.
 void DropReadAhead();

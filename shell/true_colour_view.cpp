@@ -11,7 +11,6 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
-#include "shell/read_ahead.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
@@ -46,11 +45,11 @@ std::string WithProduct(const std::string& text) {
 
 }  // namespace
 
-TrueColourRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode) {
-  return {path, shell.grey_option, size_mode, FitBoxNow(window, size_mode)};
+PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode) {
+  return {true, path, shell.grey_option, size_mode, FitBoxNow(window, size_mode)};
 }
 
-TrueColourPicture DecodeForTrueColourView(HWND window, const TrueColourRequest& request,
+TrueColourPicture DecodeForTrueColourView(HWND window, const PictureRequest& request,
                                           BackgroundDecode* background) {
   TrueColourLimits limits;
   limits.largest_side = LARGEST_SHOWN_SIDE;
@@ -59,10 +58,10 @@ TrueColourPicture DecodeForTrueColourView(HWND window, const TrueColourRequest& 
 }
 
 HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
-  TrueColourRequest request = TrueColourRequestFor(window, shell.path, size_mode);
-  TrueColourPicture picture;
-  if (!TakeReadAhead(window, request, &picture))
-    picture = DecodeForTrueColourView(window, request, nullptr);
+  PictureRequest request = TrueColourRequestFor(window, shell.path, size_mode);
+  PictureMade made;
+  if (!TakeReadAhead(window, request, &made)) made = DecodePicture(window, request, nullptr);
+  TrueColourPicture& picture = made.picture;
   if (picture.image == nullptr) {
     // The library's text, for a terminal or the session's log as well as the window.
     std::fputs(picture.message.c_str(), stderr);

@@ -8,27 +8,16 @@
 #include <string>
 
 #include "platform/window/win_types.h"
+#include "shell/read_ahead.h"
 #include "truecolour/true_colour.h"
 
-// A picture as the view decodes it: the file, the grey option, a SizeMode, and the box that
-// Auto with Fit to window shrinks it into (half size where that is enough for the fit).
-struct TrueColourRequest {
-  std::string path;
-  uint8_t grey_only = 0;
-  uint8_t size_mode = 0;
-  FitBox fit_box;
-  bool operator==(const TrueColourRequest& other) const {
-    return path == other.path && grey_only == other.grey_only && size_mode == other.size_mode &&
-           fit_box.width == other.fit_box.width && fit_box.height == other.fit_box.height;
-  }
-};
-
-// The request for `path` at `size_mode` with the options and the window of now.
-TrueColourRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode);
+// The request for `path` in true colour at `size_mode` with the options and the window of now:
+// with Auto and Fit to window, half size where that is enough for the fit.
+PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode);
 
 // Decodes the request as the view shows it: upright, within the sides that can be shown; in the
 // window (which the decode serves) or, with `background`, off its thread.
-TrueColourPicture DecodeForTrueColourView(HWND window, const TrueColourRequest& request,
+TrueColourPicture DecodeForTrueColourView(HWND window, const PictureRequest& request,
                                           BackgroundDecode* background);
 
 // Shows `path` in true colour at `size_mode`: the picture read ahead for it, or else a decode

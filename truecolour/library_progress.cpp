@@ -30,7 +30,7 @@ void Monitor(j_common_ptr library) {
 
 }  // namespace
 
-bool ShowWorkDone(LibraryProgress* progress, int step) {
+bool ShowWorkDone(LibraryProgress* progress, int step, ServeAnyway serve) {
   if (progress->background != nullptr) {
     progress->background->work_done.store(step, std::memory_order_relaxed);
     return !progress->background->stop.load(std::memory_order_relaxed);
@@ -38,7 +38,8 @@ bool ShowWorkDone(LibraryProgress* progress, int step) {
   // The library raises its estimate of a progressive file's scans as it meets more of them, so
   // the share can fall back; the percentage shown never does.
   int percent = std::max(progress->percent_shown, step * 100 / STEPS);
-  if (step == progress->step && percent == progress->percent_shown) return true;
+  bool moved = step != progress->step || percent != progress->percent_shown;
+  if (!moved && serve == ServeAnyway::NO) return true;
   progress->step = step;
   int done = percent * UNITS_PER_PERCENT;
   if (percent == progress->percent_shown) ++done;

@@ -28,8 +28,11 @@ void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWN
                         BackgroundDecode* background);
 
 // Shows `step` (1/1024 of the work done) through the pump, each percentage once, as the monitor
-// does, or records it in the background decode's record; false once the decode is to stop.
-bool ShowWorkDone(LibraryProgress* progress, int step);
+// does, or records it in the background decode's record; false once the decode is to stop. The
+// pump runs only when the share has moved, unless `serve` says to run it anyway (to serve the
+// window while another thread decodes).
+enum class ServeAnyway { NO, YES };
+bool ShowWorkDone(LibraryProgress* progress, int step, ServeAnyway serve = ServeAnyway::NO);
 
 // The share of the work done, in 1/1024: the passes completed and the part of the current one,
 // each pass counted alike. Never more than 1024.

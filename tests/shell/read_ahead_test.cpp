@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The true-colour view's read-ahead: the next picture in the direction of the last step is
-// decoded in the background and shown at once when stepped onto, the same picture a decode then
-// gives; an option changed or the file rewritten drops it; a file that fails ahead tells its
-// message when stepped onto; closing or stepping during a read-ahead leaves nothing behind.
+// The read-ahead, in both views: the next picture in the direction of the last step is decoded
+// in the background and shown at once when stepped onto, the same picture a decode then gives;
+// an option changed or the file rewritten drops it; a file that fails ahead tells its message
+// when stepped onto; closing or stepping during a read-ahead leaves nothing behind.
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -62,21 +62,35 @@ class ReadAheadTest : public ViewerTest {
     headless::WhenIdle([this, name] { WaitForReadAheadOf(name); });
   }
 
-  // The captions that show the decode of `name` under way.
+  // The captions from the `from`th on that show the decode of `name` under way, in either view.
   static int ProgressCaptionsOf(const std::string& name, size_t from) {
     int count = 0;
     const std::vector<std::string>& captions = headless::Captions();
-    for (size_t i = from; i < captions.size(); ++i)
-      if (captions[i].rfind(name + " (", 0) == 0 &&
-          captions[i].find(" loading ") != std::string::npos)
-        ++count;
+    for (size_t i = from; i < captions.size(); ++i) {
+      const std::string& caption = captions[i];
+      bool kestrix = caption.find("<" + name + " ") != std::string::npos && caption.size() >= 2 &&
+                     caption.compare(caption.size() - 2, 2, "%>") == 0;
+      bool true_colour =
+          caption.rfind(name + " (", 0) == 0 && caption.find(" loading ") != std::string::npos;
+      if (kestrix || true_colour) ++count;
+    }
     return count;
   }
 };
 
-TEST_F(ReadAheadTest, AStepOntoThePictureReadAheadShowsItAtOnceAsADecodeWould) {
-  std::string a = MakePictures("ahead", 4);
-  viewer.true_colour_option = 1;
+// Each view reads ahead in its own kind, and its captions for a and b.
+struct ViewCase {
+  const char* name;
+  bool true_colour;
+  const char* a_caption;
+  const char* b_caption;
+};
+
+class ReadAheadViewTest : public ReadAheadTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ReadAheadViewTest, AStepOntoThePictureReadAheadShowsItAtOnceAsADecodeWould) {
+  std::string a = MakePictures(std::string("ahead-") + GetParam().name, 4);
+  viewer.true_colour_option = GetParam().true_colour ? 1 : 0;
   WaitForReadAheadOfWhenIdle("b.jpg");
   size_t captions_before_b = 0;
   headless::WhenIdle([&] {
@@ -84,30 +98,32 @@ TEST_F(ReadAheadTest, AStepOntoThePictureReadAheadShowsItAtOnceAsADecodeWould) {
     Key(VK_SPACE);
   });
   headless::WhenIdle([&] {
-    EXPECT_EQ(Caption(), "b.jpg (2/4) 320x240 4:2:0 - Kestrix");
+    EXPECT_EQ(Caption(), GetParam().b_caption);
     EXPECT_EQ(ProgressCaptionsOf("b.jpg", captions_before_b), 0) << "no decode to show";
-    // The same picture as a decode of the file now gives.
-    TrueColourPicture decoded = DecodeForTrueColourView(
-        nullptr, TrueColourRequestFor(Window(), shell.path, SIZE_AUTO), nullptr);
-    ASSERT_NE(decoded.image, nullptr);
-    ASSERT_EQ(GlobalSize(decoded.image), GlobalSize(display.image));
-    EXPECT_EQ(std::memcmp(GlobalLock(decoded.image), GlobalLock(display.image),
-                          GlobalSize(display.image)),
-              0);
-    GlobalUnlock(display.image);
-    GlobalUnlock(decoded.image);
-    GlobalFree(decoded.image);
   });
   // Forward from b, c is read ahead; a step back onto a decodes it, and then the one before a,
   // d, is read ahead.
   WaitForReadAheadOfWhenIdle("c.jpg");
+  headless::WhenIdle([&] {
+    // b is the same picture as a decode of the file now gives (with no read-ahead under way:
+    // one decode at a time).
+    PictureRequest request{false, shell.path, 0, SIZE_AUTO, {}};
+    if (GetParam().true_colour) request = TrueColourRequestFor(Window(), shell.path, SIZE_AUTO);
+    HGLOBAL decoded = DecodePicture(nullptr, request, nullptr).picture.image;
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(GlobalSize(decoded), GlobalSize(display.image));
+    EXPECT_EQ(std::memcmp(GlobalLock(decoded), GlobalLock(display.image), GlobalSize(decoded)), 0);
+    GlobalUnlock(display.image);
+    GlobalUnlock(decoded);
+    GlobalFree(decoded);
+  });
   size_t captions_before_back = 0;
   headless::WhenIdle([&] {
     captions_before_back = headless::Captions().size();
     Key(VK_BACK);
   });
   headless::WhenIdle([&] {
-    EXPECT_EQ(Caption(), "a.jpg (1/4) 320x240 4:2:0 - Kestrix");
+    EXPECT_EQ(Caption(), GetParam().a_caption);
     EXPECT_GT(ProgressCaptionsOf("a.jpg", captions_before_back), 0);
   });
   WaitForReadAheadOfWhenIdle("d.jpg");
@@ -115,13 +131,13 @@ TEST_F(ReadAheadTest, AStepOntoThePictureReadAheadShowsItAtOnceAsADecodeWould) {
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
 
-TEST_F(ReadAheadTest, TheKestrixViewReadsNothingAhead) {
-  std::string a = MakePictures("kestrix-view", 3);
-  headless::WhenIdle([] { EXPECT_EQ(ReadAheadNow().path, ""); });
-  KeyWhenIdle(VK_SPACE);
-  headless::WhenIdle([] { EXPECT_EQ(ReadAheadNow().path, ""); });
-  Run(a.c_str());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Views, ReadAheadViewTest,
+    ::testing::Values(ViewCase{"TrueColour", true, "a.jpg (1/4) 320x240 4:2:0 - Kestrix",
+                               "b.jpg (2/4) 320x240 4:2:0 - Kestrix"},
+                      ViewCase{"Kestrix", false, "Kestrix 1.1 <a.jpg 320x240 411>",
+                               "Kestrix 1.1 <b.jpg 320x240 411>"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What changes between the read-ahead of b and the step onto it, and what the step then shows.
 struct ChangeCase {
@@ -172,21 +188,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "b.jpg (2/3) 96x64 4:2:0 - Kestrix", 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReadAheadTest, AFileThatFailsAheadTellsItsMessageWhenSteppedOnto) {
-  MakeFolder("fails-ahead");
+// A read-ahead shows no message; the step onto the file tells it as the view does: in the
+// window in true colour, in a box in the 1.1 view.
+TEST_P(ReadAheadViewTest, AFileThatFailsAheadTellsItsMessageWhenSteppedOnto) {
+  MakeFolder(std::string("fails-ahead-") + GetParam().name);
   std::string a = Encode("a.jpg", 64, 48);
   std::string b = WriteInFolder("b.jpg", {0xFF, 0xD8, 0xFF, 0xDB, 0x00});
-  viewer.true_colour_option = 1;
+  viewer.true_colour_option = GetParam().true_colour ? 1 : 0;
   WaitForReadAheadOfWhenIdle("b.jpg");
-  KeyWhenIdle(VK_SPACE);
+  headless::WhenIdle([] {
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    Key(VK_SPACE);
+  });
   headless::WhenIdle([&] {
     EXPECT_EQ(shell.path, b);
     EXPECT_EQ(display.image, nullptr);
-    EXPECT_EQ(viewer.shown.failure.rfind(b + ": ", 0), 0u) << viewer.shown.failure;
+    if (GetParam().true_colour) {
+      EXPECT_EQ(viewer.shown.failure.rfind(b + ": ", 0), 0u) << viewer.shown.failure;
+      EXPECT_TRUE(headless::MessageBoxes().empty());
+    } else {
+      ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+      EXPECT_NE(headless::MessageBoxes()[0].text.find(b), std::string::npos);
+    }
   });
   Run(a.c_str());
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
-  EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
 // Keys pressed as fast as the viewer takes them, read-aheads under way or not, and then the
