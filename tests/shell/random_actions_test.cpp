@@ -4,7 +4,8 @@
 // close requests, the About box and open dialogs answered with good, damaged, missing and slow
 // files, with a window manager that answers at once or late; and, in sequences of their own, the
 // keys of browsing, full screen, zoom and quitting, drags of the picture and Ctrl+wheel. Actions
-// come in batches, as a real backend hands them over, and also while a decode runs. After every
+// come in batches, as a real backend hands them over, also while a decode runs and while the next
+// picture is read ahead. After every
 // step the window must be in one of the main window's states (no picture, decoding, showing a
 // picture) with consistent menus, caption, picture and scroll bars, a picture that fits shown whole
 // right after its fit; at the end Exit must end the program with nothing left allocated. A failing
@@ -12,6 +13,7 @@
 // seed N alone (with its steps printed). The long mode: KESTRIX_RANDOM_SEEDS=N runs N seeds in each
 // of the twelve blocks instead of 40, and KESTRIX_RANDOM_STEPS=N makes each sequence N batches of
 // actions instead of 30; the steps taken in all are reported at the end.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "decoder/decoder.h"
 #include "platform/core/file.h"
@@ -33,6 +36,7 @@
 #include "platform/window/user_input.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
+#include "shell/read_ahead.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -354,6 +358,14 @@ void RandomActionsTest::Act(const char* when) {
   Log(step.str());
 }
 
+// Waits, polling, until a read-ahead under way has finished.
+void WaitForReadAhead() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ReadAheadNow().path.empty() && !ReadAheadNow().finished &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // The browsing sequences' own actions.
 void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
   HWND window = Window();
@@ -379,8 +391,11 @@ void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
       break;
     }
     case 27:
-      // A slideshow's time may run out and show the next picture; a copy goes to the clipboard.
+      // The picture read ahead, if any, is done by then (the other actions come while one may
+      // run); a slideshow's time may run out and show the next picture; a copy goes to the
+      // clipboard.
       *step << "five seconds pass, next or previous";
+      WaitForReadAhead();
       headless::ElapseTime(5000);
       if (Chance(30)) UserPressedKey(window, 'C', MK_CONTROL);
       break;
