@@ -193,9 +193,14 @@ if [ -x "$NEXT" ]; then
   TRUE_HOME=$BUILD/next-true-colour-home
   mkdir -p "$TRUE_HOME/.config/kestrix"
   printf '[view]\ntrue-colour=yes\n' > "$TRUE_HOME/.config/kestrix/kestrix.conf"
-  "$NEXT" "$NEXT_STEPS" space - -- "$BUILD/kestrix" "$PHOTOS/a.jpg" > "$TIMINGS/next-1.1.txt"
-  "$NEXT" "$NEXT_STEPS" space "$TRUE_HOME" -- "$BUILD/kestrix" "$PHOTOS/a.jpg" \
-    > "$TIMINGS/next-true-colour.txt"
+  # Each view with the read-ahead and without it (KESTRIX_READ_AHEAD=0).
+  for READ_AHEAD in 1 0; do
+    SUFFIX=$([ $READ_AHEAD = 1 ] || echo -no-read-ahead)
+    KESTRIX_READ_AHEAD=$READ_AHEAD "$NEXT" "$NEXT_STEPS" space - -- "$BUILD/kestrix" \
+      "$PHOTOS/a.jpg" > "$TIMINGS/next-1.1$SUFFIX.txt"
+    KESTRIX_READ_AHEAD=$READ_AHEAD "$NEXT" "$NEXT_STEPS" space "$TRUE_HOME" -- "$BUILD/kestrix" \
+      "$PHOTOS/a.jpg" > "$TIMINGS/next-true-colour$SUFFIX.txt"
+  done
   if command -v feh > /dev/null; then
     "$NEXT" "$NEXT_STEPS" space - -- "$(command -v feh)" "$PHOTOS"/?.jpg > "$TIMINGS/next-feh.txt"
   fi

@@ -208,7 +208,9 @@ median_table("view", "launch to picture",
              "the window shows the picture.")
 median_table("viewer", "key to next photo settled",
              [("Kestrix, 1.1 view", "next-1.1.txt"),
+              ("Kestrix, 1.1 view, no read-ahead", "next-1.1-no-read-ahead.txt"),
               ("Kestrix, true colour", "next-true-colour.txt"),
+              ("Kestrix, true colour, no read-ahead", "next-true-colour-no-read-ahead.txt"),
               ("feh", "next-feh.txt"), ("eog", "next-eog.txt")],
              "Five 12-megapixel photos at quality 90, one key a second (Space; Right in eog), "
              "under Xvfb at 1920 x 1080 with no window manager.")
