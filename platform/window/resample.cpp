@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/core/threads.h"
 
 namespace {
 
@@ -68,6 +73,42 @@ uint32_t ByteOf(float value) {
   return static_cast<uint32_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
 }
 
+// Destination rows [begin, end) into `target` (whose first row is row 0); row y's weights start
+// at rows.weights[weight_at[y]].
+void ResampleRows(const AxisWeights& columns, const AxisWeights& rows, size_t begin, size_t end,
+                  const std::vector<size_t>& weight_at, const SourceRowReader& read,
+                  uint32_t* target, size_t target_stride) {
+  size_t width = columns.first.size();
+  // Rows filtered along the columns, kept while later destination rows may need them: the
+  // source rows of the destination rows only ever move forwards.
+  std::map<int, FilteredRow> filtered;
+  std::vector<uint32_t> pixels;
+  std::vector<float> sum(3 * width);
+  for (size_t y = begin; y < end; ++y) {
+    filtered.erase(filtered.begin(), filtered.lower_bound(rows.first[y]));
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    const float* weight = rows.weights.data() + weight_at[y];
+    for (int i = 0; i < rows.count[y]; ++i, ++weight) {
+      int row = rows.first[y] + i;
+      auto found = filtered.find(row);
+      if (found == filtered.end())
+        found = filtered.emplace(row, FilterRow(columns, read, row, &pixels)).first;
+      for (size_t k = 0; k < sum.size(); ++k) sum[k] += *weight * found->second[k];
+    }
+    uint32_t* out = target + y * target_stride;
+    for (size_t x = 0; x < width; ++x)
+      out[x] = 0xFF000000u | (ByteOf(sum[3 * x]) << 16) | (ByteOf(sum[3 * x + 1]) << 8) |
+               ByteOf(sum[3 * x + 2]);
+  }
+}
+
+// A large resample (a picture fitted to the window) is shared among threads in bands of
+// destination rows: at most MOST_BANDS, each at least BAND_ROWS_MIN rows and BAND_WORK_MIN
+// multiplications, below which a thread costs more than it saves.
+constexpr size_t MOST_BANDS = 8;
+constexpr size_t BAND_ROWS_MIN = 32;
+constexpr size_t BAND_WORK_MIN = size_t{1} << 20;
+
 }  // namespace
 
 AxisWeights SmoothAxis(int source_size, int dest_size, int dest_first, int dest_count) {
@@ -86,26 +127,35 @@ AxisWeights SmoothAxis(int source_size, int dest_size, int dest_first, int dest_
 void ResampleSmoothly(const AxisWeights& columns, const AxisWeights& rows,
                       const SourceRowReader& read, uint32_t* target, size_t target_stride) {
   if (columns.first.empty() || rows.first.empty()) return;
-  size_t width = columns.first.size();
-  // Rows filtered along the columns, kept while later destination rows may need them: the
-  // source rows of the destination rows only ever move forwards.
-  std::map<int, FilteredRow> filtered;
-  std::vector<uint32_t> pixels;
-  std::vector<float> sum(3 * width);
-  const float* weight = rows.weights.data();
-  for (size_t y = 0; y < rows.first.size(); ++y) {
-    filtered.erase(filtered.begin(), filtered.lower_bound(rows.first[y]));
-    std::fill(sum.begin(), sum.end(), 0.0f);
-    for (int i = 0; i < rows.count[y]; ++i, ++weight) {
-      int row = rows.first[y] + i;
-      auto found = filtered.find(row);
-      if (found == filtered.end())
-        found = filtered.emplace(row, FilterRow(columns, read, row, &pixels)).first;
-      for (size_t k = 0; k < sum.size(); ++k) sum[k] += *weight * found->second[k];
-    }
-    uint32_t* out = target + y * target_stride;
-    for (size_t x = 0; x < width; ++x)
-      out[x] = 0xFF000000u | (ByteOf(sum[3 * x]) << 16) | (ByteOf(sum[3 * x + 1]) << 8) |
-               ByteOf(sum[3 * x + 2]);
+  size_t height = rows.first.size();
+  // The weights that start each destination row, and the work: every tap of a row's columns
+  // for every tap of a destination row.
+  std::vector<size_t> weight_at(height + 1, 0);
+  for (size_t y = 0; y < height; ++y) weight_at[y + 1] = weight_at[y] + rows.count[y];
+  size_t work = columns.weights.size() * rows.weights.size();
+  size_t bands = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), MOST_BANDS,
+                                   height / BAND_ROWS_MIN, work / BAND_WORK_MIN});
+  if (bands < 2) {
+    ResampleRows(columns, rows, 0, height, weight_at, read, target, target_stride);
+    return;
   }
+  // Bands of destination rows side by side, each with rows filtered on its own, so that every
+  // pixel is the one that a resample of its row alone gives; the last band is this thread's.
+  std::vector<std::thread> helpers;
+  auto band_start = [&](size_t band) { return height * band / bands; };
+  for (size_t band = 0; band + 1 < bands; ++band) {
+    auto run = [&, band] {
+      KeepProcessSignalsFromThisThread();
+      ResampleRows(columns, rows, band_start(band), band_start(band + 1), weight_at, read, target,
+                   target_stride);
+    };
+    try {
+      helpers.emplace_back(run);
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: this band here
+    }
+  }
+  ResampleRows(columns, rows, band_start(bands - 1), height, weight_at, read, target,
+               target_stride);
+  for (std::thread& helper : helpers) helper.join();
 }

@@ -19,10 +19,12 @@ struct AxisWeights {
 // `source_size` source pixels are spread over `dest_size` destination pixels.
 AxisWeights SmoothAxis(int source_size, int dest_size, int dest_first, int dest_count);
 
-// Fills `count` pixels (0xFFRRGGBB) of source row `row` from source column `first` on.
+// Fills `count` pixels (0xFFRRGGBB) of source row `row` from source column `first` on. A large
+// resample calls it from several threads at once, for different rows.
 using SourceRowReader = std::function<void(int row, int first, int count, uint32_t* pixels)>;
 
 // Writes the destination block that `columns` and `rows` describe into `target` (0xFFRRGGBB,
-// `target_stride` pixels from one row to the next).
+// `target_stride` pixels from one row to the next). Each row's pixels are those that resampling
+// that row alone gives.
 void ResampleSmoothly(const AxisWeights& columns, const AxisWeights& rows,
                       const SourceRowReader& read, uint32_t* target, size_t target_stride);

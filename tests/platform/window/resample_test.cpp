@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "platform/window/headless/headless.h"
 #include "platform/window/paint.h"
@@ -81,6 +83,31 @@ TEST(Resample, APartOfTheDestinationEqualsTheSamePartOfTheWhole) {
     std::vector<int> whole = ResampleRow(source, size);
     std::vector<int> part = ResampleRow(source, size, 5, 4);
     EXPECT_EQ(part, std::vector<int>(whole.begin() + 5, whole.begin() + 9)) << size;
+  }
+}
+
+// A picture large enough to be resampled in bands on several threads, shrunk and enlarged: each
+// row equals that row resampled alone.
+TEST(Resample, ALargeResampleEqualsItsRowsResampledOneByOne) {
+  const int source_width = 1500, source_height = 1100;
+  auto read = [](int row, int first, int count, uint32_t* pixels) {
+    for (int i = 0; i < count; ++i) {
+      uint32_t x = static_cast<uint32_t>(first + i), y = static_cast<uint32_t>(row);
+      pixels[i] = 0xFF000000u | ((x * 7 + y) % 256) << 16 | ((x ^ y) % 256) << 8 | (x * y) % 251;
+    }
+  };
+  for (auto [width, height] : {std::pair{700, 500}, std::pair{2100, 1600}}) {
+    AxisWeights columns = SmoothAxis(source_width, width, 0, width);
+    std::vector<uint32_t> whole(static_cast<size_t>(width) * height);
+    ResampleSmoothly(columns, SmoothAxis(source_height, height, 0, height), read, whole.data(),
+                     width);
+    std::vector<uint32_t> row(width);
+    for (int y = 0; y < height; ++y) {
+      ResampleSmoothly(columns, SmoothAxis(source_height, height, y, 1), read, row.data(), width);
+      ASSERT_TRUE(
+          std::equal(row.begin(), row.end(), whole.begin() + static_cast<size_t>(y) * width))
+          << width << "x" << height << " row " << y;
+    }
   }
 }
 
