@@ -15,6 +15,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/threads.h"
+#include "truecolour/entry_points.h"
 #include "truecolour/library_rows.h"
 
 namespace {
@@ -161,8 +162,10 @@ struct StripeWork {
   bool grey;  // the picture is grey (CMYK rows are turned into grey)
   BITMAPINFOHEADER* header;
   uint32_t mcu_columns, mcu_rows, mcu_height, period, interval;
-  // No restart markers: every stripe reads the whole file, the library skipping the rows above
-  // its own (decoding their entropy-coded data, but nothing more).
+  // No restart markers: the rows' entry points, where they could be found; else every stripe
+  // reads the whole file, the library skipping the rows above its own (decoding their
+  // entropy-coded data, but nothing more).
+  const ScanEntries* entries;
   bool skipping;
   std::vector<uint32_t> first_rows;  // each stripe's first row of MCUs; then the last one's end
   std::atomic<bool> failed{false};
@@ -173,17 +176,23 @@ struct StripeWork {
   std::condition_variable all_done;
 };
 
-// The stream of the stripe that decodes rows [first, end) of MCUs.
+// The stream of the stripe that decodes rows [first, end) of MCUs (empty where it cannot be
+// made).
 std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32_t end) {
   const std::vector<uint8_t>& bytes = work.bytes;
   const FileLayout& layout = *work.layout;
-  uint64_t first_interval = uint64_t{first} * work.mcu_columns / work.interval;
-  uint64_t last_interval = (uint64_t{end} * work.mcu_columns - 1) / work.interval;
   uint32_t top = first * work.mcu_height;
   uint32_t bottom = std::min(end * work.mcu_height, work.library->image_height);
   std::vector<uint8_t> stream(bytes.begin(), bytes.begin() + layout.data_start);
   stream[layout.height_field] = static_cast<uint8_t>((bottom - top) >> 8);
   stream[layout.height_field + 1] = static_cast<uint8_t>(bottom - top);
+  if (work.entries != nullptr) {
+    if (!AppendRowsData(*work.entries, first, end, &stream)) return {};
+    stream.insert(stream.end(), {0xFF, 0xD9});
+    return stream;
+  }
+  uint64_t first_interval = uint64_t{first} * work.mcu_columns / work.interval;
+  uint64_t last_interval = (uint64_t{end} * work.mcu_columns - 1) / work.interval;
   size_t data = stream.size();
   stream.insert(stream.end(), bytes.begin() + layout.starts[first_interval],
                 bytes.begin() + layout.ends[last_interval]);
@@ -258,7 +267,10 @@ bool DecodeStripe(StripeWork& work, size_t index) {
   range.context_first = range.first == 0 || work.skipping ? 0 : range.first - work.period;
   range.context_end = std::min(range.end + 1, work.mcu_rows);
   std::vector<uint8_t> stream;
-  if (!work.skipping) stream = StripeStream(work, range.context_first, range.context_end);
+  if (!work.skipping) {
+    stream = StripeStream(work, range.context_first, range.context_end);
+    if (stream.empty()) return false;
+  }
   jpeg_decompress_struct library{};
   LibraryErrors errors;
   library.err = UseLibraryErrors(&errors);
@@ -331,11 +343,21 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFil
   work.file_size = InputFileSize(file);
   if (work.file_size == 0) return StripesEnd::NOT_STRIPED;
   FileLayout layout;
+  ScanEntries entries;
+  work.entries = nullptr;
   if (!skipping) {
     size_t intervals = (uint64_t{columns} * rows + interval - 1) / interval;
     if (!ReadWholeFile(file, work.file_size, &work.bytes) || !FindHeaders(work.bytes, &layout) ||
         !FindIntervals(work.bytes, intervals, &layout))
       return StripesEnd::NOT_STRIPED;
+  } else if (ReadWholeFile(file, work.file_size, &work.bytes) && FindHeaders(work.bytes, &layout) &&
+             FindScanEntries(library, work.bytes.data() + layout.data_start,
+                             work.bytes.size() - layout.data_start, columns, rows, threads,
+                             &entries)) {
+    work.entries = &entries;
+    skipping = false;
+  } else {
+    work.bytes = {};
   }
   work.layout = &layout;
   work.grey = grey;
@@ -349,6 +371,16 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFil
   work.first_rows = StripeRows(rows, period, count);
   size_t stripes = work.first_rows.size() - 1;
   if (stripes < 2) return StripesEnd::NOT_STRIPED;
+  // Each stripe's stream starts a row above its own, where the data must be writable from zero
+  // predictors; where it is not, the stripes skip instead.
+  if (work.entries != nullptr) {
+    for (size_t i = 1; i < stripes && work.entries != nullptr; ++i)
+      if (!RowStartWritable(entries, work.first_rows[i] - 1)) work.entries = nullptr;
+    if (work.entries == nullptr) {
+      work.skipping = true;
+      work.bytes = {};
+    }
+  }
 
   // Threads of the decode's own, each taking the next stripe until none is left; what making
   // them costs is small beside a picture worth stripes. With progress to show, the calling thread

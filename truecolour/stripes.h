@@ -7,10 +7,12 @@
 // the stripe's rows, then the entropy-coded data from the restart interval that starts its first
 // row of MCUs, its markers renumbered from RST0, and an end-of-image marker. Smooth chroma
 // upsampling reads a row of chroma above and below each row, so each stripe decodes a row of MCUs
-// more above and below its own and drops them. Without restart markers there is no place to
-// start in the middle of the data: each stripe reads the whole file, the library skipping the
-// rows above its own (jpeg_skip_scanlines decodes only their entropy-coded data), so that the
-// last stripe's entropy decoding of the whole picture bounds the gain.
+// more above and below its own and drops them. Without restart markers a stripe's stream is made
+// the same way from its first row's entry point (entry_points.h): the data from that row's bit
+// on, its first DC differences written again from zero. Where no entry points are found, each
+// stripe reads the whole file, the library skipping the rows above its own (jpeg_skip_scanlines
+// decodes only their entropy-coded data), so that the last stripe's entropy decoding of the whole
+// picture bounds the gain.
 //
 // The restart markers must all stand where they should; a stripe that meets any warning or
 // error makes the caller decode the picture again on one thread, which then gives the library's
@@ -44,7 +46,7 @@ enum class StripesEnd {
 // Decodes the picture of `file` (read by `library` up to its first scan's header, its output
 // colours and scale chosen, which each stripe's decompressor takes too) into the locked picture
 // block, grey or not, in stripes on up to `threads` threads. The stripes read the file
-// themselves, at once (see ReadInputFileAt); with restart markers it is read whole first.
+// themselves, at once (see ReadInputFileAt); for streams of their own it is read whole first.
 StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFile* file, bool grey,
                            int threads, BITMAPINFOHEADER* header,
                            const StripeProgress& progress = {});

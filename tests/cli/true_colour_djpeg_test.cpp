@@ -205,6 +205,11 @@ std::vector<CjpegFile> StripedFiles() {
       {"stripes-row-411.jpg", 203, 141, 3, "-sample 4x1 -restart 1", "4:1:1"},
       {"stripes-2rows-440.jpg", 203, 141, 3, "-sample 1x2 -restart 2", "4:4:0"},
       {"stripes-3b-grey.jpg", 203, 141, 1, "-grayscale -restart 3b", "grey"},
+      // Without markers, from the rows' entry points: data of several pieces (some 100 KB),
+      // tables made for the file alone (which may lack a DC size that a stripe's start needs).
+      {"stripes-none-420.jpg", 641, 479, 3, "", "4:2:0"},
+      {"stripes-none-411-optimized.jpg", 641, 479, 3, "-sample 4x1 -optimize", "4:1:1"},
+      {"stripes-none-grey-optimized.jpg", 641, 479, 1, "-grayscale -optimize", "grey"},
   };
 }
 

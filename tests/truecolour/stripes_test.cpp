@@ -45,7 +45,7 @@ Bytes StripedFile(const std::string& options = "-restart 1") {
 
 class TrueColourStripes : public ::testing::TestWithParam<const char*> {};
 
-// With restart markers, and without (each stripe skipping the rows above its own).
+// With restart markers, and without (each stripe from its first row's entry point).
 TEST_P(TrueColourStripes, WithAWindowTheProgressIsShownAndThePictureIsTheOneThreadOne) {
   Bytes jpeg = StripedFile(GetParam());
   TrueColourPicture one = DecodeWithWindow(jpeg, 1);
