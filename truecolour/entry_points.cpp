@@ -303,15 +303,15 @@ bool MakeShape(const jpeg_decompress_struct& library, ScanEntries* entries) {
 // Bits written into a stream, with a zero byte stuffed after each 0xFF.
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<uint8_t>* stream) : stream_(stream) {}
+  BitWriter(std::vector<uint8_t>* stream, HeldBits* held) : stream_(stream), held_(held) {}
   // The low `count` bits of `value`, count up to 32.
   void Put(uint32_t value, int count) {
     if (count == 0) return;
-    buffer_ = buffer_ << count | (value & ((uint64_t{1} << count) - 1));
-    held_ += count;
-    while (held_ >= 8) {
-      held_ -= 8;
-      auto byte = static_cast<uint8_t>(buffer_ >> held_);
+    held_->buffer = held_->buffer << count | (value & ((uint64_t{1} << count) - 1));
+    held_->count += count;
+    while (held_->count >= 8) {
+      held_->count -= 8;
+      auto byte = static_cast<uint8_t>(held_->buffer >> held_->count);
       stream_->push_back(byte);
       if (byte == 0xFF) stream_->push_back(0x00);
     }
@@ -324,13 +324,12 @@ class BitWriter {
   }
   // One bits up to the next whole byte, as a scan's data ends.
   void PadToByte() {
-    if (held_ > 0) Put(0xFF, 8 - held_);
+    if (held_->count > 0) Put(0xFF, 8 - held_->count);
   }
 
  private:
   std::vector<uint8_t>* stream_;
-  uint64_t buffer_ = 0;
-  int held_ = 0;
+  HeldBits* held_;
 };
 
 // The bits that write `difference` as a DC difference (its size's code, then its bits); false
@@ -381,12 +380,16 @@ bool WriteFirstMcu(const ScanEntries& entries, const RowEntry& entry, BitWriter*
 
 }  // namespace
 
-bool FindScanEntries(const jpeg_decompress_struct& library, const uint8_t* data, size_t size,
-                     uint32_t columns, uint32_t rows, int threads, ScanEntries* entries) {
-  if (columns == 0 || rows == 0 || !MakeShape(library, entries) ||
-      !Unstuff(data, size, &entries->data))
-    return false;
+bool TakeScanData(const uint8_t* data, size_t size, ScanEntries* entries) {
+  if (!Unstuff(data, size, &entries->data)) return false;
   entries->bits = uint64_t{entries->data.size() - 8} * 8;
+  return true;
+}
+
+bool FindScanEntries(const jpeg_decompress_struct& library, uint32_t columns, uint32_t rows,
+                     int threads, ScanEntries* entries) {
+  if (columns == 0 || rows == 0 || entries->data.size() < 8 || !MakeShape(library, entries))
+    return false;
   size_t count = std::clamp<size_t>((entries->data.size() - 8) / PIECE_BYTES_MIN, 1,
                                     static_cast<size_t>(std::max(threads, 1)));
   std::vector<Piece> pieces(count);
@@ -399,20 +402,38 @@ bool FindScanEntries(const jpeg_decompress_struct& library, const uint8_t* data,
   return JoinPieces(entries, pieces, columns, uint64_t{columns} * rows);
 }
 
-bool RowStartWritable(const ScanEntries& entries, uint32_t row) {
-  std::vector<uint8_t> scratch;
-  BitWriter writer(&scratch);
-  uint64_t end;
-  return row < entries.rows.size() && WriteFirstMcu(entries, entries.rows[row], &writer, &end);
+uint64_t EntryPointsMemory(uint64_t file_bytes, uint64_t mcus) {
+  // The file and its data without stuffing, then that data and the pieces' MCU starts, then that
+  // data and the stripes' streams (together about the data again).
+  return std::max(2 * file_bytes, file_bytes + mcus * sizeof(McuStart));
 }
 
-bool AppendRowsData(const ScanEntries& entries, uint32_t first, uint32_t end,
-                    std::vector<uint8_t>* stream) {
-  uint64_t stop = end < entries.rows.size() ? entries.rows[end].bit : entries.bits;
-  BitWriter writer(stream);
-  uint64_t bit;
-  if (!WriteFirstMcu(entries, entries.rows[first], &writer, &bit)) return false;
-  writer.Copy(entries.data.data(), bit, std::max(bit, stop));
-  writer.PadToByte();
+bool RowStartWritable(const ScanEntries& entries, uint32_t row) {
+  RowsData data;
+  return row < entries.rows.size() && data.Start(entries, row, row + 1);
+}
+
+bool RowsData::Start(const ScanEntries& entries, uint32_t first, uint32_t end) {
+  entries_ = &entries;
+  stop_ = end < entries.rows.size() ? entries.rows[end].bit : entries.bits;
+  first_.clear();
+  held_ = HeldBits{};
+  BitWriter writer(&first_, &held_);
+  done_ = !WriteFirstMcu(entries, entries.rows[first], &writer, &bit_);
+  return !done_;
+}
+
+bool RowsData::More(size_t bytes, std::vector<uint8_t>* out) {
+  if (done_) return false;
+  out->insert(out->end(), first_.begin(), first_.end());
+  first_.clear();
+  uint64_t to = stop_ > bit_ ? std::min<uint64_t>(stop_, bit_ + uint64_t{bytes} * 8) : bit_;
+  BitWriter writer(out, &held_);
+  writer.Copy(entries_->data.data(), bit_, to);
+  bit_ = to;
+  if (bit_ >= stop_) {
+    writer.PadToByte();
+    done_ = true;
+  }
   return true;
 }

@@ -55,20 +55,46 @@ struct ScanEntries {
   std::vector<RowEntry> rows;  // one for each row of MCUs
 };
 
-// Finds the row entries of the scan whose data begins at `data` (the file's bytes after the scan
-// header, up to the file's end) for a picture of `columns` x `rows` MCUs, on up to `threads`
-// threads. False where the method does not serve: tables that `library` (read to the scan's
-// header) does not hold, data that does not end in an end-of-image marker, a code of no table,
-// a run past a block's end, fewer MCUs than the picture has, or bytes after the last one's. The
-// caller then decodes another way, which meets whatever is wrong as the library meets it.
-bool FindScanEntries(const jpeg_decompress_struct& library, const uint8_t* data, size_t size,
-                     uint32_t columns, uint32_t rows, int threads, ScanEntries* entries);
+// Takes the scan's data that begins at `data` (the file's bytes after the scan header, up to the
+// file's end) into `entries`, its stuffed zero bytes out. False where it does not end in an
+// end-of-image marker.
+bool TakeScanData(const uint8_t* data, size_t size, ScanEntries* entries);
+
+// Finds the row entries of the data taken, for a picture of `columns` x `rows` MCUs, on up to
+// `threads` threads. False where the method does not serve: tables that `library` (read to the
+// scan's header) does not hold, a code of no table, a run past a block's end, fewer MCUs than
+// the picture has, or bytes after the last one's. The caller then decodes another way, which
+// meets whatever is wrong as the library meets it.
+bool FindScanEntries(const jpeg_decompress_struct& library, uint32_t columns, uint32_t rows,
+                     int threads, ScanEntries* entries);
+
+// The memory that finding and using the entry points takes beside the picture, at most, for a
+// file of `file_bytes` bytes with `mcus` MCUs.
+uint64_t EntryPointsMemory(uint64_t file_bytes, uint64_t mcus);
 
 // Whether a stream can start at the row: every first DC difference there can be written from
 // zero with its table (a table made for the file alone may lack a size it needs).
 bool RowStartWritable(const ScanEntries& entries, uint32_t row);
 
-// Appends the stuffed data of rows [first, end) of MCUs, from zero predictors, padded with one
-// bits to a whole byte. False where a table cannot write a first difference.
-bool AppendRowsData(const ScanEntries& entries, uint32_t first, uint32_t end,
-                    std::vector<uint8_t>* stream);
+// Bits written but not yet a whole byte.
+struct HeldBits {
+  uint64_t buffer = 0;
+  int count = 0;
+};
+
+// The stuffed data of rows [first, end) of MCUs from zero predictors, padded with one bits to a
+// whole byte at its end: made a part at a time, as a stripe's decompressor reads it.
+class RowsData {
+ public:
+  // False where a table cannot write a first difference.
+  bool Start(const ScanEntries& entries, uint32_t first, uint32_t end);
+  // Appends about `bytes` bytes more of the data to `out`; false once all of it has been given.
+  bool More(size_t bytes, std::vector<uint8_t>* out);
+
+ private:
+  const ScanEntries* entries_ = nullptr;
+  uint64_t bit_ = 0, stop_ = 0;  // the data's bits still to be given
+  std::vector<uint8_t> first_;   // the first MCU, written again, until it is given
+  HeldBits held_;
+  bool done_ = true;
+};

@@ -94,6 +94,9 @@ struct PieceSource {
   const InputFile* file;
   size_t size, given;
   JOCTET piece[4096];  // the piece read from the file
+  // Or a stream made as it is read: `bytes` (its headers), then `rows`' data piece by piece.
+  RowsData* rows;
+  std::vector<uint8_t> made;
 };
 
 constexpr size_t PIECE_BYTES = 4096;
@@ -102,8 +105,26 @@ const JOCTET END_OF_IMAGE[2] = {0xFF, JPEG_EOI};
 void StartPieces(j_decompress_ptr) {}
 void EndPieces(j_decompress_ptr) {}
 
+// The next piece of a stream made as it is read: the headers, the data, an end-of-image marker.
+boolean NextMadePiece(j_decompress_ptr library) {
+  auto* source = reinterpret_cast<PieceSource*>(library->src);
+  source->made.clear();
+  if (source->given == 0) {
+    source->made.assign(source->bytes, source->bytes + source->size);
+    source->given = 1;
+  } else if (!source->rows->More(PIECE_BYTES, &source->made)) {
+    source->rows = nullptr;  // what follows is as at the end of any stream
+    source->given = source->size;
+    source->made.assign(END_OF_IMAGE, END_OF_IMAGE + sizeof END_OF_IMAGE);
+  }
+  source->manager.next_input_byte = source->made.data();
+  source->manager.bytes_in_buffer = source->made.size();
+  return TRUE;
+}
+
 boolean NextPiece(j_decompress_ptr library) {
   auto* source = reinterpret_cast<PieceSource*>(library->src);
+  if (source->rows != nullptr) return NextMadePiece(library);
   if (source->given >= source->size) {
     WARNMS(library, JWRN_JPEG_EOF);
     source->manager.next_input_byte = END_OF_IMAGE;
@@ -150,6 +171,7 @@ void UsePieces(j_decompress_ptr library, PieceSource* source, const uint8_t* byt
   source->file = file;
   source->size = size;
   source->given = 0;
+  source->rows = nullptr;
   library->src = &source->manager;
 }
 
@@ -176,21 +198,23 @@ struct StripeWork {
   std::condition_variable all_done;
 };
 
-// The stream of the stripe that decodes rows [first, end) of MCUs (empty where it cannot be
-// made).
-std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32_t end) {
-  const std::vector<uint8_t>& bytes = work.bytes;
+// The file's headers for the stripe that decodes rows [first, end) of MCUs: the frame's height
+// cut to them.
+std::vector<uint8_t> StripeHeaders(const StripeWork& work, uint32_t first, uint32_t end) {
   const FileLayout& layout = *work.layout;
   uint32_t top = first * work.mcu_height;
   uint32_t bottom = std::min(end * work.mcu_height, work.library->image_height);
-  std::vector<uint8_t> stream(bytes.begin(), bytes.begin() + layout.data_start);
+  std::vector<uint8_t> stream(work.bytes.begin(), work.bytes.begin() + layout.data_start);
   stream[layout.height_field] = static_cast<uint8_t>((bottom - top) >> 8);
   stream[layout.height_field + 1] = static_cast<uint8_t>(bottom - top);
-  if (work.entries != nullptr) {
-    if (!AppendRowsData(*work.entries, first, end, &stream)) return {};
-    stream.insert(stream.end(), {0xFF, 0xD9});
-    return stream;
-  }
+  return stream;
+}
+
+// With restart markers, the whole stream of the stripe that decodes rows [first, end) of MCUs.
+std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32_t end) {
+  const std::vector<uint8_t>& bytes = work.bytes;
+  const FileLayout& layout = *work.layout;
+  std::vector<uint8_t> stream = StripeHeaders(work, first, end);
   uint64_t first_interval = uint64_t{first} * work.mcu_columns / work.interval;
   uint64_t last_interval = (uint64_t{end} * work.mcu_columns - 1) / work.interval;
   size_t data = stream.size();
@@ -222,8 +246,8 @@ struct StripeRange {
 // Runs the stripe's decompressor over its stream; false on any warning or error. Everything it
 // reads after the library may have jumped back is in records that the jump leaves alone.
 bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uint8_t>& stream,
-               jpeg_decompress_struct* library, LibraryErrors* errors, PieceSource* source,
-               bool* created) {
+               RowsData* rows, jpeg_decompress_struct* library, LibraryErrors* errors,
+               PieceSource* source, bool* created) {
   if (setjmp(errors->escape) != 0) return false;
   jpeg_create_decompress(library);
   *created = true;
@@ -231,6 +255,7 @@ bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uin
     UsePieces(library, source, nullptr, work.file_size, work.file);
   else
     UsePieces(library, source, stream.data(), stream.size());
+  source->rows = rows;
   if (jpeg_read_header(library, TRUE) != JPEG_HEADER_OK) return false;
   // The whole picture's output colours and scale.
   library->out_color_space = work.library->out_color_space;
@@ -266,17 +291,24 @@ bool DecodeStripe(StripeWork& work, size_t index) {
   range.end = work.first_rows[index + 1];
   range.context_first = range.first == 0 || work.skipping ? 0 : range.first - work.period;
   range.context_end = std::min(range.end + 1, work.mcu_rows);
+  // Streams of their own: from the rows' entry points made as they are read, behind the
+  // headers; with restart markers made whole.
   std::vector<uint8_t> stream;
-  if (!work.skipping) {
+  RowsData rows;
+  bool made = work.entries != nullptr;
+  if (made) {
+    stream = StripeHeaders(work, range.context_first, range.context_end);
+    if (!rows.Start(*work.entries, range.context_first, range.context_end)) return false;
+  } else if (!work.skipping) {
     stream = StripeStream(work, range.context_first, range.context_end);
-    if (stream.empty()) return false;
   }
   jpeg_decompress_struct library{};
   LibraryErrors errors;
   library.err = UseLibraryErrors(&errors);
   PieceSource source;
   bool created = false;
-  bool sound = RunStripe(work, range, stream, &library, &errors, &source, &created);
+  bool sound =
+      RunStripe(work, range, stream, made ? &rows : nullptr, &library, &errors, &source, &created);
   if (created) jpeg_destroy_decompress(&library);
   return sound;
 }
@@ -300,6 +332,23 @@ void FollowStripes(StripeWork* work, const BITMAPINFOHEADER* header,
     if (!progress.show(progress.context, step)) work->stop = true;
     lock.lock();
   }
+}
+
+// Without restart markers: the rows' entry points of the file, where their memory fits within
+// what the stripes may take beside the picture (8 MiB and 2 MiB a thread). The file's bytes are
+// kept up to its scan's data, for the stripes' headers.
+bool FindEntryPoints(const jpeg_decompress_struct& library, const InputFile* file, uint64_t size,
+                     uint32_t columns, uint32_t rows, int threads, std::vector<uint8_t>* bytes,
+                     FileLayout* layout, ScanEntries* entries) {
+  uint64_t allowance = (uint64_t{8} + 2 * static_cast<uint64_t>(threads)) << 20;
+  if (EntryPointsMemory(size, uint64_t{columns} * rows) > allowance ||
+      !ReadWholeFile(file, size, bytes) || !FindHeaders(*bytes, layout) ||
+      !TakeScanData(bytes->data() + layout->data_start, bytes->size() - layout->data_start,
+                    entries))
+    return false;
+  bytes->resize(layout->data_start);
+  bytes->shrink_to_fit();
+  return FindScanEntries(library, columns, rows, threads, entries);
 }
 
 // Each stripe's first row of MCUs, at rows where a restart interval begins, for up to `count`
@@ -350,10 +399,8 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFil
     if (!ReadWholeFile(file, work.file_size, &work.bytes) || !FindHeaders(work.bytes, &layout) ||
         !FindIntervals(work.bytes, intervals, &layout))
       return StripesEnd::NOT_STRIPED;
-  } else if (ReadWholeFile(file, work.file_size, &work.bytes) && FindHeaders(work.bytes, &layout) &&
-             FindScanEntries(library, work.bytes.data() + layout.data_start,
-                             work.bytes.size() - layout.data_start, columns, rows, threads,
-                             &entries)) {
+  } else if (FindEntryPoints(library, file, work.file_size, columns, rows, threads, &work.bytes,
+                             &layout, &entries)) {
     work.entries = &entries;
     skipping = false;
   } else {

@@ -42,9 +42,9 @@ class HeaderReader {
 
 bool FindEntries(const Bytes& bytes, int threads, ScanEntries* entries) {
   HeaderReader header(bytes);
-  return FindScanEntries(header.library(), bytes.data() + header.data_start(),
-                         bytes.size() - header.data_start(), header.Columns(), header.Rows(),
-                         threads, entries);
+  return TakeScanData(bytes.data() + header.data_start(), bytes.size() - header.data_start(),
+                      entries) &&
+         FindScanEntries(header.library(), header.Columns(), header.Rows(), threads, entries);
 }
 
 struct SamplingCase {
