@@ -2,6 +2,7 @@
 #include "truecolour/entry_points.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <system_error>
@@ -24,9 +25,9 @@ constexpr uint64_t END_BITS = 64;
 // The 64 bits from `bit` on (data is followed by 8 zero bytes, so any bit up to its end may be
 // read: the decodes below read no further than that).
 uint64_t BitsAt(const uint8_t* data, uint64_t bit) {
-  const uint8_t* at = data + (bit >> 3);
-  uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | at[i];
+  uint64_t word;
+  std::memcpy(&word, data + (bit >> 3), sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return word << (bit & 7);
 }
 
