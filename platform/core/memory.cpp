@@ -14,6 +14,7 @@ struct MemoryBlock {
   int locks;
   unsigned char* bytes;
   size_t mapped;  // bytes mapped for a large global block, else 0
+  bool huge;      // the mapping asks for huge pages
   bool global;
 };
 
@@ -69,12 +70,55 @@ unsigned char* MapBlock(size_t mapped, bool huge) {
   return reinterpret_cast<unsigned char*>(aligned);
 }
 
+// The mapping of the large block freed last, kept for the next block that it holds (a picture
+// after a picture of its size), whose fresh pages would cost the system their zeroing and a
+// fault each. At most one is kept, and only up to SPARE_MAPPING_MAX: beyond that, zeroing it on
+// one thread costs more than the faults of fresh pages spread over the decode's threads.
+constexpr size_t SPARE_MAPPING_MAX = size_t{64} << 20;
+struct SpareMapping {
+  std::mutex lock;
+  unsigned char* bytes = nullptr;
+  size_t mapped = 0;
+  bool huge = false;
+} spare_mapping;
+
+// Keeps a freed block's mapping as the spare, giving back the one kept before.
+void KeepSpare(unsigned char* bytes, size_t mapped, bool huge) {
+  if (mapped > SPARE_MAPPING_MAX) {
+    munmap(bytes, mapped);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(spare_mapping.lock);
+  if (spare_mapping.bytes != nullptr) munmap(spare_mapping.bytes, spare_mapping.mapped);
+  spare_mapping.bytes = bytes;
+  spare_mapping.mapped = mapped;
+  spare_mapping.huge = huge;
+}
+
+// The spare mapping, zero-filled, for a block of `size` mapped bytes that it holds without
+// wasting half of itself; else null.
+unsigned char* TakeSpare(size_t size, bool huge, size_t* mapped) {
+  unsigned char* bytes;
+  {
+    std::lock_guard<std::mutex> hold(spare_mapping.lock);
+    if (spare_mapping.bytes == nullptr || spare_mapping.huge != huge ||
+        spare_mapping.mapped < size || spare_mapping.mapped / 2 > size)
+      return nullptr;
+    bytes = spare_mapping.bytes;
+    *mapped = spare_mapping.mapped;
+    spare_mapping.bytes = nullptr;
+  }
+  std::memset(bytes, 0, size);
+  return bytes;
+}
+
 // The zero-filled bytes of a block: mapped by themselves from MAPPED_BLOCK_MIN up (`*mapped` is
 // then the mapping's size, else 0). Null when the system has no room.
 unsigned char* AllocateBytes(size_t bytes, size_t* mapped, bool huge = true) {
   *mapped = 0;
   if (bytes >= MAPPED_BLOCK_MIN && bytes <= SIZE_MAX - 2 * HUGE_PAGE) {
     size_t size = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    if (unsigned char* spare = TakeSpare(size, huge, mapped)) return spare;
     unsigned char* bytes_mapped = MapBlock(size, huge);
     if (bytes_mapped != nullptr) *mapped = size;
     return bytes_mapped;
@@ -104,6 +148,7 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
   }
   block->size = bytes;
   block->locks = 0;
+  block->huge = (flags & GMEM_PLAIN_PAGES) == 0;
   block->global = global;
   ++blocks_in_use;
   if (global) ++global_blocks_in_use;
@@ -118,7 +163,7 @@ MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
   size_t mapped = 0;
   if (block->mapped != 0 || bytes >= MAPPED_BLOCK_MIN) {
     // To or from a mapping: new bytes, with the old ones copied.
-    resized = AllocateBytes(bytes, &mapped);
+    resized = AllocateBytes(bytes, &mapped, block->huge);
     if (resized == nullptr) return nullptr;
     std::memcpy(resized, block->bytes, bytes < block->size ? bytes : block->size);
     ReleaseBytes(block->bytes, block->mapped);
@@ -140,7 +185,10 @@ MemoryBlock* FreeBlock(MemoryBlock* block) {
   --blocks_in_use;
   if (block->global) --global_blocks_in_use;
   bytes_in_use -= block->size;
-  ReleaseBytes(block->bytes, block->mapped);
+  if (block->mapped != 0)
+    KeepSpare(block->bytes, block->mapped, block->huge);
+  else
+    std::free(block->bytes);
   std::free(block);
   return nullptr;
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Memory over many decodes and under failed allocations: the decoder keeps and reuses its own
 // blocks, every picture is freed by its owner, and an allocation that fails anywhere gives
-// "out of memory...\n" and leaves nothing behind.
+// "out of memory...\n" and leaves nothing behind; a block made from a freed block's memory is
+// zero-filled as a fresh one.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -215,6 +218,35 @@ TEST(Memory, AFailedAllocationWhileResizingTheDecodersBlocksGivesOutOfMemory) {
       FailEachAllocationInTurn(WithComment("jd-moz-size-17x17.jpg", "a comment"), {1, SIZE_HALF});
   std::printf("allocation points of a decode after another file: %d\n", points);
   EXPECT_GE(points, 16);  // as in a first decode, less the input buffer
+}
+
+// A large block freed and another made: whether or not the freed block's memory serves it, the
+// new block holds only zeros.
+TEST(Memory, ABlockMadeAfterALargeBlockIsFreedIsZeroFilled) {
+  constexpr size_t MIB = size_t{1} << 20;
+  struct Case {
+    size_t first, second;
+    unsigned second_flags;
+  };
+  const Case cases[] = {{8 * MIB, 8 * MIB, GMEM_MOVEABLE},
+                        {8 * MIB, 5 * MIB, GMEM_MOVEABLE},
+                        {8 * MIB, 9 * MIB, GMEM_MOVEABLE},
+                        {8 * MIB, 8 * MIB, GMEM_MOVEABLE | GMEM_PLAIN_PAGES},
+                        {3 * MIB + 5, 3 * MIB, GMEM_MOVEABLE}};
+  for (const Case& c : cases) {
+    HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, c.first);
+    ASSERT_NE(first, nullptr);
+    std::memset(GlobalLock(first), 0xA5, c.first);
+    GlobalUnlock(first);
+    GlobalFree(first);
+    HGLOBAL second = GlobalAlloc(c.second_flags, c.second);
+    ASSERT_NE(second, nullptr);
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(second));
+    EXPECT_EQ(std::count(bytes, bytes + c.second, 0), static_cast<long>(c.second))
+        << c.first << " then " << c.second;
+    GlobalUnlock(second);
+    GlobalFree(second);
+  }
 }
 
 }  // namespace
