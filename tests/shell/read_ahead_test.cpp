@@ -215,14 +215,39 @@ TEST_P(ReadAheadViewTest, AFileThatFailsAheadTellsItsMessageWhenSteppedOnto) {
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
 
-// Keys pressed as fast as the viewer takes them, read-aheads under way or not, and then the
-// window closed: nothing is left allocated or open, whenever each read-ahead stood.
+// Steps, option changes and drops as fast as the viewer takes them, read-aheads under way or
+// not, and then the window closed: nothing is left allocated or open, whenever each read-ahead
+// stood.
+enum class Hurry { NEXT, BACK, GREY, VIEW, DROP };
+
 struct HurryCase {
   const char* name;
-  std::vector<UINT> keys;
+  bool true_colour;
+  std::vector<Hurry> actions;
 };
 
-class ReadAheadHurryTest : public ReadAheadTest, public ::testing::WithParamInterface<HurryCase> {};
+class ReadAheadHurryTest : public ReadAheadTest, public ::testing::WithParamInterface<HurryCase> {
+ protected:
+  void Do(Hurry action) const {
+    switch (action) {
+      case Hurry::NEXT:
+        Key(VK_SPACE);
+        break;
+      case Hurry::BACK:
+        Key(VK_BACK);
+        break;
+      case Hurry::GREY:
+        UserChoseMenuItem(Window(), CMD_GRAY_ONLY);
+        break;
+      case Hurry::VIEW:
+        UserChoseMenuItem(Window(), CMD_TRUE_COLOUR);
+        break;
+      case Hurry::DROP:
+        UserDroppedFiles(Window(), {folder_ + "/c.jpg"});
+        break;
+    }
+  }
+};
 
 TEST_P(ReadAheadHurryTest, LeavesNothingBehindWhenTheWindowCloses) {
   SetDecodeThreads(0);  // the pictures in stripes, as the viewer decodes them
@@ -230,10 +255,10 @@ TEST_P(ReadAheadHurryTest, LeavesNothingBehindWhenTheWindowCloses) {
   std::string a = Encode("a.jpg", 64, 48);
   Encode("b.jpg", 1600, 1200);
   Encode("c.jpg", 1200, 1600);
-  viewer.true_colour_option = 1;
-  for (UINT key : GetParam().keys) {
-    headless::WhenPeeking([key] { Key(key); });
-    KeyWhenIdle(key);
+  viewer.true_colour_option = GetParam().true_colour ? 1 : 0;
+  for (Hurry action : GetParam().actions) {
+    headless::WhenPeeking([this, action] { Do(action); });
+    headless::WhenIdle([this, action] { Do(action); });
   }
   headless::WhenIdle([] { Key('Q', MK_CONTROL); });
   EXPECT_EQ(Run(a.c_str()), 0);
@@ -243,12 +268,14 @@ TEST_P(ReadAheadHurryTest, LeavesNothingBehindWhenTheWindowCloses) {
   EXPECT_EQ(InputFilesOpen(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ReadAheadHurryTest,
-                         ::testing::Values(HurryCase{"CloseAtOnce", {}},
-                                           HurryCase{"StepOntoIt", {VK_SPACE}},
-                                           HurryCase{"BackAndForth",
-                                                     {VK_SPACE, VK_BACK, VK_SPACE, VK_SPACE,
-                                                      VK_BACK, 'N', 'P', VK_SPACE}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+using enum Hurry;
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ReadAheadHurryTest,
+    ::testing::Values(HurryCase{"CloseAtOnce", true, {}}, HurryCase{"StepOntoIt", true, {NEXT}},
+                      HurryCase{"BackAndForth", true, {NEXT, BACK, NEXT, NEXT, BACK, NEXT}},
+                      HurryCase{"KestrixBackAndForth", false, {NEXT, BACK, NEXT, NEXT, BACK}},
+                      HurryCase{"OptionsAndDrops", true, {NEXT, GREY, BACK, DROP, VIEW, NEXT}},
+                      HurryCase{"KestrixOptionsAndDrops", false, {NEXT, DROP, GREY, VIEW, BACK}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
