@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/decode_threads.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
+
+#include "decoder/parallel/worker_pool.h"
 
 namespace {
 
@@ -28,6 +31,14 @@ int DecodeThreads() {
   if (chosen_threads > 0) return chosen_threads;
   static const int default_threads = DefaultThreads();
   return default_threads;
+}
+
+void MakeDecodeWorkers() {
+  WorkerPool& pool = DecodeWorkers();
+  int wanted = std::min(DecodeThreads(), DECODE_THREADS_MAX);
+  if (pool.made >= wanted) return;
+  StartWorkers(&pool, wanted, [](int) {});
+  JoinWorkers(&pool);
 }
 
 int ParseThreadCount(const char* text) {

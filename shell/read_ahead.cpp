@@ -22,7 +22,7 @@ namespace {
 // How often the window is served while a step waits for a read-ahead under way.
 constexpr auto SERVE_EVERY = std::chrono::milliseconds(5);
 
-// One picture read ahead. The worker alone writes `picture` until `finished` is set under the
+// One picture read ahead. The worker alone writes `made` until `finished` is set under the
 // lock; whoever joins the worker owns the record.
 struct ReadAhead {
   PictureRequest request;
@@ -106,6 +106,9 @@ PictureMade DecodePicture(HWND window, const PictureRequest& request,
 void StartReadAhead(const PictureRequest& request) {
   DropReadAhead();
   if (!ReadAheadWanted()) return;
+  // The 1.1 decoder's kept workers are made here, at the window's priority, should the
+  // read-ahead's be the first decode on several threads.
+  if (!request.true_colour) MakeDecodeWorkers();
   auto work = std::make_unique<ReadAhead>();
   work->request = request;
   if (!StampFile(request.path.c_str(), &work->stamp)) return;
