@@ -58,6 +58,22 @@ std::vector<std::string> ManagerCommand(WindowManager manager) {
 }
 
 constexpr int PANEL_ATTEMPTS = 10;
+
+// Ends a child (with its process group, for `group`): `signal` first, then, should it still run
+// after END_TIMEOUT (a program stuck on a busy machine), SIGKILL; it is always reaped.
+constexpr auto END_TIMEOUT = std::chrono::seconds(10);
+void EndChild(pid_t pid, int signal, bool group) {
+  kill(group ? -pid : pid, signal);
+  auto deadline = Clock::now() + END_TIMEOUT;
+  while (Clock::now() < deadline) {
+    pid_t ended = waitpid(pid, nullptr, WNOHANG);
+    if (ended == pid || ended < 0) return;  // reaped, or no child of ours any more
+    std::this_thread::sleep_for(POLL_STEP);
+  }
+  if (group) kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
 constexpr auto PANEL_MANAGED_TIMEOUT = std::chrono::seconds(2);
 
 bool TitleMatches(const std::string& title, const std::string& wanted) {
@@ -80,20 +96,13 @@ const char* WindowManagerName(WindowManager manager) {
 }
 
 XSession::~XSession() {
-  for (pid_t pid : programs_) {
-    if (kill(pid, 0) == 0) kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  for (pid_t pid : programs_) EndChild(pid, SIGKILL, false);
   if (manager_ > 0) {
-    kill(-manager_, SIGTERM);
     kill(-manager_, SIGCONT);  // should it be paused
-    waitpid(manager_, nullptr, 0);
+    EndChild(manager_, SIGTERM, true);
   }
   if (display_ != nullptr) XCloseDisplay(display_);
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-  }
+  if (server_ > 0) EndChild(server_, SIGTERM, false);
   if (!runtime_folder_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(runtime_folder_, ignored);
