@@ -106,7 +106,7 @@ uint8_t SizeModeNow() {
 void ReadNextPictureAhead(HWND window) {
   std::string next;
   if (!viewer.close_after_decode) next = NeighbourPicture(shell.path, viewer.last_step);
-  if (next.empty() || next == shell.path) {
+  if (next.empty()) {
     DropReadAhead();
     return;
   }

@@ -112,6 +112,14 @@ unsigned char* TakeSpare(size_t size, bool huge, size_t* mapped) {
   return bytes;
 }
 
+// Gives a block's bytes back: a mapping becomes the spare.
+void ReleaseBytes(unsigned char* bytes, size_t mapped, bool huge) {
+  if (mapped != 0)
+    KeepSpare(bytes, mapped, huge);
+  else
+    std::free(bytes);
+}
+
 // The zero-filled bytes of a block: mapped by themselves from MAPPED_BLOCK_MIN up (`*mapped` is
 // then the mapping's size, else 0). Null when the system has no room.
 unsigned char* AllocateBytes(size_t bytes, size_t* mapped, bool huge = true) {
@@ -124,14 +132,6 @@ unsigned char* AllocateBytes(size_t bytes, size_t* mapped, bool huge = true) {
     return bytes_mapped;
   }
   return static_cast<unsigned char*>(std::calloc(bytes, 1));
-}
-
-void ReleaseBytes(unsigned char* bytes, size_t mapped) {
-  if (mapped != 0) {
-    munmap(bytes, mapped);
-  } else {
-    std::free(bytes);
-  }
 }
 
 MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
@@ -166,7 +166,7 @@ MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
     resized = AllocateBytes(bytes, &mapped, block->huge);
     if (resized == nullptr) return nullptr;
     std::memcpy(resized, block->bytes, bytes < block->size ? bytes : block->size);
-    ReleaseBytes(block->bytes, block->mapped);
+    ReleaseBytes(block->bytes, block->mapped, block->huge);
   } else {
     resized = static_cast<unsigned char*>(std::realloc(block->bytes, bytes));
     if (resized == nullptr) return nullptr;
@@ -185,10 +185,7 @@ MemoryBlock* FreeBlock(MemoryBlock* block) {
   --blocks_in_use;
   if (block->global) --global_blocks_in_use;
   bytes_in_use -= block->size;
-  if (block->mapped != 0)
-    KeepSpare(block->bytes, block->mapped, block->huge);
-  else
-    std::free(block->bytes);
+  ReleaseBytes(block->bytes, block->mapped, block->huge);
   std::free(block);
   return nullptr;
 }
