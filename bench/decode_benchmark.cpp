@@ -117,7 +117,8 @@ void HuffmanScanOnce() {
   PlanMcu(&plan, decoder.scan.block_buffer, scratch);
   uint64_t file_size = InputFileSize(decoder.call.input_file);
   const uint32_t interval = decoder.frame.restart_interval;
-  SegmentPoint point{InputOffset(decoder.scan.input_buffer.cursor) * 8, {0, 0, 0, 0}};
+  const uint64_t data_start = InputOffset(decoder.scan.input_buffer.cursor);
+  SegmentPoint point{data_start * 8, {0, 0, 0, 0}};
   for (uint32_t mcu = 0, i = 0; mcu < decoder.frame.mcu_count; ++i) {
     uint32_t count = decoder.frame.mcu_count - mcu;
     if (interval != 0 && interval < count) count = interval;
@@ -126,7 +127,7 @@ void HuffmanScanOnce() {
     mcu += count;
     uint64_t at;
     if (mcu < decoder.frame.mcu_count) {
-      if (!RestartMarkerBehind(&source, point.bit, i, file_size, &at)) return;
+      if (!RestartMarkerBehind(&source, data_start, point.bit, i, file_size, &at)) return;
       point = SegmentPoint{(at + 1) * 8, {0, 0, 0, 0}};
     }
   }

@@ -130,6 +130,7 @@ struct ImageGeometry {
 // own, and set this one where the sequential decoder takes over.
 struct ScanCursor {
   InputBuffer input_buffer;
+  uint64_t data_start;  // the file offset of the scan's first entropy-coded byte
   const HuffmanTable* current_table;
   uint8_t bit_mask;      // mask of the next bit of the current byte; 0: byte used up
   uint8_t fresh_byte;    // 1: the cursor already stands on the interval's first byte

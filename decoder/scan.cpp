@@ -66,6 +66,7 @@ void DecodeMcu() {
 
 int DecodeScan() {
   if (ReadScanHeader() != 0) return -1;
+  decoder.scan.data_start = InputOffset(decoder.scan.input_buffer.cursor);
   for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
     UpdateHuffmanLookup(decoder.frame.scan_components[s].dc_selector);
     UpdateHuffmanLookup(decoder.frame.scan_components[s].ac_selector + 4);

@@ -11,11 +11,12 @@ void FindLimit(BitReader* r) {
   r->fast_end = r->limit - r->start >= 8 ? r->limit - 7 : r->start;
 }
 
-// True when the data byte that ends at `p` (one past its last byte) is a stuffed pair's. Every
-// 0xFF among the data the reader loaded is the first byte of a pair, so a 00 behind an FF there
-// is a pair's second byte (the bytes before the reader's first are none of its business).
+// True when the data byte that ends at `p` (one past its last byte) is a stuffed pair's; the
+// data, for the reader, begins at the byte where it was opened.
 bool PairEndsAt(const BitReader* r, const uint8_t* p) {
-  return p - r->origin >= 2 && p[-1] == 0x00 && p[-2] == 0xFF;
+  return StuffedPairEndsAt(static_cast<uint64_t>(p - r->start),
+                           static_cast<uint64_t>(r->origin - r->start),
+                           [r](uint64_t offset) { return r->start[offset]; });
 }
 
 }  // namespace

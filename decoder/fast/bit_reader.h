@@ -65,6 +65,15 @@ inline void GiveUpOnData(BitReader* r) {
 // the data stops.
 void RefillNearLimit(BitReader* reader);
 
+// True when the data byte that ends just before byte `end` is a stuffed pair FF 00, the data
+// beginning at byte `first` (both counted alike, byte_at(offset) the byte there). Every 0xFF
+// among the data is the first byte of a pair; the byte before the data is none of it, and may
+// be an FF (the last byte of a scan header).
+template <typename ByteAt>
+inline bool StuffedPairEndsAt(uint64_t end, uint64_t first, ByteAt&& byte_at) {
+  return end - first >= 2 && byte_at(end - 1) == 0x00 && byte_at(end - 2) == 0xFF;
+}
+
 // Eight bytes as one big-endian number.
 inline uint64_t LoadBigEndian(const uint8_t* p) {
   uint64_t bytes;

@@ -40,8 +40,8 @@ RunEnd RunToIntervalEnd(FastScan* scan, ScanPoint* point) {
 // From the end of interval i to the start of the next, behind its restart marker.
 bool PassRestartMarker(FastScan* scan, ScanPoint* point, uint32_t i) {
   uint64_t at;
-  if (!RestartMarkerBehind(&scan->source, point->at.bit, i, InputFileSize(decoder.call.input_file),
-                           &at))
+  if (!RestartMarkerBehind(&scan->source, decoder.scan.data_start, point->at.bit, i,
+                           InputFileSize(decoder.call.input_file), &at))
     return false;
   *point = ScanPoint{point->mcu, true, {(at + 1) * 8, {0, 0, 0, 0}}};
   return true;
@@ -51,7 +51,7 @@ bool PassRestartMarker(FastScan* scan, ScanPoint* point, uint32_t i) {
 
 bool StartFastScan(FastScan* scan) {
   if (!fast_huffman) return false;
-  uint64_t data_start = InputOffset(decoder.scan.input_buffer.cursor);
+  uint64_t data_start = decoder.scan.data_start;
   uint64_t file_size = InputFileSize(decoder.call.input_file);
   uint8_t byte;
   if (data_start >= file_size ||

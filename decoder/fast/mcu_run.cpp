@@ -12,21 +12,22 @@
 namespace {
 
 // The data byte that holds the last bit taken before `bit` (which follows at least one bit of
-// the scan): the file offset of its first byte, and whether it is a stuffed pair FF 00.
-// byte_at(offset) gives the file's byte there, or -1 past its end.
+// the scan, whose data begins at file offset `data_start`): the file offset of its first byte,
+// and whether it is a stuffed pair FF 00. byte_at(offset) gives the file's byte there, or -1
+// past its end.
 struct DataByte {
   uint64_t offset;
   bool pair;
 };
 
 template <typename ByteAt>
-DataByte LastDataByteBefore(uint64_t bit, ByteAt&& byte_at) {
+DataByte LastDataByteBefore(uint64_t bit, uint64_t data_start, ByteAt&& byte_at) {
   uint64_t byte = bit >> 3;
   DataByte last{byte, false};
   if ((bit & 7) == 0) {
-    // The byte before: a pair when a 00 follows an FF there (an FF among the data is always the
-    // first byte of a pair).
-    bool pair = byte >= 2 && byte_at(byte - 1) == 0x00 && byte_at(byte - 2) == 0xFF;
+    // The byte before. A restart marker's code is never FF, so the scan's start is the one
+    // place where data follows an FF that is not the data's.
+    bool pair = StuffedPairEndsAt(byte, data_start, byte_at);
     last.offset = byte - (pair ? 2 : 1);
   }
   last.pair = byte_at(last.offset) == 0xFF;
@@ -66,10 +67,11 @@ int PlaceDecoderAt(const ScanPoint& point) {
   // The reader stands on the data byte of the last bit taken: for a stuffed pair on its 00,
   // which it has written the data byte 0xFF over.
   const InputFile* file = decoder.call.input_file;
-  DataByte last = LastDataByteBefore(point.at.bit, [file](uint64_t offset) {
-    uint8_t byte;
-    return ReadInputFileAt(file, offset, &byte, 1) == 1 ? int{byte} : -1;
-  });
+  DataByte last =
+      LastDataByteBefore(point.at.bit, decoder.scan.data_start, [file](uint64_t offset) {
+        uint8_t byte;
+        return ReadInputFileAt(file, offset, &byte, 1) == 1 ? int{byte} : -1;
+      });
   if (PlaceInputBuffer(last.offset + (last.pair ? 1 : 0)) != 0) return -1;
   if (last.pair) *decoder.scan.input_buffer.cursor = 0xFF;
   PlaceBitReaderAfter((point.at.bit & 7) != 0 ? static_cast<unsigned>(point.at.bit & 7) - 1 : 7);
@@ -96,13 +98,13 @@ uint64_t FindMarkerInFile(SourceBuffer* source, uint64_t from, uint64_t to, uint
   return to;
 }
 
-bool FindMarkerBehind(SourceBuffer* source, uint64_t end, uint64_t to, uint64_t* at,
-                      uint8_t* code) {
+bool FindMarkerBehind(SourceBuffer* source, uint64_t data_start, uint64_t end, uint64_t to,
+                      uint64_t* at, uint8_t* code) {
   auto byte_at = [source](uint64_t offset) {
     HoldBytes(source, offset, 1);
     return offset - source->base < source->length ? int{source->bytes[offset - source->base]} : -1;
   };
-  DataByte last = LastDataByteBefore(end, byte_at);
+  DataByte last = LastDataByteBefore(end, data_start, byte_at);
   if (!last.pair) {
     *at = FindMarkerInFile(source, last.offset + 1, to, static_cast<uint8_t>(byte_at(last.offset)),
                            code);
@@ -115,9 +117,9 @@ bool FindMarkerBehind(SourceBuffer* source, uint64_t end, uint64_t to, uint64_t*
   return true;
 }
 
-bool RestartMarkerBehind(SourceBuffer* source, uint64_t end, uint32_t i, uint64_t file_size,
-                         uint64_t* at) {
+bool RestartMarkerBehind(SourceBuffer* source, uint64_t data_start, uint64_t end, uint32_t i,
+                         uint64_t file_size, uint64_t* at) {
   uint8_t code = 0;
-  return FindMarkerBehind(source, end, file_size, at, &code) && *at + 1 < file_size &&
+  return FindMarkerBehind(source, data_start, end, file_size, at, &code) && *at + 1 < file_size &&
          code == RestartMarker(i);
 }

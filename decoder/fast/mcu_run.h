@@ -113,15 +113,17 @@ int PlaceDecoderAt(const ScanPoint& point);
 uint64_t FindMarkerInFile(SourceBuffer* source, uint64_t from, uint64_t to, uint8_t before,
                           uint8_t* code);
 
-// The marker behind an interval that ended at `end` (the next bit), as the 1.1 decoder's marker
-// search finds it from the byte under its cursor there. Returns its offset, or `to` when there is
-// none before `to`. False where that search would see what the file does not hold: the cursor's
-// 0xFF written over a stuffed 00, right before a byte that it would then take as a marker code.
-bool FindMarkerBehind(SourceBuffer* source, uint64_t end, uint64_t to, uint64_t* at, uint8_t* code);
+// The marker behind an interval that ended at `end` (the next bit) of the scan whose data begins
+// at file offset `data_start`, as the 1.1 decoder's marker search finds it from the byte under
+// its cursor there. Returns its offset, or `to` when there is none before `to`. False where that
+// search would see what the file does not hold: the cursor's 0xFF written over a stuffed 00,
+// right before a byte that it would then take as a marker code.
+bool FindMarkerBehind(SourceBuffer* source, uint64_t data_start, uint64_t end, uint64_t to,
+                      uint64_t* at, uint8_t* code);
 
 // The restart marker behind interval i, which ended at `end` (the next bit): found as the 1.1
 // decoder's search finds it, RSTm with m = i mod 8, and not the file's last byte (the search
 // would then report the end of the file). True with its offset in `*at` when it is that marker;
 // false where anything else stands there, for the 1.1 decoder to find and report.
-bool RestartMarkerBehind(SourceBuffer* source, uint64_t end, uint32_t i, uint64_t file_size,
-                         uint64_t* at);
+bool RestartMarkerBehind(SourceBuffer* source, uint64_t data_start, uint64_t end, uint32_t i,
+                         uint64_t file_size, uint64_t* at);

@@ -206,7 +206,7 @@ bool DecodeScanInParallel(int* result) {
     if (forced == 0) return false;
     workers = 2;
   }
-  uint64_t data_start = InputOffset(decoder.scan.input_buffer.cursor);
+  uint64_t data_start = decoder.scan.data_start;
   uint64_t file_size = InputFileSize(decoder.call.input_file);
   uint64_t data_bytes = file_size > data_start ? file_size - data_start : 0;
   if (data_bytes == 0 || (forced == 0 && data_bytes < PARALLEL_MIN_BYTES)) return false;

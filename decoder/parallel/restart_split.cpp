@@ -103,7 +103,8 @@ void DecodeIntervals(ParallelDecode* parallel, int run, SegmentWorker* worker) {
     // The restart marker behind the interval, which must lie in this run unless the interval
     // is the run's last, and the next interval's start.
     uint64_t at;
-    if (!RestartMarkerBehind(&worker->source, point.bit, i, parallel->file_size, &at) ||
+    if (!RestartMarkerBehind(&worker->source, parallel->data_start, point.bit, i,
+                             parallel->file_size, &at) ||
         (at < to) != (i + 1 < last)) {
       StopAt(parallel, ScanPoint{mcu + count, false, point});
       return;

@@ -24,6 +24,13 @@ const Regression REGRESSIONS[] = {
     {"scan-header-cut.jpg", "Unexpected EOF input.jpg...\n"},
     // A 65491 x 65501 frame: at full size too large a picture; at half size a gigabyte.
     {"half-size-gigabyte.jpg", "out of memory...\n"},
+    // A scan header whose last byte is FF, its data beginning with 00 and a first MCU of eight
+    // bits: the fast path took the header's FF and the 00 for a stuffed pair, stood the decoder on
+    // an FF that the bit-by-bit reader never wrote, and its marker search found FF D9 there.
+    {"fast-slow-marker-d4.jpg", "input.jpg: Marker d4 shouldn't be here!\n"},
+    {"fast-slow-marker-2a.jpg", "input.jpg: Marker 2a shouldn't be here!\n"},
+    {"fast-slow-scan-component-a.jpg", "input.jpg has a funny scan component...\n"},
+    {"fast-slow-scan-component-b.jpg", "input.jpg has a funny scan component...\n"},
 };
 
 TEST(Regression, EveryFixturePassesTheFuzzersCheck) {
