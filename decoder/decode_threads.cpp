@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "decoder/parallel/worker_pool.h"
-
 namespace {
 
 int chosen_threads = 0;
@@ -31,14 +29,6 @@ int DecodeThreads() {
   if (chosen_threads > 0) return chosen_threads;
   static const int default_threads = DefaultThreads();
   return default_threads;
-}
-
-void MakeDecodeWorkers() {
-  WorkerPool& pool = DecodeWorkers();
-  int wanted = std::min(DecodeThreads(), DECODE_THREADS_MAX);
-  if (pool.made >= wanted) return;
-  StartWorkers(&pool, wanted, [](int) {});
-  JoinWorkers(&pool);
 }
 
 int ParseThreadCount(const char* text) {

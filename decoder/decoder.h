@@ -65,9 +65,5 @@ inline constexpr char NO_PICTURE_MESSAGE[] = "%s has no picture...\n";
 // and messages (decoder/decode_threads.h). 0 goes back to the default: KESTRIX_THREADS, or the
 // machine's online cores, at most 16.
 void SetDecodeThreads(int threads);
-// Makes, on the calling thread, the kept worker threads that a decode on that many threads uses,
-// so that they take its priority (a thread takes its maker's): a program that decodes on a
-// thread of lowered priority makes them first. Not during a decode.
-void MakeDecodeWorkers();
 // A thread count from its text: a whole number from 1 to 64, else 0.
 int ParseThreadCount(const char* text);

@@ -8,7 +8,6 @@
 //   the fast path's switch               UseFastHuffman (fast/fast_scan.cpp)
 //   red_part, green_part, blue_part      the colour cube's index parts (output/output_image.cpp)
 //   the thread count and forced splits   SetDecodeThreads, ForceParallelDecode (decode_threads.cpp)
-//   the worker threads                   DecodeWorkers (parallel/worker_pool.cpp)
 //   the instruction sets                 UseAvx2Paths (simd/cpu_features.cpp)
 //   constant tables made on first use    multiply_tables.cpp, simd/multiply_arithmetic.cpp, the
 //                                        SIMD transforms' constants (simd/transform_simd.inc)

@@ -287,8 +287,7 @@ std::string CheckKestrixDecoder(const uint8_t* data, size_t size) {
       UseFastHuffman(false);
       CheckedOutcome bit_by_bit = CheckedDecode(data, size, 0, size_mode);
       UseFastHuffman(true);
-      if (colour.picture != bit_by_bit.picture || colour.message != bit_by_bit.message ||
-          colour.hash != bit_by_bit.hash)
+      if (!SameEnd(colour, bit_by_bit))
         return "the fast and the bit-by-bit entropy reader end differently" + Options(0, size_mode);
     }
     return "";

@@ -32,7 +32,8 @@ CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only
 // Kestrix's decoder: the bytes in colour and in grey, at full and at half size. Grey output
 // changes which blocks are reconstructed, never which bits are read, so the grey and the colour
 // decode of one size must end alike; the colour decodes are made once more with the bit-by-bit
-// entropy reader alone, which must give the same picture or the same message.
+// entropy reader alone, which must give the same picture or the same message, and leave the
+// writers and the input where the fast path leaves them.
 std::string CheckKestrixDecoder(const uint8_t* data, size_t size);
 
 // The parallel decode: in colour at full and at half size, on three threads with every scan cut

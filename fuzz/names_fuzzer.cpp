@@ -5,19 +5,20 @@
 // cut inside a UTF-8 character, and taken from the path's last component.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fault_report.h"
 #include "shell/folder_pictures.h"
 #include "shell/shell_state.h"
 
 namespace {
 
+const uint8_t* input;
+size_t input_size;
+
 [[noreturn]] void Fault(const char* what) {
-  std::fprintf(stderr, "names_fuzzer: %s\n", what);
-  std::abort();
+  ReportFuzzFault("names_fuzzer", what, input, input_size);
 }
 
 size_t Characters(const std::string& text) {
@@ -33,6 +34,8 @@ bool StartsCharacter(const std::string& whole, size_t end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  input = data;
+  input_size = size;
   // Three names, split at the first two zero bytes.
   std::string_view all(reinterpret_cast<const char*>(data), size);
   size_t first = all.find('\0'), second = first == all.npos ? all.npos : all.find('\0', first + 1);

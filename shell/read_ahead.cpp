@@ -106,9 +106,6 @@ PictureMade DecodePicture(HWND window, const PictureRequest& request,
 void StartReadAhead(const PictureRequest& request) {
   DropReadAhead();
   if (!ReadAheadWanted()) return;
-  // The 1.1 decoder's kept workers are made here, at the window's priority, should the
-  // read-ahead's be the first decode on several threads.
-  if (!request.true_colour) MakeDecodeWorkers();
   auto work = std::make_unique<ReadAhead>();
   work->request = request;
   if (!StampFile(request.path.c_str(), &work->stamp)) return;

@@ -5,10 +5,8 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
-#include "platform/core/threads.h"
+#include "platform/core/fan_out.h"
 
 namespace {
 
@@ -187,20 +185,8 @@ void DecodePiece(const ScanEntries& entries, Piece* piece) {
 }
 
 void DecodePieces(const ScanEntries& entries, std::vector<Piece>* pieces) {
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < pieces->size(); ++i) {
-    Piece* piece = &(*pieces)[i];
-    try {
-      helpers.emplace_back([&entries, piece] {
-        KeepProcessSignalsFromThisThread();
-        DecodePiece(entries, piece);
-      });
-    } catch (const std::system_error&) {
-      DecodePiece(entries, piece);  // no thread to be had: decoded here
-    }
-  }
-  DecodePiece(entries, &(*pieces)[0]);
-  for (std::thread& helper : helpers) helper.join();
+  FanOut(pieces->size(), static_cast<int>(pieces->size()),
+         [&entries, pieces](size_t i) { DecodePiece(entries, &(*pieces)[i]); });
 }
 
 // Whether the DC predictors stay well within an int, as the library sums the differences, with

@@ -4,17 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
+#include "platform/core/fan_out.h"
 #include "platform/core/file.h"
-#include "platform/core/threads.h"
 #include "truecolour/entry_points.h"
 #include "truecolour/library_rows.h"
 
@@ -191,11 +187,8 @@ struct StripeWork {
   bool skipping;
   std::vector<uint32_t> first_rows;  // each stripe's first row of MCUs; then the last one's end
   std::atomic<bool> failed{false};
-  std::atomic<bool> stop{false};        // the caller has been asked to stop
-  std::atomic<uint32_t> rows_done{0};   // output rows written into the picture
-  std::atomic<size_t> threads_busy{0};  // threads still taking stripes
-  std::mutex mutex;
-  std::condition_variable all_done;
+  std::atomic<bool> stop{false};       // the caller has been asked to stop
+  std::atomic<uint32_t> rows_done{0};  // output rows written into the picture
 };
 
 // The file's headers for the stripe that decodes rows [first, end) of MCUs: the frame's height
@@ -272,12 +265,15 @@ bool RunStripe(StripeWork& work, const StripeRange& range, const std::vector<uin
   RowScratch scratch = MakeRowScratch(library);
   if (work.skipping && target.keep > 0) jpeg_skip_scanlines(library, target.keep);
   JDIMENSION counted = target.keep;
-  while (!work.stop && ReadSomeRows(library, target, scratch)) {
+  // A warning here, or another stripe's failure, fails the stripes at once: the picture is then
+  // decoded again on one thread, and the rest of this stripe would be work for nothing.
+  while (!work.stop && !work.failed && ReadSomeRows(library, target, scratch)) {
+    if (errors->manager.num_warnings != 0) return false;
     if (library->output_scanline <= counted) continue;
     work.rows_done.fetch_add(library->output_scanline - counted, std::memory_order_relaxed);
     counted = library->output_scanline;
   }
-  if (work.stop) return false;
+  if (work.stop || work.failed) return false;
   // The last stripe ends as the whole decode does, reading on to the end-of-image marker, which
   // warns of anything between the data and it.
   if (last) jpeg_finish_decompress(library);
@@ -313,25 +309,14 @@ bool DecodeStripe(StripeWork& work, size_t index) {
   return sound;
 }
 
-// The calling thread's part with progress to show: every few milliseconds the share of rows done,
-// until every helper has returned or the caller is to stop.
-void FollowStripes(StripeWork* work, const BITMAPINFOHEADER* header,
-                   const StripeProgress& progress) {
-  constexpr auto SHOW_EVERY = std::chrono::milliseconds(15);
+// The calling thread's part with progress to show: the share of rows done, every few
+// milliseconds while the stripes decode; a show that says stop stops them.
+void ShowStripesDone(StripeWork* work, const BITMAPINFOHEADER* header,
+                     const StripeProgress& progress) {
   uint32_t rows = static_cast<uint32_t>(std::abs(header->biHeight));
-  // The window is served once at the start, however soon the stripes are done.
-  if (!progress.show(progress.context, 1)) work->stop = true;
-  std::unique_lock<std::mutex> lock(work->mutex);
-  while (work->threads_busy > 0) {
-    work->all_done.wait_for(lock, SHOW_EVERY, [&] { return work->threads_busy == 0; });
-    if (work->threads_busy == 0) break;
-    lock.unlock();
-    uint64_t done = work->rows_done.load(std::memory_order_relaxed);
-    int step =
-        static_cast<int>(std::min<uint64_t>(1024, done * 1024 / std::max<uint32_t>(rows, 1)));
-    if (!progress.show(progress.context, step)) work->stop = true;
-    lock.lock();
-  }
+  uint64_t done = work->rows_done.load(std::memory_order_relaxed);
+  int step = static_cast<int>(std::min<uint64_t>(1024, done * 1024 / std::max<uint32_t>(rows, 1)));
+  if (!progress.show(progress.context, step)) work->stop = true;
 }
 
 // Without restart markers: the rows' entry points of the file, where their memory fits within
@@ -429,36 +414,19 @@ StripesEnd DecodeInStripes(const jpeg_decompress_struct& library, const InputFil
     }
   }
 
-  // Threads of the decode's own, each taking the next stripe until none is left; what making
-  // them costs is small beside a picture worth stripes. With progress to show, the calling thread
-  // only follows them.
-  std::atomic<size_t> next{0};
-  auto decode_stripes = [&] {
-    for (size_t index = next++; index < stripes; index = next++)
-      if (!work.failed && !work.stop && !DecodeStripe(work, index)) work.failed = true;
+  // The stripes as the pieces of one job, the next stripe to whichever thread is free. With
+  // progress to show, the calling thread only follows them, the window served once at the start
+  // however soon the stripes are done.
+  auto decode_stripe = [&work](size_t index) {
+    if (!work.failed && !work.stop && !DecodeStripe(work, index)) work.failed = true;
   };
-  bool follow = progress.show != nullptr;
-  size_t wanted = std::min<size_t>(stripes, static_cast<size_t>(threads)) - (follow ? 0 : 1);
-  std::vector<std::thread> helpers;
-  work.threads_busy = wanted;
-  try {
-    for (size_t i = 0; i < wanted; ++i)
-      helpers.emplace_back([&] {
-        KeepProcessSignalsFromThisThread();
-        decode_stripes();
-        std::lock_guard<std::mutex> lock(work.mutex);
-        if (--work.threads_busy == 0) work.all_done.notify_one();
-      });
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: those made, and this one, share the stripes.
-    std::lock_guard<std::mutex> lock(work.mutex);
-    work.threads_busy -= wanted - helpers.size();
+  if (progress.show != nullptr) {
+    if (!progress.show(progress.context, 1)) work.stop = true;
+    FanOutFollowed(stripes, threads, decode_stripe, std::chrono::milliseconds(15),
+                   [&] { ShowStripesDone(&work, header, progress); });
+  } else {
+    FanOut(stripes, threads, decode_stripe);
   }
-  if (follow && !helpers.empty())
-    FollowStripes(&work, header, progress);
-  else
-    decode_stripes();
-  for (std::thread& helper : helpers) helper.join();
   if (work.stop) return StripesEnd::STOPPED;
   return work.failed ? StripesEnd::NOT_STRIPED : StripesEnd::DECODED;
 }

@@ -35,7 +35,6 @@
 #include "decoder/fast/mcu_run.h"
 #include "decoder/parallel/row_progress.h"
 #include "decoder/parallel/segment_worker.h"
-#include "decoder/parallel/worker_pool.h"
 #include "platform/core/local_objects.h"
 
 // Bytes of a worker's buffer of the file.
@@ -89,8 +88,6 @@ struct ParallelDecode {
   ScanPoint failure;
   // Where the scan's last MCU left the bit reader, when every MCU was taken.
   ScanPoint end;
-
-  WorkerPool* pool;
 };
 
 // The file offset of the first byte of segment (or run of restart intervals) `segment`.

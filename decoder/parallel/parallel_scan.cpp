@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/parallel/parallel_scan.h"
 
+#include <chrono>
+
 #include "decoder/decode_threads.h"
 #include "decoder/decoder_state.h"
 #include "decoder/fast/fast_scan.h"
@@ -8,6 +10,7 @@
 #include "decoder/parallel/parallel_decode.h"
 #include "decoder/scan.h"
 #include "output/writers.h"
+#include "platform/core/fan_out.h"
 #include "platform/core/local_objects.h"
 
 namespace {
@@ -124,13 +127,16 @@ ScanPoint RunParallel(ParallelDecode* parallel) {
   const McuGrid& grid = parallel->grid;
   RowReport report = StartRowReport(decoder.call.progress_window, grid.start_y, grid.mcu_height,
                                     decoder.frame.image_height, grid.mcus_per_row, grid.rows);
-  while (WaitForWorkers(parallel->pool, SERVE_INTERVAL)) {
-    ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
-    // Asked to stop: no worker goes on beyond the scan's first MCU.
-    if (DecodeStopRequested())
-      StopAt(parallel, ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}});
-  }
-  JoinWorkers(parallel->pool);
+  FanOutFollowed(
+      static_cast<size_t>(parallel->workers), parallel->workers,
+      [parallel](size_t index) { RunWorker(parallel, static_cast<int>(index)); }, SERVE_INTERVAL,
+      [parallel, &report] {
+        ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
+        // Asked to stop: no worker goes on beyond the scan's first MCU.
+        if (DecodeStopRequested())
+          StopAt(parallel,
+                 ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}});
+      });
   ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), false);
   if (parallel->failure_key.load() != UINT64_MAX) return parallel->failure;
   return parallel->end;
@@ -172,7 +178,7 @@ void ItemWriter::Write() {
   x_ = 0;
   y_ -= parallel_->grid.mcu_height;
   item_->done.store(done_before_ + written_, std::memory_order_release);
-  WakeCaller(parallel_->pool);
+  WakeFollower();
 }
 
 void ItemWriter::Finish() {
@@ -235,13 +241,6 @@ bool DecodeScanInParallel(int* result) {
   parallel->split =
       decoder.frame.restart_interval != 0 ? MakeRestartSplit(parallel) : MakeResyncSplit(parallel);
   if (parallel->split == nullptr) return false;
-  parallel->pool = &DecodeWorkers();
-  int started = StartWorkers(parallel->pool, parallel->workers,
-                             [parallel](int index) { RunWorker(parallel, index); });
-  if (started == 0) {
-    JoinWorkers(parallel->pool);
-    return false;
-  }
   ScanPoint point = RunParallel(parallel);
   if (DecodeStopRequested()) {
     ReportStopped();

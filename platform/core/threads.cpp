@@ -16,7 +16,18 @@ void KeepProcessSignalsFromThisThread() {
   pthread_sigmask(SIG_BLOCK, &kept, nullptr);
 }
 
+namespace {
+
+thread_local bool lowered = false;
+
+}  // namespace
+
 void LowerThisThreadsPriority() {
   // On Linux a nice value belongs to each thread: this names the calling one.
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+  lowered = true;
+}
+
+bool ThisThreadIsLowered() {
+  return lowered;
 }

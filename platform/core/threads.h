@@ -12,3 +12,5 @@ void KeepProcessSignalsFromThisThread();
 // Lowers the calling thread's priority to the least (nice 19), for work done in the background
 // while the program's own thread serves the user; the threads it starts afterwards inherit it.
 void LowerThisThreadsPriority();
+// True once the calling thread has lowered its priority so.
+bool ThisThreadIsLowered();

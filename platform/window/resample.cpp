@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "platform/core/threads.h"
+#include "platform/core/fan_out.h"
 
 namespace {
 
@@ -140,22 +139,10 @@ void ResampleSmoothly(const AxisWeights& columns, const AxisWeights& rows,
     return;
   }
   // Bands of destination rows side by side, each with rows filtered on its own, so that every
-  // pixel is the one that a resample of its row alone gives; the last band is this thread's.
-  std::vector<std::thread> helpers;
+  // pixel is the one that a resample of its row alone gives.
   auto band_start = [&](size_t band) { return height * band / bands; };
-  for (size_t band = 0; band + 1 < bands; ++band) {
-    auto run = [&, band] {
-      KeepProcessSignalsFromThisThread();
-      ResampleRows(columns, rows, band_start(band), band_start(band + 1), weight_at, read, target,
-                   target_stride);
-    };
-    try {
-      helpers.emplace_back(run);
-    } catch (const std::system_error&) {
-      run();  // no thread to be had: this band here
-    }
-  }
-  ResampleRows(columns, rows, band_start(bands - 1), height, weight_at, read, target,
-               target_stride);
-  for (std::thread& helper : helpers) helper.join();
+  FanOut(bands, static_cast<int>(bands), [&](size_t band) {
+    ResampleRows(columns, rows, band_start(band), band_start(band + 1), weight_at, read, target,
+                 target_stride);
+  });
 }

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The plumbing of the parallel decode: the thread count, the worker threads, and the progress
+// The plumbing of the parallel decode: the thread count, the file read at offsets, and the progress
 // rows that the calling thread reports while the workers write the picture.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -15,7 +12,6 @@
 
 #include "decoder/decode_threads.h"
 #include "decoder/parallel/row_progress.h"
-#include "decoder/parallel/worker_pool.h"
 #include "platform/core/file.h"
 #include "tests/support/recorded_progress.h"
 #include "tests/support/scratch_files.h"
@@ -43,53 +39,6 @@ TEST(DecodeThreads, AChosenCountWinsUntilItIsCleared) {
   EXPECT_EQ(DecodeThreads(), 3);
   SetDecodeThreads(0);
   EXPECT_EQ(DecodeThreads(), default_count);
-}
-
-TEST(WorkerPool, EveryWorkerRunsOnceWithItsOwnIndex) {
-  WorkerPool pool;
-  std::vector<std::atomic<int>> runs(7);
-  int started = StartWorkers(&pool, 7, [&runs](int index) { runs[index].fetch_add(1); });
-  ASSERT_EQ(started, 7);
-  while (WaitForWorkers(&pool, std::chrono::milliseconds(10))) {
-  }
-  JoinWorkers(&pool);
-  for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
-}
-
-// A process-directed ending signal goes to the program's thread, never to a worker: there the
-// command-line decoder removes its temporary file, and a worker would end the program instead
-// while the program has the signal blocked.
-TEST(WorkerPool, WorkersLeaveEndingSignalsToTheProgramsThread) {
-  WorkerPool pool;
-  std::vector<int> blocked(4, -1);
-  StartWorkers(&pool, 4, [&blocked](int index) {
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    blocked[index] = sigismember(&mask, SIGTERM) && sigismember(&mask, SIGINT) &&
-                     sigismember(&mask, SIGHUP) && sigismember(&mask, SIGQUIT);
-  });
-  while (WaitForWorkers(&pool, std::chrono::milliseconds(10))) {
-  }
-  JoinWorkers(&pool);
-  EXPECT_EQ(blocked, std::vector<int>(4, 1));
-  sigset_t mine;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mine);
-  EXPECT_FALSE(sigismember(&mine, SIGTERM)) << "the calling thread's own mask is left alone";
-}
-
-TEST(WorkerPool, AWakeUpEndsTheCallersWaitWhileWorkersRun) {
-  WorkerPool pool;
-  std::atomic<bool> may_finish{false};
-  StartWorkers(&pool, 2, [&pool, &may_finish](int index) {
-    if (index == 0) WakeCaller(&pool);
-    while (!may_finish.load()) std::this_thread::yield();
-  });
-  // Without the wake-up this would wait a minute; it returns at once, with the workers running.
-  EXPECT_TRUE(WaitForWorkers(&pool, std::chrono::minutes(1)));
-  may_finish.store(true);
-  while (WaitForWorkers(&pool, std::chrono::minutes(1))) {
-  }
-  JoinWorkers(&pool);
 }
 
 // The workers read the file where they need it while the sequential reader keeps its place;
