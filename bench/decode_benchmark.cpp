@@ -30,11 +30,12 @@
 #include "platform/core/memory.h"
 #include "platform/core/progress.h"
 
-void ProgressPump(HWND, int, int) {}
-
 namespace {
 
 constexpr size_t HUFFMAN_SCAN_BUFFER = size_t{512} << 10;
+
+// The record of the benchmark's decodes and of the routines timed alone.
+Decode& decoder = *new Decode();
 
 std::string PicturePath(const std::string& name) {
   const char* folder = std::getenv("KESTRIX_BENCH_PICTURES");
@@ -70,9 +71,9 @@ void DecodeWhole(benchmark::State& state, const std::string& name, uint8_t grey_
   }
   double megapixels = 0;
   for (auto _ : state) {
-    HGLOBAL image = DecodeJpegFile(nullptr, file.path.c_str(), grey_only, size_mode);
+    HGLOBAL image = DecodeInto(decoder, file.path.c_str(), grey_only, size_mode, nullptr);
     if (image == nullptr) {
-      state.SkipWithError(ErrorText.c_str());
+      state.SkipWithError(decoder.ErrorText.c_str());
       return;
     }
     megapixels = decoder.frame.blocks_across * 8.0 * decoder.frame.blocks_down * 8.0 / 1e6;
@@ -85,23 +86,25 @@ void DecodeWhole(benchmark::State& state, const std::string& name, uint8_t grey_
 // Opens the file and reads its markers up to the first scan header, as the marker driver does,
 // with every component's blocks only entropy-decoded.
 bool StartFirstScan(const LoadedFile& file) {
-  ResetDecode(nullptr, file.path.c_str(), 0, SIZE_FULL);
+  ResetDecode(decoder, file.path.c_str(), 0, SIZE_FULL, nullptr);
   decoder.frame.restart_interval = 0;
   decoder.call.input_file = OpenInputFile(file.path.c_str());
-  if (decoder.call.input_file == nullptr || OpenInputBuffer() != 0 || NextMarker() != 0xD8) {
+  if (decoder.call.input_file == nullptr || OpenInputBuffer(decoder) != 0 ||
+      NextMarker(decoder) != 0xD8) {
     return false;
   }
   for (;;) {
-    uint8_t code = NextMarker();
+    uint8_t code = NextMarker(decoder);
     if (code == 0xC0) {
-      if (ReadFrameHeader() != 0) return false;
+      if (ReadFrameHeader(decoder) != 0) return false;
     } else if (code == 0xDA) {
       break;
-    } else if (code == 0 || HandleTableMarker(code) != 0) {
+    } else if (code == 0 || HandleTableMarker(decoder, code) != 0) {
       return false;
     }
   }
-  if (ReadScanHeader() != 0) return false;
+  if (ReadScanHeader(decoder) != 0) return false;
+  UpdateScanLookups(decoder);
   for (int c = 0; c < decoder.frame.component_count; ++c)
     decoder.frame.components[c].decode_enabled = 0;
   return true;
@@ -114,10 +117,10 @@ void HuffmanScanOnce() {
   SourceBuffer source =
       MakeSourceBuffer(decoder.call.input_file, bytes.data(), HUFFMAN_SCAN_BUFFER);
   McuPlan plan;
-  PlanMcu(&plan, decoder.scan.block_buffer, scratch);
+  PlanMcu(decoder, &plan, decoder.scan.block_buffer, scratch);
   uint64_t file_size = InputFileSize(decoder.call.input_file);
   const uint32_t interval = decoder.frame.restart_interval;
-  const uint64_t data_start = InputOffset(decoder.scan.input_buffer.cursor);
+  const uint64_t data_start = InputOffset(decoder, decoder.scan.input_buffer.cursor);
   SegmentPoint point{data_start * 8, {0, 0, 0, 0}};
   for (uint32_t mcu = 0, i = 0; mcu < decoder.frame.mcu_count; ++i) {
     uint32_t count = decoder.frame.mcu_count - mcu;
@@ -211,13 +214,15 @@ void Writer(benchmark::State& state, WriterCase c) {
   decoder.image.half_size = c.half_size ? 1 : 0;
   decoder.frame.blocks_across = 500;
   decoder.frame.blocks_down = c.layout == LAYOUT_411 ? 376 : 375;
-  decoder.scan.picture_done = 0;
-  if (CreateOutputImage() != 0) {
+  ImageFrame frame{4000, 3000, c.layout, 500, decoder.frame.blocks_down, decoder.frame.grey_output};
+  decoder.output = OutputCursor{};
+  decoder.image.image_handle = CreateOutputImage(frame, &decoder.image.half_size, &decoder.output);
+  if (decoder.image.image_handle == nullptr) {
     state.SkipWithError("no image");
     return;
   }
-  decoder.image.image_bits = LockDibPixel(decoder.image.image_handle, 0, 0);
-  const int start_y = decoder.scan.out_y;
+  decoder.output.image_bits = LockDibPixel(decoder.image.image_handle, 0, 0);
+  const int start_y = decoder.output.out_y;
   // Smooth samples within the nominal range, different in every block.
   std::vector<int16_t> samples(64 * static_cast<size_t>(c.blocks));
   for (size_t i = 0; i < samples.size(); ++i) {
@@ -226,11 +231,11 @@ void Writer(benchmark::State& state, WriterCase c) {
   std::vector<int16_t> blocks(samples);
   for (auto _ : state) {
     std::memcpy(blocks.data(), samples.data(), samples.size() * sizeof(int16_t));
-    c.writer(nullptr, decoder.image.image_bits, blocks.data());
-    if (decoder.scan.picture_done) {
-      decoder.scan.picture_done = 0;
-      decoder.scan.out_x = 0;
-      decoder.scan.out_y = start_y;
+    c.writer(&decoder.output, blocks.data());
+    if (decoder.output.picture_done) {
+      decoder.output.picture_done = 0;
+      decoder.output.out_x = 0;
+      decoder.output.out_y = start_y;
     }
   }
   int luma_blocks = c.layout == LAYOUT_411 ? 4 : c.layout == LAYOUT_422 ? 2 : 1;

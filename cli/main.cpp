@@ -178,13 +178,14 @@ void ReleasePicture(HGLOBAL image) {
 
 int DecodeWithKestrix(const Arguments& arguments) {
   SetDecodeThreads(arguments.threads);
-  StartProgress(SplitPathAt(arguments.input).name);
+  Progress* progress = StartProgress(SplitPathAt(arguments.input).name);
   DecodedPicture picture{};
-  HGLOBAL image = DecodeJpegFile(nullptr, arguments.input.c_str(), arguments.grey_only,
-                                 arguments.size_mode, &picture);
+  std::string message;
+  HGLOBAL image = DecodeJpegFile(arguments.input.c_str(), arguments.grey_only, arguments.size_mode,
+                                 progress, &picture, &message);
   EndProgress();
   if (image == nullptr) {
-    std::fputs(ErrorText.c_str(), stderr);
+    std::fputs(message.c_str(), stderr);
     return 1;
   }
   int status = PutPicture(arguments, image,
@@ -196,8 +197,8 @@ int DecodeWithKestrix(const Arguments& arguments) {
 
 int DecodeInTrueColour(const Arguments& arguments) {
   SetDecodeThreads(arguments.threads);
-  StartProgress(SplitPathAt(arguments.input).name);
-  TrueColourPicture picture = DecodeTrueColourFile(nullptr, arguments.input.c_str(),
+  Progress* progress = StartProgress(SplitPathAt(arguments.input).name);
+  TrueColourPicture picture = DecodeTrueColourFile(progress, arguments.input.c_str(),
                                                    arguments.grey_only, arguments.size_mode);
   EndProgress();
   if (picture.image == nullptr) {

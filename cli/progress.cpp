@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/progress.h"
-
 namespace {
 
 bool enabled = false;
@@ -17,25 +15,11 @@ bool shown = false;
 std::string label;
 int last_remaining = -1;  // of the last call
 
-}  // namespace
-
-void StartProgress(const std::string& name) {
-  enabled = isatty(STDERR_FILENO) == 1;
-  shown = false;
-  label = name;
-  last_remaining = -1;
-}
-
-void EndProgress() {
-  if (shown) std::fputs("\r\033[K", stderr);
-  shown = false;
-}
-
 // The same contract as the viewer's caption: a new figure once every 64 output lines. The
 // parallel decode calls again with the row it reported last while no new row is done (so that a
 // window would be served): such a call shows nothing again, so that the line is the same on any
 // number of threads.
-void ProgressPump(HWND, int remaining, int total) {
+void ShowPercentage(void*, int remaining, int total) {
   int done = total - remaining;
   bool again = remaining == last_remaining;
   last_remaining = remaining;
@@ -44,4 +28,22 @@ void ProgressPump(HWND, int remaining, int total) {
   std::fprintf(stderr, "\r%s %d%%", label.c_str(), percent);
   std::fflush(stderr);
   shown = true;
+}
+
+Progress progress;
+
+}  // namespace
+
+Progress* StartProgress(const std::string& name) {
+  enabled = isatty(STDERR_FILENO) == 1;
+  shown = false;
+  label = name;
+  last_remaining = -1;
+  progress.show = ShowPercentage;
+  return &progress;
+}
+
+void EndProgress() {
+  if (shown) std::fputs("\r\033[K", stderr);
+  shown = false;
 }

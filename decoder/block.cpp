@@ -16,23 +16,23 @@ inline int16_t Dequantise(int16_t coefficient, uint16_t factor) {
   return static_cast<int16_t>(static_cast<int32_t>(coefficient) * factor);
 }
 
-void DecodeDc(int16_t* block, int f) {
-  uint8_t size = DecodeHuffmanSymbol();
-  uint16_t bits = ReceiveBits(size);
+void DecodeDc(Decode& decoder, int16_t* block, int f) {
+  uint8_t size = DecodeHuffmanSymbol(decoder);
+  uint16_t bits = ReceiveBits(decoder, size);
   decoder.scan.dc_predictor[f] = PredictDc(decoder.scan.dc_predictor[f], DcDifference(bits, size));
   block[0] = decoder.scan.dc_predictor[f];
 }
 
 // Decodes the AC coefficients into natural order; true when at least one was stored.
-bool DecodeAc(int16_t* block) {
+bool DecodeAc(Decode& decoder, int16_t* block) {
   bool any_ac = false;
   unsigned k = 1;  // the next zigzag position
   while (k < 64) {
-    uint8_t rs = DecodeHuffmanSymbol();
+    uint8_t rs = DecodeHuffmanSymbol(decoder);
     auto size = static_cast<uint8_t>(AcSize(rs));
     k += AcStep(rs);  // now the position after the symbol's coefficient
     if (size == 0) continue;
-    int16_t value = ExtendSign(ReceiveBits(size), size);
+    int16_t value = ExtendSign(ReceiveBits(decoder, size), size);
     // A run past the last position names no coefficient: the value is dropped.
     if (k > 64) break;
     block[ZIGZAG_ORDER[k - 1]] = value;
@@ -84,16 +84,16 @@ void ReconstructHalfSizeBlocks(int16_t* const* blocks, const QuantTable* const* 
   InverseTransform4x4BlocksSimd(blocks, count);
 }
 
-void DecodeBlock(int f, int s) {
+void DecodeBlock(Decode& decoder, int f, int s) {
   int16_t* block = decoder.scan.current_block;
   const ScanComponent& scan = decoder.frame.scan_components[s];
   const ComponentInfo& component = decoder.frame.components[f];
 
-  SelectHuffmanTable(scan.dc_selector);
-  DecodeDc(block, f);
-  SelectHuffmanTable(scan.ac_selector + 4);
+  SelectHuffmanTable(decoder, scan.dc_selector);
+  DecodeDc(decoder, block, f);
+  SelectHuffmanTable(decoder, scan.ac_selector + 4);
   std::memset(block + 1, 0, 63 * sizeof(int16_t));
-  bool any_ac = DecodeAc(block);
+  bool any_ac = DecodeAc(decoder, block);
 
   if (component.decode_enabled) {
     ReconstructBlock(block, decoder.frame.quant_tables[component.quant_selector], any_ac,

@@ -6,6 +6,8 @@
 
 #include "decoder/huffman.h"
 
+struct Decode;
+
 // The rules by which symbols and bits make a block's coefficients, for the decoder below, the
 // fast path (fast/fast_blocks.h) and its lookup tables alike.
 
@@ -34,7 +36,7 @@ constexpr unsigned AcStep(uint8_t rs) {
 
 // Fills the block at current_block for frame component f, with the Huffman tables of scan
 // component s, and moves current_block on by one block.
-void DecodeBlock(int f, int s);
+void DecodeBlock(Decode& decoder, int f, int s);
 
 struct QuantTable;
 // The block's samples from its quantised coefficients: the DC-only fill, or dequantisation and

@@ -8,79 +8,94 @@
 #include "decoder/scan.h"
 #include "output/output_image.h"
 #include "platform/core/file.h"
+#include "platform/core/local_objects.h"
 #include "platform/core/memory.h"
 
 namespace {
 
 // The frame header and everything after it until EOI.
-int DecodeFrame() {
-  if (ReadFrameHeader() != 0) return -1;
-  decoder.image.image_bits = LockDibPixel(decoder.image.image_handle, 0, 0);
+int DecodeFrame(Decode& decoder) {
+  if (ReadFrameHeader(decoder) != 0) return -1;
+  decoder.output.image_bits = LockDibPixel(decoder.image.image_handle, 0, 0);
   int result = -1;
   for (;;) {
-    uint8_t code = NextMarker();
+    uint8_t code = NextMarker(decoder);
     if (code == 0) break;
     if (code == EOI_MARKER) {
       result = 0;
       break;
     }
     if (code == SOS_MARKER) {
-      if (DecodeScan() != 0) break;
+      if (DecodeScan(decoder) != 0) break;
       continue;
     }
-    if (HandleTableMarker(code) != 0) break;
+    if (HandleTableMarker(decoder, code) != 0) break;
   }
   UnlockDib(decoder.image.image_handle);
-  decoder.image.image_bits = nullptr;
+  decoder.output.image_bits = nullptr;
   return result;
 }
 
 // The SOI check and the markers before the frame header.
-int ParseMarkers() {
-  decoder.scan.picture_done = 0;
-  if (NextMarker() != SOI_MARKER) {
-    ReportNotJpeg();
+int ParseMarkers(Decode& decoder) {
+  decoder.output.picture_done = 0;
+  if (NextMarker(decoder) != SOI_MARKER) {
+    ReportNotJpeg(decoder);
     return -1;
   }
   decoder.frame.restart_interval = 0;
   for (;;) {
-    uint8_t code = NextMarker();
+    uint8_t code = NextMarker(decoder);
     if (code == 0) return -1;
     if (code == EOI_MARKER) return 0;
-    if (code == SOF0_MARKER) return DecodeFrame();
+    if (code == SOF0_MARKER) return DecodeFrame(decoder);
     if (code == JPG_MARKER) continue;  // its contents are passed over by the next search
-    if (HandleTableMarker(code) != 0) return -1;
+    if (HandleTableMarker(decoder, code) != 0) return -1;
   }
 }
 
 }  // namespace
 
-HGLOBAL DecodeJpegFile(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode,
-                       DecodedPicture* picture) {
-  ResetDecode(window, path, grey_only, size_mode);
+HGLOBAL DecodeJpegFile(const char* path, uint8_t grey_only, uint8_t size_mode, Progress* progress,
+                       DecodedPicture* picture, std::string* message) {
+  LocalObject<Decode> record = MakeLocalObject<Decode>();
+  if (record == nullptr) {
+    if (message != nullptr) *message = "out of memory...\n";
+    return nullptr;
+  }
+  HGLOBAL image = DecodeInto(*record, path, grey_only, size_mode, progress, picture);
+  if (image == nullptr && message != nullptr) *message = record->ErrorText;
+  return image;
+}
+
+HGLOBAL DecodeInto(Decode& decoder, const char* path, uint8_t grey_only, uint8_t size_mode,
+                   Progress* progress, DecodedPicture* picture) {
+  ResetDecode(decoder, path, grey_only, size_mode, progress);
   decoder.call.input_file = OpenInputFile(path);
   bool decoded = false;
   if (decoder.call.input_file == nullptr) {
-    ReportCannotOpen();
+    ReportCannotOpen(decoder);
   } else {
-    decoded = OpenInputBuffer() == 0 && ParseMarkers() == 0;
+    decoded = OpenInputBuffer(decoder) == 0 && ParseMarkers(decoder) == 0;
     CloseInputFile(decoder.call.input_file);
     decoder.call.input_file = nullptr;
   }
+  FreeLocalBlocks(&decoder.blocks);
   if (decoded && decoder.image.image_handle == nullptr) {
-    ReportNoPicture();  // EOI came before any frame
+    ReportNoPicture(decoder);  // EOI came before any frame
     decoded = false;
   }
-  if (!decoded && decoder.image.image_handle != nullptr) {
-    GlobalFree(decoder.image.image_handle);
+  if (!decoded) {
+    if (decoder.image.image_handle != nullptr) GlobalFree(decoder.image.image_handle);
     decoder.image.image_handle = nullptr;
+    return nullptr;
   }
-  HGLOBAL image = decoder.image.image_handle;
-  decoder.image.image_handle = nullptr;
-  if (image != nullptr && picture != nullptr) {
+  if (picture != nullptr) {
     *picture =
         DecodedPicture{decoder.frame.image_width, decoder.frame.image_height, decoder.frame.layout,
                        static_cast<uint8_t>(decoder.image.half_size != 0 ? 1 : 0)};
   }
+  HGLOBAL image = decoder.image.image_handle;
+  decoder.image.image_handle = nullptr;
   return image;
 }

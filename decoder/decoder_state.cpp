@@ -5,78 +5,76 @@
 #include <cstring>
 
 #include "platform/core/format.h"
-#include "platform/core/progress.h"
 
-const char LAYOUT_NAMES[4][4] = {" Y ", "422", "411", "444"};
-
-DecoderState decoder;
-int16_t ErrorFlag = 0;
-std::string ErrorText;
-
-void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode) {
-  decoder.call.progress_window = window;
+void ResetDecode(Decode& decoder, const char* path, uint8_t grey_only, uint8_t size_mode,
+                 Progress* progress) {
+  decoder.call.progress = progress;
   decoder.call.path = path;
   decoder.call.grey_only = grey_only;
   decoder.image.half_size = size_mode;
   decoder.image.image_handle = nullptr;
-  decoder.image.image_bits = nullptr;
+  decoder.output.image_bits = nullptr;
+  decoder.output.progress = progress;
+  decoder.output.stopped = 0;
+  decoder.output.picture_done = 0;
   decoder.frame.layout = LAYOUT_NONE;
   std::memset(decoder.frame.quant_defined, 0, sizeof decoder.frame.quant_defined);
   std::memset(decoder.frame.huffman_defined, 0, sizeof decoder.frame.huffman_defined);
-  ErrorFlag = 0;
-  ForgetDecodeStop();
+  for (bool& stale : decoder.lookups.stale) stale = true;
+  decoder.ErrorFlag = 0;
 }
 
 namespace {
 
 // Formats one message into ErrorText, however long the path is.
-__attribute__((format(printf, 1, 2))) void Report(const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void Report(Decode& decoder, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  ErrorText = FormatTextList(format, arguments);
+  decoder.ErrorText = FormatTextList(format, arguments);
   va_end(arguments);
-  ErrorFlag = -1;
+  decoder.ErrorFlag = -1;
 }
 
-const char* Path() {
+const char* Path(const Decode& decoder) {
   return decoder.call.path != nullptr ? decoder.call.path : "";
 }
 
 }  // namespace
 
-void ReportRstMismatch(uint8_t expected, uint8_t found) {
-  Report("%s: RST %2x expected. Got %2x instead!\n", Path(), unsigned{expected}, unsigned{found});
+void ReportRstMismatch(Decode& decoder, uint8_t expected, uint8_t found) {
+  Report(decoder, "%s: RST %2x expected. Got %2x instead!\n", Path(decoder), unsigned{expected},
+         unsigned{found});
 }
-void ReportStrayMarker(uint8_t code) {
-  Report("%s: Marker %2x shouldn't be here!\n", Path(), unsigned{code});
+void ReportStrayMarker(Decode& decoder, uint8_t code) {
+  Report(decoder, "%s: Marker %2x shouldn't be here!\n", Path(decoder), unsigned{code});
 }
-void ReportNotJpeg() {
-  Report("%s doesn't look like a JPEG...\n", Path());
+void ReportNotJpeg(Decode& decoder) {
+  Report(decoder, "%s doesn't look like a JPEG...\n", Path(decoder));
 }
-void ReportCannotOpen() {
-  Report(CANNOT_OPEN_MESSAGE, Path());
+void ReportCannotOpen(Decode& decoder) {
+  Report(decoder, CANNOT_OPEN_MESSAGE, Path(decoder));
 }
-void ReportUnexpectedEof() {
-  Report("Unexpected EOF %s...\n", Path());
+void ReportUnexpectedEof(Decode& decoder) {
+  Report(decoder, "Unexpected EOF %s...\n", Path(decoder));
 }
-void ReportOutOfMemory() {
-  Report("out of memory...\n");
+void ReportOutOfMemory(Decode& decoder) {
+  Report(decoder, "out of memory...\n");
 }
-void ReportFunnyFormat() {
-  Report("%s has a funny video format...\n", Path());
+void ReportFunnyFormat(Decode& decoder) {
+  Report(decoder, "%s has a funny video format...\n", Path(decoder));
 }
-void ReportFunnyScanComponent() {
-  Report("%s has a funny scan component...\n", Path());
+void ReportFunnyScanComponent(Decode& decoder) {
+  Report(decoder, "%s has a funny scan component...\n", Path(decoder));
 }
-void ReportFunnyTable() {
-  Report("%s has a funny table number...\n", Path());
+void ReportFunnyTable(Decode& decoder) {
+  Report(decoder, "%s has a funny table number...\n", Path(decoder));
 }
-void ReportUndefinedTable() {
-  Report("%s uses a table it doesn't define...\n", Path());
+void ReportUndefinedTable(Decode& decoder) {
+  Report(decoder, "%s uses a table it doesn't define...\n", Path(decoder));
 }
-void ReportNoPicture() {
-  Report(NO_PICTURE_MESSAGE, Path());
+void ReportNoPicture(Decode& decoder) {
+  Report(decoder, NO_PICTURE_MESSAGE, Path(decoder));
 }
-void ReportStopped() {
-  Report(STOPPED_MESSAGE, Path());
+void ReportStopped(Decode& decoder) {
+  Report(decoder, STOPPED_MESSAGE, Path(decoder));
 }

@@ -1,29 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The decoder's state, its records, and its error reporting.
-//
-// The rest of the decoder's module-level state, each beside the code that uses it:
-//   ErrorFlag, ErrorText                 the error reporting (decoder_state.cpp)
-//   huffman_lookups, huffman_pair_lookups, and which are stale
-//                                        the fast entropy path's tables (fast/huffman_lookup.cpp)
-//   the fast path's switch               UseFastHuffman (fast/fast_scan.cpp)
-//   red_part, green_part, blue_part      the colour cube's index parts (output/output_image.cpp)
+// The decoder's records, and its error reporting. Every decode has its own record, Decode, made
+// by DecodeJpegFile and freed when it returns: the decoder's procedures take it as their first
+// argument, as libjpeg's take their cinfo, so that several decodes may run at once on several
+// threads. Nothing of a decode is kept at module level; what is (the thread count, the test
+// hooks, the constant tables made on first use) is the program's setting or a table of constants:
 //   the thread count and forced splits   SetDecodeThreads, ForceParallelDecode (decode_threads.cpp)
+//   the fast path's switch               UseFastHuffman (fast/fast_scan.cpp)
 //   the instruction sets                 UseAvx2Paths (simd/cpu_features.cpp)
 //   constant tables made on first use    multiply_tables.cpp, simd/multiply_arithmetic.cpp, the
 //                                        SIMD transforms' constants (simd/transform_simd.inc)
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "decoder/decoder.h"
+#include "decoder/fast/lookup_entries.h"
+#include "output/output_cursor.h"
 #include "platform/core/file.h"
 #include "platform/core/progress.h"
 #include "platform/core/types.h"
-
-// The luma blocks of one MCU of a layout: the first component's block count.
-constexpr int LumaBlockCount(uint8_t layout) {
-  return layout == LAYOUT_411 ? 4 : layout == LAYOUT_422 ? 2 : 1;
-}
 
 constexpr int INPUT_BUFFER_SIZE = 1000;
 
@@ -74,12 +70,11 @@ constexpr int HUFFMAN_SLOTS = 8;  // DC tables 0..3 in slots 0..3, AC tables 0..
 constexpr int QUANT_SLOTS = 4;
 constexpr int MAX_COMPONENTS = 4;
 
-// The decoder's state, in five records by lifetime. There is one DecoderState, `decoder`, at
-// module level; the decoder handles one file at a time.
+// The decoder's state, in records by lifetime, all in one Decode.
 
 // What one call of DecodeJpegFile was given: set when the decode starts, the same until it ends.
 struct DecodeCall {
-  HWND progress_window;
+  Progress* progress;  // told of the work done after each MCU row; may stop the decode; or null
   uint8_t grey_only;
   const char* path;  // the path given to DecodeJpegFile, for the messages
   InputFile* input_file;
@@ -112,21 +107,18 @@ struct FrameState {
   ScanComponent scan_components[MAX_COMPONENTS];
 };
 
-// The output image and its geometry, settled by CreateOutputImage after the frame header and
-// fixed from then until the decode ends.
+// The output image, made by CreateOutputImage after the frame header and fixed from then until
+// the decode ends; its geometry, what the writers write through and where the next MCU goes are
+// in the decode's OutputCursor (`output`).
 struct ImageGeometry {
   uint8_t half_size;  // SizeMode until the image is created, then 0 (full) or non-zero (half)
   HGLOBAL image_handle;
-  uint8_t* image_bits;  // bottom-left pixel, while the frame is being decoded
-  int32_t row_stride;
-  int32_t output_width, output_height;
-  int32_t padded_width, padded_height;
 };
 
 // Where the sequential decode of a scan stands: the input and the bit reader over it, the DC
-// predictors, the current MCU's blocks, the output place of the next MCU and whether the
-// picture is done. It changes with every symbol read; the parallel decode's workers keep their
-// own, and set this one where the sequential decoder takes over.
+// predictors and the current MCU's blocks (the output place of the next MCU and whether the
+// picture is done are the OutputCursor's). It changes with every symbol read; the parallel
+// decode's workers keep their own, and set this one where the sequential decoder takes over.
 struct ScanCursor {
   InputBuffer input_buffer;
   uint64_t data_start;  // the file offset of the scan's first entropy-coded byte
@@ -137,8 +129,6 @@ struct ScanCursor {
   int16_t dc_predictor[MAX_COMPONENTS];
   int16_t* block_buffer;   // blocks_per_mcu blocks of 64 values
   int16_t* current_block;  // next block to be filled
-  int32_t out_x, out_y;
-  uint8_t picture_done;
 };
 
 // The decoder's own memory blocks, kept and reused from one decode to the next.
@@ -151,39 +141,48 @@ struct OwnedBlocks {
   HLOCAL code_blocks[HUFFMAN_SLOTS];
 };
 
-struct DecoderState {
+// One decode: made when DecodeJpegFile starts, freed when it returns.
+struct Decode {
   DecodeCall call;
   FrameState frame;
   ImageGeometry image;
+  OutputCursor output;
   ScanCursor scan;
   OwnedBlocks blocks;
+  HuffmanLookups lookups;  // the fast path's tables of the Huffman slots
+  int16_t ErrorFlag;       // 0 while nothing failed in this decode, -1 after any report
+  std::string ErrorText;   // the latest message, whole
 };
 
-extern DecoderState decoder;
+// DecodeJpegFile into a record that the caller owns, whose state afterwards shows where the
+// decode ended (the writers' place, the input cursor) to the tests and the fuzz targets. On
+// failure the message is the record's ErrorText. The record's blocks are freed before it returns.
+HGLOBAL DecodeInto(Decode& decoder, const char* path, uint8_t grey_only, uint8_t size_mode,
+                   Progress* progress, DecodedPicture* picture = nullptr);
 
-// 0 while nothing failed in this decode, -1 after any report.
-extern int16_t ErrorFlag;
-
-// The start of a decode: the arguments of DecodeJpegFile into the state, no image yet, no table
-// defined by this file yet, ErrorFlag 0, no stop asked.
-void ResetDecode(HWND window, const char* path, uint8_t grey_only, uint8_t size_mode);
+// The start of a decode: the arguments of DecodeJpegFile into the record, no image yet, no table
+// defined by this file yet, ErrorFlag 0, every lookup stale.
+void ResetDecode(Decode& decoder, const char* path, uint8_t grey_only, uint8_t size_mode,
+                 Progress* progress);
 
 // The reporting routines: each sets ErrorFlag to -1 and replaces ErrorText with its message.
-void ReportRstMismatch(uint8_t expected, uint8_t found);
-void ReportStrayMarker(uint8_t code);
-void ReportNotJpeg();
-void ReportCannotOpen();
-void ReportUnexpectedEof();
-void ReportOutOfMemory();
-void ReportFunnyFormat();
-void ReportFunnyScanComponent();
+void ReportRstMismatch(Decode& decoder, uint8_t expected, uint8_t found);
+void ReportStrayMarker(Decode& decoder, uint8_t code);
+void ReportNotJpeg(Decode& decoder);
+void ReportCannotOpen(Decode& decoder);
+void ReportUnexpectedEof(Decode& decoder);
+void ReportOutOfMemory(Decode& decoder);
+void ReportFunnyFormat(Decode& decoder);
+void ReportFunnyScanComponent(Decode& decoder);
 // Damaged data for which the eight messages above have no word.
-void ReportFunnyTable();
-void ReportUndefinedTable();
-void ReportNoPicture();
-// The program asked the decode to stop (platform/core/progress.h).
-void ReportStopped();
-// After a call of ProgressPump: the stop the program asked for, if it did.
-inline void ReportStopIfAsked() {
-  if (DecodeStopRequested()) ReportStopped();
+void ReportFunnyTable(Decode& decoder);
+void ReportUndefinedTable(Decode& decoder);
+void ReportNoPicture(Decode& decoder);
+// The decode's progress asked it to stop (platform/core/progress.h).
+void ReportStopped(Decode& decoder);
+// After a writer: true, with the stop reported, when the progress asked the decode to stop.
+inline bool ReportStopIfAsked(Decode& decoder) {
+  if (decoder.output.stopped == 0) return false;
+  ReportStopped(decoder);
+  return true;
 }

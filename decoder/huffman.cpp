@@ -6,14 +6,14 @@
 #include "decoder/input_buffer.h"
 #include "decoder/markers.h"
 
-int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
+int DeriveHuffmanTable(Decode& decoder, int slot, const uint8_t counts[17], int total) {
   long list_bytes = (static_cast<long>(total) + 1) * 2;
   auto* lengths =
       static_cast<uint16_t*>(LockLocalBlock(&decoder.blocks.length_blocks[slot], list_bytes));
   auto* codes =
       static_cast<uint16_t*>(LockLocalBlock(&decoder.blocks.code_blocks[slot], list_bytes));
   if (lengths == nullptr || codes == nullptr) {
-    ReportOutOfMemory();
+    ReportOutOfMemory(decoder);
     return -1;
   }
 
@@ -52,22 +52,22 @@ int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total) {
     table.max_code[length] = codes[j];
     ++j;
   }
-  MarkHuffmanLookupStale(slot);
+  MarkHuffmanLookupStale(decoder, slot);
   return 0;
 }
 
-void SelectHuffmanTable(int slot) {
+void SelectHuffmanTable(Decode& decoder, int slot) {
   decoder.scan.current_table = &decoder.frame.huffman_tables[slot];
 }
 
 namespace {
 
 // Steps the cursor to the next byte, refilling at the buffer's end. False when the file ended.
-bool AdvanceEntropyCursor() {
+bool AdvanceEntropyCursor(Decode& decoder) {
   InputBuffer& in = decoder.scan.input_buffer;
   ++in.cursor;
   if (in.cursor == in.end) {
-    RefillBuffer();
+    RefillBuffer(decoder);
     if (in.cursor == in.end) return false;
   }
   return true;
@@ -75,7 +75,7 @@ bool AdvanceEntropyCursor() {
 
 }  // namespace
 
-int NextEntropyByte() {
+int NextEntropyByte(Decode& decoder) {
   InputBuffer& in = decoder.scan.input_buffer;
   decoder.scan.bit_mask = 0x80;
   // Past the end of the file there is no current byte: every further bit is 0.
@@ -83,14 +83,14 @@ int NextEntropyByte() {
   if (in.cursor == in.end) return 0;
   if (decoder.scan.fresh_byte) {
     decoder.scan.fresh_byte = 0;
-  } else if (!AdvanceEntropyCursor()) {
+  } else if (!AdvanceEntropyCursor(decoder)) {
     return 0;
   }
   if (*in.cursor != 0xFF) {
     decoder.scan.current_byte = *in.cursor;
     return 0;
   }
-  if (!AdvanceEntropyCursor()) return 0;
+  if (!AdvanceEntropyCursor(decoder)) return 0;
   uint8_t next = *in.cursor;
   if (next == 0x00) {
     // Stuffed zero: the byte becomes the data byte 0xFF, in the buffer too.
@@ -102,15 +102,15 @@ int NextEntropyByte() {
   // bits asked for later in the same MCU come from its code byte onwards.
   decoder.scan.current_byte = next;
   if (next == DNL_MARKER) return 0;
-  ReportStrayMarker(next);
+  ReportStrayMarker(decoder, next);
   return -1;
 }
 
-uint8_t DecodeHuffmanSymbol() {
+uint8_t DecodeHuffmanSymbol(Decode& decoder) {
   const HuffmanTable& table = *decoder.scan.current_table;
   int32_t code = 0;
   for (int length = 1; length <= 16; ++length) {
-    if (decoder.scan.bit_mask == 0 && NextEntropyByte() != 0) return 0;
+    if (decoder.scan.bit_mask == 0 && NextEntropyByte(decoder) != 0) return 0;
     code = 2 * code + ((decoder.scan.current_byte & decoder.scan.bit_mask) != 0 ? 1 : 0);
     decoder.scan.bit_mask >>= 1;
     int symbol = MatchCode(table, length, code);
@@ -121,10 +121,10 @@ uint8_t DecodeHuffmanSymbol() {
   return 0;
 }
 
-uint16_t ReceiveBits(uint8_t count) {
+uint16_t ReceiveBits(Decode& decoder, uint8_t count) {
   uint16_t value = 0;
   for (; count > 0; --count) {
-    if (decoder.scan.bit_mask == 0 && NextEntropyByte() != 0) return 0;
+    if (decoder.scan.bit_mask == 0 && NextEntropyByte(decoder) != 0) return 0;
     value = static_cast<uint16_t>((value << 1) |
                                   ((decoder.scan.current_byte & decoder.scan.bit_mask) ? 1 : 0));
     decoder.scan.bit_mask >>= 1;

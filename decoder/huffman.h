@@ -8,13 +8,13 @@
 #include "decoder/decoder_state.h"
 
 // counts[l] is the number of codes of length l, for l = 1..16 (counts[0] unused).
-int DeriveHuffmanTable(int slot, const uint8_t counts[17], int total);
-void SelectHuffmanTable(int slot);
-uint8_t DecodeHuffmanSymbol();
-uint16_t ReceiveBits(uint8_t count);
+int DeriveHuffmanTable(Decode& decoder, int slot, const uint8_t counts[17], int total);
+void SelectHuffmanTable(Decode& decoder, int slot);
+uint8_t DecodeHuffmanSymbol(Decode& decoder);
+uint16_t ReceiveBits(Decode& decoder, uint8_t count);
 // Puts the bit reader on the byte at the cursor, as it stands once bits 0 to `last` of that byte
 // (0 the highest) are taken.
-inline void PlaceBitReaderAfter(unsigned last) {
+inline void PlaceBitReaderAfter(Decode& decoder, unsigned last) {
   decoder.scan.bit_mask = static_cast<uint8_t>(0x80u >> (last + 1));
   decoder.scan.fresh_byte = 0;
   decoder.scan.current_byte = *decoder.scan.input_buffer.cursor;
@@ -44,4 +44,4 @@ constexpr int16_t ExtendSign(uint16_t value, uint8_t count) {
   return ExtendSignShort(value, count);
 }
 // Moves the bit reader to the next entropy-coded byte. -1 when it met a stray marker.
-int NextEntropyByte();
+int NextEntropyByte(Decode& decoder);

@@ -17,18 +17,18 @@ int HuffmanSlot(uint8_t class_and_number) {
   return -1;
 }
 
-int ReadOneHuffmanTable(int16_t* remaining) {
-  uint8_t class_and_number = ReadByte();
+int ReadOneHuffmanTable(Decode& decoder, int16_t* remaining) {
+  uint8_t class_and_number = ReadByte(decoder);
   uint8_t counts[17] = {};
   int total = 0;
   for (int length = 1; length <= 16; ++length) {
-    counts[length] = ReadByte();
+    counts[length] = ReadByte(decoder);
     total += counts[length];
   }
-  if (ErrorFlag) return -1;
+  if (decoder.ErrorFlag) return -1;
   int slot = HuffmanSlot(class_and_number);
   if (slot < 0) {
-    ReportFunnyTable();
+    ReportFunnyTable(decoder);
     return -1;
   }
 
@@ -38,102 +38,102 @@ int ReadOneHuffmanTable(int16_t* remaining) {
   table.symbols = symbols;
   table.symbol_count = static_cast<uint16_t>(symbols != nullptr ? total : 0);
   if (symbols == nullptr) {
-    ReportOutOfMemory();
+    ReportOutOfMemory(decoder);
     return -1;
   }
-  for (int i = 0; i < total; ++i) symbols[i] = ReadByte();
-  if (ErrorFlag) return -1;
+  for (int i = 0; i < total; ++i) symbols[i] = ReadByte(decoder);
+  if (decoder.ErrorFlag) return -1;
 
   *remaining = static_cast<int16_t>(*remaining - (total + 17));
-  if (DeriveHuffmanTable(slot, counts, total) != 0) return -1;
+  if (DeriveHuffmanTable(decoder, slot, counts, total) != 0) return -1;
   decoder.frame.huffman_defined[slot] = 1;
   return 0;
 }
 
 }  // namespace
 
-int ReadQuantTables() {
-  uint16_t length = ReadWord();
-  if (ErrorFlag) return -1;
+int ReadQuantTables(Decode& decoder) {
+  uint16_t length = ReadWord(decoder);
+  if (decoder.ErrorFlag) return -1;
   auto remaining = static_cast<int16_t>(length - 2);
   while (remaining > 0) {
     uint8_t precision, number;
-    ReadNibbles(&precision, &number);
-    if (ErrorFlag) return -1;
+    ReadNibbles(decoder, &precision, &number);
+    if (decoder.ErrorFlag) return -1;
     if (number >= QUANT_SLOTS) {
-      ReportFunnyTable();
+      ReportFunnyTable(decoder);
       return -1;
     }
     QuantTable& table = decoder.frame.quant_tables[number];
     if (precision != 0) {
-      for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadWord();
+      for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadWord(decoder);
       remaining = static_cast<int16_t>(remaining - 129);
     } else {
-      for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadByte();
+      for (int k = 0; k < 64; ++k) table.factors[ZIGZAG_ORDER[k]] = ReadByte(decoder);
       remaining = static_cast<int16_t>(remaining - 65);
     }
-    if (ErrorFlag) return -1;
+    if (decoder.ErrorFlag) return -1;
     decoder.frame.quant_defined[number] = 1;
   }
   return 0;
 }
 
-int ReadHuffmanTables() {
-  uint16_t length = ReadWord();
-  if (ErrorFlag) return -1;
+int ReadHuffmanTables(Decode& decoder) {
+  uint16_t length = ReadWord(decoder);
+  if (decoder.ErrorFlag) return -1;
   auto remaining = static_cast<int16_t>(length - 2);
   while (remaining > 0) {
-    if (ReadOneHuffmanTable(&remaining) != 0) return -1;
+    if (ReadOneHuffmanTable(decoder, &remaining) != 0) return -1;
   }
   return 0;
 }
 
-int ReadRestartInterval() {
-  ReadWord();  // length, not checked
-  decoder.frame.restart_interval = ReadWord();
-  return ErrorFlag ? -1 : 0;
+int ReadRestartInterval(Decode& decoder) {
+  ReadWord(decoder);  // length, not checked
+  decoder.frame.restart_interval = ReadWord(decoder);
+  return decoder.ErrorFlag ? -1 : 0;
 }
 
-int ReadComment() {
-  uint16_t length = ReadWord();
-  if (ErrorFlag) return -1;
+int ReadComment(Decode& decoder) {
+  uint16_t length = ReadWord(decoder);
+  if (decoder.ErrorFlag) return -1;
   // The block holds the text and its terminating zero; a length below 2 asks for no block.
   long size = static_cast<long>(length) - 1;
   auto* text = static_cast<char*>(LockLocalBlock(&decoder.blocks.comment_block, size));
   if (text == nullptr) {
     decoder.frame.comment_text = nullptr;
-    ReportOutOfMemory();
+    ReportOutOfMemory(decoder);
     return -1;
   }
   long count = size - 1;
-  for (long i = 0; i < count; ++i) text[i] = static_cast<char>(ReadByte());
+  for (long i = 0; i < count; ++i) text[i] = static_cast<char>(ReadByte(decoder));
   text[count] = '\0';
   decoder.frame.comment_text = text;
-  return ErrorFlag ? -1 : 0;
+  return decoder.ErrorFlag ? -1 : 0;
 }
 
-int SkipAppSegment() {
-  uint16_t length = ReadWord();
+int SkipAppSegment(Decode& decoder) {
+  uint16_t length = ReadWord(decoder);
   auto count = static_cast<uint16_t>(length - 2);
-  for (unsigned i = 0; i < count; ++i) ReadByte();
-  return ErrorFlag ? -1 : 0;
+  for (unsigned i = 0; i < count; ++i) ReadByte(decoder);
+  return decoder.ErrorFlag ? -1 : 0;
 }
 
-int HandleTableMarker(uint8_t code) {
-  if (code >= APP0_MARKER && code <= APP15_MARKER) return SkipAppSegment();
+int HandleTableMarker(Decode& decoder, uint8_t code) {
+  if (code >= APP0_MARKER && code <= APP15_MARKER) return SkipAppSegment(decoder);
   switch (code) {
     case DHT_MARKER:
-      return ReadHuffmanTables();
+      return ReadHuffmanTables(decoder);
     case DAC_MARKER:
       return 0;  // its contents are passed over by the next search
     case DQT_MARKER:
-      return ReadQuantTables();
+      return ReadQuantTables(decoder);
     case DRI_MARKER:
-      return ReadRestartInterval();
+      return ReadRestartInterval(decoder);
     case COM_MARKER:
-      return ReadComment();
+      return ReadComment(decoder);
     default:
-      ReportStrayMarker(code);
+      ReportStrayMarker(decoder, code);
       return -1;
   }
 }

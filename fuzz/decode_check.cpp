@@ -223,19 +223,25 @@ std::string CheckTrueColour(const uint8_t* data, size_t size) {
 
 CheckedOutcome CheckedDecode(const uint8_t* data, size_t size, uint8_t grey_only,
                              uint8_t size_mode) {
+  // One record for every checked decode, so that it shows where each decode ended.
+  static Decode& decoder = *new Decode();
   CheckedOutcome outcome;
   RegisterMemoryFile(CHECKED_PATH, data, size);
-  ErrorText.clear();
-  HGLOBAL image = DecodeJpegFile(nullptr, CHECKED_PATH, grey_only, size_mode);
+  decoder.ErrorText.clear();
+  HGLOBAL image = DecodeInto(decoder, CHECKED_PATH, grey_only, size_mode, nullptr);
   ForgetMemoryFile(CHECKED_PATH);
   const InputBuffer& in = decoder.scan.input_buffer;
-  outcome.end = std::to_string(decoder.scan.out_x) + "," + std::to_string(decoder.scan.out_y) +
+  outcome.end = std::to_string(decoder.output.out_x) + "," + std::to_string(decoder.output.out_y) +
                 " cursor " + std::to_string(in.cursor - in.start) + (in.at_eof ? " eof" : "");
   if (image == nullptr) {
-    outcome.message = ErrorText;
+    outcome.message = decoder.ErrorText;
     if (outcome.message.empty()) outcome.fault = "no picture and no message";
   } else {
     outcome.picture = true;
+    const auto& header = *static_cast<const BITMAPINFOHEADER*>(GlobalLock(image));
+    outcome.width = header.biWidth;
+    outcome.height = header.biHeight;
+    GlobalUnlock(image);
     outcome.fault = ImageFault(image, data, size, size_mode);
     outcome.hash = HashOfBlock(image);
     GlobalFree(image);

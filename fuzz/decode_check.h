@@ -17,10 +17,11 @@ constexpr uint32_t SMALLEST_SEGMENT_BYTES = 64;
 
 struct CheckedOutcome {
   bool picture = false;
-  std::string message;  // the decoder's message when there is no picture
-  uint64_t hash = 0;    // a hash of the picture's block
-  std::string end;      // where the writers and the input cursor stood afterwards
-  std::string fault;    // empty when the decode passed the check
+  std::string message;            // the decoder's message when there is no picture
+  uint64_t hash = 0;              // a hash of the picture's block
+  int32_t width = 0, height = 0;  // the picture's size
+  std::string end;                // where the writers and the input cursor stood afterwards
+  std::string fault;              // empty when the decode passed the check
 };
 
 // Decodes the bytes once with these options and checks the result.

@@ -19,9 +19,6 @@
 #include "fuzz/decode_check.h"
 #include "fuzz/fault_report.h"
 #include "platform/core/fan_out.h"
-#include "platform/core/progress.h"
-
-void ProgressPump(HWND, int, int) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* inline_runs = std::getenv("KESTRIX_FUZZ_INLINE");

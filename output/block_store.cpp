@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "decoder/decoder_state.h"
+#include "output/output_cursor.h"
 #include "platform/core/progress.h"
 
 void ToGreyIndices8x8(int16_t* block) {
@@ -20,19 +20,19 @@ namespace {
 
 // Copies a size x size block (row stride 8) whose top-left element lands on image row y + size
 // - 1, column x. Rows below image row 0 and columns past the right edge are dropped.
-void StoreBlock(uint8_t* image_bits, const int16_t* block, int x, int y, int size) {
-  const int height = decoder.image.output_height, width = decoder.image.output_width;
-  const ptrdiff_t stride = decoder.image.row_stride;
+void StoreBlock(const OutputCursor& out, const int16_t* block, int x, int y, int size) {
+  const int height = out.output_height, width = out.output_width;
+  const ptrdiff_t stride = out.row_stride;
   int first_row = 0;
   int rows = size, cols = size;
-  if (!BlockInsidePicture(x, y, size)) {
+  if (!BlockInsidePicture(out, x, y, size)) {
     rows = y + size < size ? y + size : size;
     cols = width - x < size ? width - x : size;
     // The grid never reaches above the picture; should it, those rows are dropped too.
     if (y + size > height) first_row = y + size - height;
     if (rows <= 0 || cols <= 0 || x < 0 || first_row >= rows) return;
   }
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + size - 1 - first_row) * stride + x;
+  uint8_t* p = out.image_bits + static_cast<ptrdiff_t>(y + size - 1 - first_row) * stride + x;
   for (int r = first_row; r < rows; ++r, p -= stride) {
     const int16_t* row = block + 8 * r;
     for (int c = 0; c < cols; ++c) p[c] = static_cast<uint8_t>(row[c]);
@@ -41,23 +41,23 @@ void StoreBlock(uint8_t* image_bits, const int16_t* block, int x, int y, int siz
 
 }  // namespace
 
-void StoreBlock8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
-  StoreBlock(image_bits, block, x, y, 8);
+void StoreBlock8x8(const OutputCursor& out, const int16_t* block, int x, int y) {
+  StoreBlock(out, block, x, y, 8);
 }
 
-void StoreBlock4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
-  StoreBlock(image_bits, block, x, y, 4);
+void StoreBlock4x4(const OutputCursor& out, const int16_t* block, int x, int y) {
+  StoreBlock(out, block, x, y, 4);
 }
 
-void AdvanceMcu(HWND progress_window, int mcu_width, int mcu_height) {
-  decoder.scan.out_x += mcu_width;
-  if (decoder.scan.out_x < decoder.image.padded_width) return;
-  decoder.scan.out_x = 0;
-  decoder.scan.out_y -= mcu_height;
-  if (PictureEndsAt(decoder.scan.out_y, mcu_height)) {
-    decoder.scan.picture_done = 1;
+void AdvanceMcu(OutputCursor* out, int mcu_width, int mcu_height) {
+  out->out_x += mcu_width;
+  if (out->out_x < out->padded_width) return;
+  out->out_x = 0;
+  out->out_y -= mcu_height;
+  if (PictureEndsAt(out->out_y, mcu_height)) {
+    out->picture_done = 1;
     return;
   }
-  ProgressPump(progress_window, decoder.scan.out_y, decoder.frame.image_height);
-  ReportStopIfAsked();  // the MCU loop then ends at its next check of ErrorFlag
+  ShowProgress(out->progress, out->out_y, out->output_height);
+  if (StopAsked(out->progress)) out->stopped = 1;  // the MCU loop ends after this MCU
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "decoder/decoder_state.h"
+#include "output/colour_layout.h"
+#include "output/output_cursor.h"
 
 // Where luma block b of an MCU is stored, in block sizes from the MCU's place (x, y): side by
 // side, and in a 2x2 MCU the first two above the other two (image rows count from the bottom).
@@ -29,7 +30,7 @@ inline void ForEachLumaBlock(int16_t* blocks, uint8_t layout, bool half_size, in
 }
 
 // One luma block as grey indices, stored at (x, y).
-void WriteGreyBlock(uint8_t* image_bits, int16_t* block, int x, int y, bool half_size);
+void WriteGreyBlock(const OutputCursor& out, int16_t* block, int x, int y, bool half_size);
 
-void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size,
+void WriteGreyLumaBlocks(const OutputCursor& out, int16_t* blocks, uint8_t layout, bool half_size,
                          int x, int y);

@@ -1,32 +1,32 @@
 // SPDX-License-Identifier: MIT
 // Grey output: the luma blocks of an MCU as grey-ramp indices, for one-component frames and for
 // colour frames shown in grey.
-#include "decoder/decoder_state.h"
 #include "output/block_store.h"
 #include "output/grey_path.h"
+#include "output/output_cursor.h"
 #include "output/writers.h"
 
-void WriteGreyBlock(uint8_t* image_bits, int16_t* block, int x, int y, bool half_size) {
+void WriteGreyBlock(const OutputCursor& out, int16_t* block, int x, int y, bool half_size) {
   if (half_size) {
     ToGreyIndices4x4(block);
-    StoreBlock4x4(image_bits, block, x, y);
+    StoreBlock4x4(out, block, x, y);
   } else {
     ToGreyIndices8x8(block);
-    StoreBlock8x8(image_bits, block, x, y);
+    StoreBlock8x8(out, block, x, y);
   }
 }
 
-void WriteGreyLumaBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size,
+void WriteGreyLumaBlocks(const OutputCursor& out, int16_t* blocks, uint8_t layout, bool half_size,
                          int x, int y) {
   ForEachLumaBlock(blocks, layout, half_size, x, y, [&](int16_t* block, int bx, int by) {
-    WriteGreyBlock(image_bits, block, bx, by, half_size);
+    WriteGreyBlock(out, block, bx, by, half_size);
   });
 }
 
-void StoreGreyMcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, false, x, y);
+void StoreGreyMcu(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  WriteGreyLumaBlocks(out, blocks, LAYOUT_Y, false, x, y);
 }
 
-void StoreGreyMcuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_Y, true, x, y);
+void StoreGreyMcuHalf(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  WriteGreyLumaBlocks(out, blocks, LAYOUT_Y, true, x, y);
 }

@@ -4,14 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#include "decoder/decoder_state.h"
+#include "output/colour_layout.h"
+#include "output/size_rule.h"
 #include "platform/core/memory.h"
 
 static_assert(std::endian::native == std::endian::little, "the bitmap is stored little-endian");
-
-uint16_t red_part[256];
-uint16_t green_part[256];
-uint16_t blue_part[256];
 
 namespace {
 
@@ -43,56 +40,44 @@ void WriteColourCube(RGBQUAD* table) {
   }
 }
 
-void FillCubeIndexTables() {
-  for (int v = 0; v < 256; ++v) {
-    red_part[v] = CubeIndexPart(CUBE_RED, v);
-    green_part[v] = CubeIndexPart(CUBE_GREEN, v);
-    blue_part[v] = CubeIndexPart(CUBE_BLUE, v);
+// Settles full or half size and the geometry that the writers rely on: the output size (the
+// frame's, halved and rounded up at half size), the padded width at which out_x wraps and the
+// place of the first MCU.
+void SetOutputGeometry(const ImageFrame& frame, uint8_t* half_size, OutputCursor* out) {
+  if (IsAutomaticSize(*half_size))
+    *half_size = AutoSizeIsHalf(frame.image_width, frame.image_height) ? 1 : 0;
+  int32_t width = frame.image_width, height = frame.image_height;
+  out->padded_width = 8 * frame.blocks_across;
+  out->out_x = 0;
+  out->out_y = height - (frame.layout == LAYOUT_411 ? 16 : 8);
+  if (*half_size != 0) {
+    width = static_cast<uint16_t>((width + 1u) >> 1);
+    height = static_cast<uint16_t>((height + 1u) >> 1);
+    out->out_y = (out->out_y + 1) >> 1;
+    out->padded_width >>= 1;
   }
-}
-
-// Settles full or half size and the geometry that the writers rely on.
-void SetOutputGeometry() {
-  if (IsAutomaticSize(decoder.image.half_size)) {
-    decoder.image.half_size =
-        AutoSizeIsHalf(decoder.frame.image_width, decoder.frame.image_height) ? 1 : 0;
-  }
-  decoder.image.padded_width = 8 * decoder.frame.blocks_across;
-  decoder.image.padded_height = 8 * decoder.frame.blocks_down;
-  decoder.scan.out_x = 0;
-  decoder.scan.out_y = decoder.frame.image_height - (decoder.frame.layout == LAYOUT_411 ? 16 : 8);
-  if (decoder.image.half_size != 0) {
-    decoder.frame.image_width = static_cast<uint16_t>((decoder.frame.image_width + 1u) >> 1);
-    decoder.frame.image_height = static_cast<uint16_t>((decoder.frame.image_height + 1u) >> 1);
-    decoder.scan.out_y = (decoder.scan.out_y + 1) >> 1;
-    decoder.image.padded_width >>= 1;
-    decoder.image.padded_height >>= 1;
-  }
-  decoder.image.output_width = decoder.frame.image_width;
-  decoder.image.output_height = decoder.frame.image_height;
-  decoder.image.row_stride = decoder.frame.image_width + ((4 - decoder.frame.image_width % 4) % 4);
+  out->output_width = width;
+  out->output_height = height;
+  out->row_stride = width + ((4 - width % 4) % 4);
+  out->grey_output = frame.grey_output;
+  out->picture_done = 0;
+  out->stopped = 0;
 }
 
 }  // namespace
 
-int CreateOutputImage() {
-  SetOutputGeometry();
-  decoder.image.image_handle = nullptr;
-  decoder.image.image_handle = CreateDib(static_cast<int16_t>(decoder.frame.image_width),
-                                         static_cast<int16_t>(decoder.frame.image_height));
-  if (decoder.image.image_handle == nullptr) {
-    ReportOutOfMemory();
-    return -1;
-  }
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(decoder.image.image_handle));
-  if (decoder.frame.grey_output) {
+HGLOBAL CreateOutputImage(const ImageFrame& frame, uint8_t* half_size, OutputCursor* cursor) {
+  SetOutputGeometry(frame, half_size, cursor);
+  HGLOBAL image = CreateDib(static_cast<int16_t>(cursor->output_width),
+                            static_cast<int16_t>(cursor->output_height));
+  if (image == nullptr) return nullptr;
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(image));
+  if (frame.grey_output)
     WriteGreyRamp(ColourTable(header));
-  } else {
+  else
     WriteColourCube(ColourTable(header));
-    FillCubeIndexTables();
-  }
-  GlobalUnlock(decoder.image.image_handle);
-  return 0;
+  GlobalUnlock(image);
+  return image;
 }
 
 HGLOBAL CreateDib(int16_t width, int16_t height) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // 2x2 colour output: four luma blocks sharing one Cb and one Cr block; each chroma sample serves
 // a 2x2 patch of pixels. The MCU is converted and stored in two halves, top then bottom.
-#include "decoder/decoder_state.h"
 #include "output/colour.h"
 #include "output/grey_path.h"
+#include "output/output_cursor.h"
 #include "output/writers.h"
 
 namespace {
@@ -50,28 +50,28 @@ void ConvertLumaPair411Half(int16_t* left, int16_t* right, const int16_t* blocks
 
 }  // namespace
 
-void StoreColour411Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, false, x, y);
+void StoreColour411Mcu(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyLumaBlocks(out, blocks, LAYOUT_411, false, x, y);
   } else {
     ConvertLumaPair411(blocks, blocks + 64, blocks, 0);
-    StoreBlock8x8(image_bits, blocks, x, y + 8);
-    StoreBlock8x8(image_bits, blocks + 64, x + 8, y + 8);
+    StoreBlock8x8(out, blocks, x, y + 8);
+    StoreBlock8x8(out, blocks + 64, x + 8, y + 8);
     ConvertLumaPair411(blocks + 128, blocks + 192, blocks, 4);
-    StoreBlock8x8(image_bits, blocks + 128, x, y);
-    StoreBlock8x8(image_bits, blocks + 192, x + 8, y);
+    StoreBlock8x8(out, blocks + 128, x, y);
+    StoreBlock8x8(out, blocks + 192, x + 8, y);
   }
 }
 
-void StoreColour411McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_411, true, x, y);
+void StoreColour411McuHalf(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyLumaBlocks(out, blocks, LAYOUT_411, true, x, y);
   } else {
     ConvertLumaPair411Half(blocks, blocks + 64, blocks, 0);
-    StoreBlock4x4(image_bits, blocks, x, y + 4);
-    StoreBlock4x4(image_bits, blocks + 64, x + 4, y + 4);
+    StoreBlock4x4(out, blocks, x, y + 4);
+    StoreBlock4x4(out, blocks + 64, x + 4, y + 4);
     ConvertLumaPair411Half(blocks + 128, blocks + 192, blocks, 2);
-    StoreBlock4x4(image_bits, blocks + 128, x, y);
-    StoreBlock4x4(image_bits, blocks + 192, x + 4, y);
+    StoreBlock4x4(out, blocks + 128, x, y);
+    StoreBlock4x4(out, blocks + 192, x + 4, y);
   }
 }

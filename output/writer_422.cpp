@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // 4:2:2 colour output: two luma blocks side by side sharing one Cb and one Cr block; each
 // chroma sample serves two horizontally adjacent pixels.
-#include "decoder/decoder_state.h"
 #include "output/colour.h"
 #include "output/grey_path.h"
+#include "output/output_cursor.h"
 #include "output/writers.h"
 
 namespace {
@@ -20,9 +20,9 @@ void ConvertPair(int16_t* luma, int e, const ChromaTerms& terms, const DitherTab
 
 }  // namespace
 
-void StoreColour422Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, false, x, y);
+void StoreColour422Mcu(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyLumaBlocks(out, blocks, LAYOUT_422, false, x, y);
   } else {
     const int16_t* cb = blocks + 128;
     const int16_t* cr = blocks + 192;
@@ -33,14 +33,14 @@ void StoreColour422Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
         ConvertPair(blocks + 64 * b, 8 * i + j, terms, Dither16x8, 64 * b + 8 * i + j);
       }
     }
-    StoreBlock8x8(image_bits, blocks, x, y);
-    StoreBlock8x8(image_bits, blocks + 64, x + 8, y);
+    StoreBlock8x8(out, blocks, x, y);
+    StoreBlock8x8(out, blocks + 64, x + 8, y);
   }
 }
 
-void StoreColour422McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_422, true, x, y);
+void StoreColour422McuHalf(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyLumaBlocks(out, blocks, LAYOUT_422, true, x, y);
   } else {
     const int16_t* cb = blocks + 128;
     const int16_t* cr = blocks + 192;
@@ -51,7 +51,7 @@ void StoreColour422McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
         ConvertPair(blocks + 64 * b, 8 * i + j, terms, Dither8x4, 16 * b + 4 * i + j);
       }
     }
-    StoreBlock4x4(image_bits, blocks, x, y);
-    StoreBlock4x4(image_bits, blocks + 64, x + 4, y);
+    StoreBlock4x4(out, blocks, x, y);
+    StoreBlock4x4(out, blocks + 64, x + 4, y);
   }
 }

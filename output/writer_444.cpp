@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // 4:4:4 colour output: one luma block with its own Cb and Cr samples.
-#include "decoder/decoder_state.h"
 #include "output/colour.h"
 #include "output/grey_path.h"
+#include "output/output_cursor.h"
 #include "output/writers.h"
 
-void StoreColour444Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, false, x, y);
+void StoreColour444Mcu(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyLumaBlocks(out, blocks, LAYOUT_444, false, x, y);
   } else {
     int16_t* luma = blocks;
     const int16_t* cb = blocks + 64;
@@ -16,13 +16,13 @@ void StoreColour444Mcu(uint8_t* image_bits, int16_t* blocks, int x, int y) {
       luma[i] = ConvertPixel(luma[i], cb[i], cr[i], Dither8x8.plane[0][i], Dither8x8.plane[1][i],
                              Dither8x8.plane[2][i]);
     }
-    StoreBlock8x8(image_bits, luma, x, y);
+    StoreBlock8x8(out, luma, x, y);
   }
 }
 
-void StoreColour444McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyLumaBlocks(image_bits, blocks, LAYOUT_444, true, x, y);
+void StoreColour444McuHalf(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyLumaBlocks(out, blocks, LAYOUT_444, true, x, y);
   } else {
     int16_t* luma = blocks;
     const int16_t* cb = blocks + 64;
@@ -34,6 +34,6 @@ void StoreColour444McuHalf(uint8_t* image_bits, int16_t* blocks, int x, int y) {
                                Dither4x4.plane[2][d]);
       }
     }
-    StoreBlock4x4(image_bits, luma, x, y);
+    StoreBlock4x4(out, luma, x, y);
   }
 }

@@ -2,7 +2,7 @@
 // The writers' table: the store of each ColourLayout at full and at half size, and the writer
 // made of it. The fast stores (writers_fast.h) stand where there is one; each gives the same
 // image as the store it stands for, to which it hands the MCUs that it does not take itself.
-#include "decoder/decoder.h"
+#include "output/colour_layout.h"
 #include "output/writers.h"
 #include "output/writers_fast.h"
 

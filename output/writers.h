@@ -9,14 +9,15 @@
 
 #include <cstdint>
 
-#include "decoder/decoder_state.h"
 #include "output/block_store.h"
+#include "output/colour_layout.h"
+#include "output/output_cursor.h"
 #include "platform/core/types.h"
 
-using McuWriter = void(HWND progress_window, uint8_t* image_bits, int16_t* blocks);
+using McuWriter = void(OutputCursor* out, int16_t* blocks);
 // x and y in the sense of out_x and out_y: the image column of the MCU's left edge, and the
 // bottom-up image row of its lowest blocks' bottom row.
-using McuStore = void(uint8_t* image_bits, int16_t* blocks, int x, int y);
+using McuStore = void(const OutputCursor& out, int16_t* blocks, int x, int y);
 
 McuStore StoreGreyMcu, StoreGreyMcuHalf;
 McuStore StoreColour444Mcu, StoreColour444McuHalf;
@@ -33,9 +34,9 @@ constexpr int McuHeight(uint8_t layout, bool half_size) {
 
 // The writer of a store, for the MCUs of a ColourLayout and output size.
 template <McuStore* Store, uint8_t Layout, bool HalfSize>
-void WriteStoredMcu(HWND progress_window, uint8_t* image_bits, int16_t* blocks) {
-  Store(image_bits, blocks, decoder.scan.out_x, decoder.scan.out_y);
-  AdvanceMcu(progress_window, McuWidth(Layout, HalfSize), McuHeight(Layout, HalfSize));
+void WriteStoredMcu(OutputCursor* out, int16_t* blocks) {
+  Store(*out, blocks, out->out_x, out->out_y);
+  AdvanceMcu(out, McuWidth(Layout, HalfSize), McuHeight(Layout, HalfSize));
 }
 
 // The writer, and its store, for a ColourLayout and output size: the fast one where there is one

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "decoder/decoder_state.h"
 #include "output/block_store.h"
 #include "output/colour.h"
 #include "output/colour_cube.h"
 #include "output/grey_path.h"
+#include "output/output_cursor.h"
 
 namespace {
 
@@ -83,25 +83,25 @@ void ConvertRow(int16_t* luma, V cb, V cr, const DitherTable<CELLS>& dither, int
 // StoreBlock8x8 and StoreBlock4x4 of blocks whose elements are palette indices (0 to 255, so
 // that saturating to a byte keeps the low byte): a row at a time where the block lies wholly
 // inside the picture, else the stores themselves.
-void StoreIndices8x8(uint8_t* image_bits, const int16_t* block, int x, int y) {
-  if (!BlockInsidePicture(x, y, 8)) {
-    StoreBlock8x8(image_bits, block, x, y);
+void StoreIndices8x8(const OutputCursor& out, const int16_t* block, int x, int y) {
+  if (!BlockInsidePicture(out, x, y, 8)) {
+    StoreBlock8x8(out, block, x, y);
     return;
   }
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 7) * decoder.image.row_stride + x;
-  for (int r = 0; r < 8; ++r, p -= decoder.image.row_stride) {
+  uint8_t* p = out.image_bits + static_cast<ptrdiff_t>(y + 7) * out.row_stride + x;
+  for (int r = 0; r < 8; ++r, p -= out.row_stride) {
     V row = Load(block + 8 * r);
     _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_packus_epi16(row, row));
   }
 }
 
-void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
-  if (!BlockInsidePicture(x, y, 4)) {
-    StoreBlock4x4(image_bits, block, x, y);
+void StoreIndices4x4(const OutputCursor& out, const int16_t* block, int x, int y) {
+  if (!BlockInsidePicture(out, x, y, 4)) {
+    StoreBlock4x4(out, block, x, y);
     return;
   }
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + 3) * decoder.image.row_stride + x;
-  for (int r = 0; r < 4; ++r, p -= decoder.image.row_stride) {
+  uint8_t* p = out.image_bits + static_cast<ptrdiff_t>(y + 3) * out.row_stride + x;
+  for (int r = 0; r < 4; ++r, p -= out.row_stride) {
     V row = _mm_loadl_epi64(reinterpret_cast<const V*>(block + 8 * r));
     int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(row, row));
     std::memcpy(p, &bytes, 4);
@@ -109,13 +109,13 @@ void StoreIndices4x4(uint8_t* image_bits, const int16_t* block, int x, int y) {
 }
 
 // The luma blocks of the MCU, converted to palette indices, each stored at its place.
-void StoreLumaIndices(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size, int x,
-                      int y) {
+void StoreLumaIndices(const OutputCursor& out, int16_t* blocks, uint8_t layout, bool half_size,
+                      int x, int y) {
   ForEachLumaBlock(blocks, layout, half_size, x, y, [&](int16_t* block, int bx, int by) {
     if (half_size) {
-      StoreIndices4x4(image_bits, block, bx, by);
+      StoreIndices4x4(out, block, bx, by);
     } else {
-      StoreIndices8x8(image_bits, block, bx, by);
+      StoreIndices8x8(out, block, bx, by);
     }
   });
 }
@@ -123,9 +123,9 @@ void StoreLumaIndices(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool
 // WriteGreyBlock of a block that lies wholly inside the picture, in one pass over its rows:
 // each row becomes grey indices (ClampByte of the 16-bit sum e + 128, halved) in the block and
 // in the image.
-void WriteGreyBlockInside(uint8_t* image_bits, int16_t* block, int x, int y, int d) {
-  uint8_t* p = image_bits + static_cast<ptrdiff_t>(y + d - 1) * decoder.image.row_stride + x;
-  for (int r = 0; r < d; ++r, p -= decoder.image.row_stride) {
+void WriteGreyBlockInside(const OutputCursor& out, int16_t* block, int x, int y, int d) {
+  uint8_t* p = out.image_bits + static_cast<ptrdiff_t>(y + d - 1) * out.row_stride + x;
+  for (int r = 0; r < d; ++r, p -= out.row_stride) {
     V e = _mm_add_epi16(Load(block + 8 * r), _mm_set1_epi16(128));
     e = _mm_min_epi16(_mm_max_epi16(e, _mm_setzero_si128()), _mm_set1_epi16(255));
     e = _mm_srli_epi16(e, 1);
@@ -143,50 +143,50 @@ void WriteGreyBlockInside(uint8_t* image_bits, int16_t* block, int x, int y, int
 
 // The grey path of every writer (WriteGreyLumaBlocks), the blocks inside the picture a row at a
 // time.
-void WriteGreyBlocks(uint8_t* image_bits, int16_t* blocks, uint8_t layout, bool half_size, int x,
-                     int y) {
+void WriteGreyBlocks(const OutputCursor& out, int16_t* blocks, uint8_t layout, bool half_size,
+                     int x, int y) {
   ForEachLumaBlock(blocks, layout, half_size, x, y, [&](int16_t* block, int bx, int by) {
     const int d = half_size ? 4 : 8;
-    if (BlockInsidePicture(bx, by, d)) {
-      WriteGreyBlockInside(image_bits, block, bx, by, d);
+    if (BlockInsidePicture(out, bx, by, d)) {
+      WriteGreyBlockInside(out, block, bx, by, d);
     } else {
-      WriteGreyBlock(image_bits, block, bx, by, half_size);
+      WriteGreyBlock(out, block, bx, by, half_size);
     }
   });
 }
 
 }  // namespace
 
-void StoreGreyMcuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, false, x, y);
+void StoreGreyMcuFast(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  WriteGreyBlocks(out, blocks, LAYOUT_Y, false, x, y);
 }
 
-void StoreGreyMcuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  WriteGreyBlocks(image_bits, blocks, LAYOUT_Y, true, x, y);
+void StoreGreyMcuHalfFast(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  WriteGreyBlocks(out, blocks, LAYOUT_Y, true, x, y);
 }
 
-void StoreColour444McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_444, false, x, y);
+void StoreColour444McuFast(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyBlocks(out, blocks, LAYOUT_444, false, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 64, blocks + 128)) {
-    StoreColour444Mcu(image_bits, blocks, x, y);
+    StoreColour444Mcu(out, blocks, x, y);
     return;
   }
   for (int i = 0; i < 64; i += 8) {
     ConvertRow(blocks + i, Load(blocks + 64 + i), Load(blocks + 128 + i), Dither8x8, i);
   }
-  StoreIndices8x8(image_bits, blocks, x, y);
+  StoreIndices8x8(out, blocks, x, y);
 }
 
-void StoreColour422McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_422, false, x, y);
+void StoreColour422McuFast(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyBlocks(out, blocks, LAYOUT_422, false, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 128, blocks + 192)) {
-    StoreColour422Mcu(image_bits, blocks, x, y);
+    StoreColour422Mcu(out, blocks, x, y);
     return;
   }
   const int16_t* cb = blocks + 128;
@@ -197,16 +197,16 @@ void StoreColour422McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
                  Dither16x8, 64 * b + 8 * i);
     }
   }
-  StoreLumaIndices(image_bits, blocks, LAYOUT_422, false, x, y);
+  StoreLumaIndices(out, blocks, LAYOUT_422, false, x, y);
 }
 
-void StoreColour411McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, false, x, y);
+void StoreColour411McuFast(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyBlocks(out, blocks, LAYOUT_411, false, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 256, blocks + 320)) {
-    StoreColour411Mcu(image_bits, blocks, x, y);
+    StoreColour411Mcu(out, blocks, x, y);
     return;
   }
   const int16_t* cb = blocks + 256;
@@ -220,16 +220,16 @@ void StoreColour411McuFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
                  Doubled(cr + chroma, 4 * (b % 2)), Dither8x8, 8 * r);
     }
   }
-  StoreLumaIndices(image_bits, blocks, LAYOUT_411, false, x, y);
+  StoreLumaIndices(out, blocks, LAYOUT_411, false, x, y);
 }
 
-void StoreColour411McuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int y) {
-  if (decoder.frame.grey_output) {
-    WriteGreyBlocks(image_bits, blocks, LAYOUT_411, true, x, y);
+void StoreColour411McuHalfFast(const OutputCursor& out, int16_t* blocks, int x, int y) {
+  if (out.grey_output) {
+    WriteGreyBlocks(out, blocks, LAYOUT_411, true, x, y);
     return;
   }
   if (!ChromaInRange(blocks + 256, blocks + 320)) {
-    StoreColour411McuHalf(image_bits, blocks, x, y);
+    StoreColour411McuHalf(out, blocks, x, y);
     return;
   }
   const int16_t* cb = blocks + 256;
@@ -250,5 +250,5 @@ void StoreColour411McuHalfFast(uint8_t* image_bits, int16_t* blocks, int x, int 
       _mm_storel_epi64(reinterpret_cast<V*>(right + 8 * r), _mm_srli_si128(index, 8));
     }
   }
-  StoreLumaIndices(image_bits, blocks, LAYOUT_411, true, x, y);
+  StoreLumaIndices(out, blocks, LAYOUT_411, true, x, y);
 }

@@ -39,9 +39,6 @@ include_edges() {
 }
 
 # "FROM TO" for every symbol that an object of one folder uses and an object of another defines.
-# ProgressPump is the hook that platform/core declares and every program supplies (the shell,
-# the command line, the tests): the decoder reaches it through the platform, so it counts as
-# platform/core's.
 symbol_edges() {
   build=$1
   tmp=$(mktemp -d)
@@ -50,8 +47,7 @@ symbol_edges() {
       source=$(echo "$object" | sed -e 's,.*\.dir/,,' -e 's,\.o$,,')
       from=$(echo "$source" | folder_of)
       nm --defined-only -g "$object" 2>/dev/null |
-        awk -v f="$from" 'NF == 3 { print $3, ($3 ~ /^_Z12ProgressPump/ ? "platform/core" : f) }' \
-        >> "$tmp/defined"
+        awk -v f="$from" 'NF == 3 { print $3, f }' >> "$tmp/defined"
       nm -u "$object" 2>/dev/null | awk -v f="$from" '{ print $NF, f }' >> "$tmp/used"
     done
   sort -u "$tmp/defined" > "$tmp/defined.sorted"

@@ -25,6 +25,7 @@
 #include "shell/information.h"
 #include "shell/keys_box.h"
 #include "shell/menu_state.h"
+#include "shell/progress_pump.h"
 #include "shell/read_ahead.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
@@ -53,7 +54,7 @@ PictureRequest KestrixRequestFor(const std::string& path, uint8_t size_mode) {
 HGLOBAL DecodeInKestrixView(HWND window, uint8_t size_mode, std::string* message) {
   PictureRequest request = KestrixRequestFor(shell.path, size_mode);
   PictureMade made;
-  if (!TakeReadAhead(window, request, &made)) made = DecodePicture(window, request, nullptr);
+  if (!TakeReadAhead(window, request, &made)) made = DecodeInWindow(window, request);
   const DecodedPicture& picture = made.decoded;
   HGLOBAL image = made.picture.image;
   if (image == nullptr) {
@@ -339,7 +340,7 @@ void RunCommand(HWND window, UINT command) {
     case CMD_STOP_DECODE:
       if (viewer.decodes_running > 0) {
         viewer.stop_asked = true;
-        RequestDecodeStop();
+        StopDecodeInWindow();
       }
       break;
     default:
@@ -360,7 +361,7 @@ bool RefusedDuringDecode(UINT command) {
 bool CloseAfterDecode(HWND) {
   if (viewer.decodes_running == 0) return false;
   viewer.close_after_decode = true;
-  RequestDecodeStop();
+  StopDecodeInWindow();
   return true;
 }
 

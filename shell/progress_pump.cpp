@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The progress pump: called by the decoder after each MCU row but the last, it shows the
-// percentage in the caption every 64 output lines and serves every queued message, so the
-// window stays alive during a long decode.
-#include "platform/core/progress.h"
+#include "shell/progress_pump.h"
 
 #include "platform/window/window.h"
 #include "shell/captions.h"
-#include "shell/read_ahead.h"
 #include "shell/shell_state.h"
 #include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
 
-void ProgressPump(HWND window, int remaining, int total) {
-  // A picture read ahead, off the window's thread: nothing to show or serve.
-  if (window == nullptr) {
-    ReadAheadProgress(remaining, total);
-    return;
-  }
+namespace {
+
+// The decode that runs in the window now, if any.
+Progress* decode_in_window = nullptr;
+
+void ShowProgressInWindow(void* context, int remaining, int total) {
+  HWND window = static_cast<HWND>(context);
   int done = total - remaining;
   if (done % 64 == 0) {
     int percent = static_cast<int>(static_cast<long>(done) * 100 / total);
@@ -37,4 +34,20 @@ void ProgressPump(HWND window, int remaining, int total) {
     TranslateMessage(&message);
     DispatchMessage(&message);
   }
+}
+
+}  // namespace
+
+WindowProgress::WindowProgress(HWND window) : outer_(decode_in_window) {
+  progress_.show = ShowProgressInWindow;
+  progress_.context = window;
+  decode_in_window = &progress_;
+}
+
+WindowProgress::~WindowProgress() {
+  decode_in_window = outer_;
+}
+
+void StopDecodeInWindow() {
+  if (decode_in_window != nullptr) AskToStop(decode_in_window);
 }

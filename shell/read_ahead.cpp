@@ -14,6 +14,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/progress.h"
 #include "platform/core/threads.h"
+#include "shell/progress_pump.h"
 #include "shell/true_colour_view.h"
 #include "truecolour/library_progress.h"
 
@@ -27,7 +28,7 @@ constexpr auto SERVE_EVERY = std::chrono::milliseconds(5);
 struct ReadAhead {
   PictureRequest request;
   FileStamp stamp;
-  BackgroundDecode decode;
+  Progress decode;  // its stop ends the read-ahead; no show
   PictureMade made;
   std::mutex lock;
   std::condition_variable ended;
@@ -37,7 +38,7 @@ struct ReadAhead {
 
 // Joins the worker and frees the record with what it made.
 void EndReadAhead(std::unique_ptr<ReadAhead> work) {
-  work->decode.stop = true;
+  AskToStop(&work->decode);
   work->worker.join();
   if (work->made.picture.image != nullptr) GlobalFree(work->made.picture.image);
 }
@@ -58,15 +59,10 @@ bool ReadAheadWanted() {
   return wanted;
 }
 
-// The read-ahead that the calling thread decodes, if any.
-thread_local BackgroundDecode* read_here = nullptr;
-
 void ReadPictureAhead(ReadAhead* work) {
   KeepProcessSignalsFromThisThread();
   LowerThisThreadsPriority();
-  read_here = &work->decode;
-  PictureMade made = DecodePicture(nullptr, work->request, &work->decode);
-  read_here = nullptr;
+  PictureMade made = DecodePicture(work->request, &work->decode);
   std::lock_guard<std::mutex> hold(work->lock);
   work->made = std::move(made);
   work->finished = true;
@@ -76,13 +72,14 @@ void ReadPictureAhead(ReadAhead* work) {
 // Serves the window until the worker has finished, as a decode in the window does; a stop asked
 // meanwhile is passed on to the worker.
 void WaitServingWindow(HWND window, ReadAhead* work) {
+  WindowProgress in_window(window);
   LibraryProgress shown{};
-  shown.window = window;
+  shown.progress = in_window.get();
   std::unique_lock<std::mutex> hold(work->lock);
   while (!work->finished) {
     hold.unlock();
     int step = work->decode.work_done.load(std::memory_order_relaxed);
-    if (!ShowWorkDone(&shown, step, ServeAnyway::YES)) work->decode.stop = true;
+    if (!ShowWorkDone(&shown, step, ServeAnyway::YES)) AskToStop(&work->decode);
     hold.lock();
     work->ended.wait_for(hold, SERVE_EVERY, [work] { return work->finished; });
   }
@@ -90,17 +87,20 @@ void WaitServingWindow(HWND window, ReadAhead* work) {
 
 }  // namespace
 
-PictureMade DecodePicture(HWND window, const PictureRequest& request,
-                          BackgroundDecode* background) {
+PictureMade DecodePicture(const PictureRequest& request, Progress* progress) {
   PictureMade made;
   if (request.true_colour) {
-    made.picture = DecodeForTrueColourView(window, request, background);
+    made.picture = DecodeForTrueColourView(request, progress);
   } else {
-    made.picture.image = DecodeJpegFile(window, request.path.c_str(), request.grey_only,
-                                        request.size_mode, &made.decoded);
-    if (made.picture.image == nullptr) made.picture.message = ErrorText;
+    made.picture.image = DecodeJpegFile(request.path.c_str(), request.grey_only, request.size_mode,
+                                        progress, &made.decoded, &made.picture.message);
   }
   return made;
+}
+
+PictureMade DecodeInWindow(HWND window, const PictureRequest& request) {
+  WindowProgress in_window(window);
+  return DecodePicture(request, in_window.get());
 }
 
 void StartReadAhead(const PictureRequest& request) {
@@ -127,7 +127,6 @@ bool TakeReadAhead(HWND window, const PictureRequest& request, PictureMade* made
     EndReadAhead(std::move(work));
     return false;
   }
-  ForgetDecodeStop();
   WaitServingWindow(window, work.get());
   work->worker.join();
   // A read-ahead that failed by itself leaves the telling to the caller's decode.
@@ -135,13 +134,6 @@ bool TakeReadAhead(HWND window, const PictureRequest& request, PictureMade* made
   if (work->made.picture.image == nullptr && !stopped) return false;
   *made = std::move(work->made);
   return true;
-}
-
-void ReadAheadProgress(int remaining, int total) {
-  if (read_here == nullptr || total <= 0) return;
-  read_here->work_done.store(WorkDone(0, 1, total - remaining, total), std::memory_order_relaxed);
-  // The 1.1 decoder stops at the program's request; no other decode runs meanwhile.
-  if (read_here->stop.load(std::memory_order_relaxed)) RequestDecodeStop();
 }
 
 void DropReadAhead() {

@@ -2,8 +2,7 @@
 // The read-ahead: once a picture is shown, the next picture of its folder in the direction of
 // the last step is decoded on a thread of its own at the lowest priority, in the same view and
 // with the options of now, so that a step onto it shows it at once. At most one picture is read
-// ahead; a decode of anything else drops it first, so that no two decodes ever run at once (the
-// 1.1 decoder's records serve one decode at a time, whichever thread runs it).
+// ahead; a decode of anything else drops it first.
 //
 // KESTRIX_READ_AHEAD=0 in the environment turns the read-ahead off (for measuring without it).
 #pragma once
@@ -36,25 +35,20 @@ struct PictureMade {
   DecodedPicture decoded{};
 };
 
-// Decodes the request as its view does: in the window, which the decode serves, or with
-// `background` (and a null window) off the window's thread. The 1.1 decoder's progress off the
-// window's thread goes to ReadAheadProgress.
-PictureMade DecodePicture(HWND window, const PictureRequest& request, BackgroundDecode* background);
+// Decodes the request as its view does, telling `progress` of the work done.
+PictureMade DecodePicture(const PictureRequest& request, Progress* progress);
+// The same in the window, which the decode serves (shell/progress_pump.h).
+PictureMade DecodeInWindow(HWND window, const PictureRequest& request);
 
 // Reads `request` ahead, dropping what was read ahead before.
 void StartReadAhead(const PictureRequest& request);
 
 // The picture read ahead for `request` into `*made`, when there is one: a read-ahead still under
 // way is waited for while the window is served as a decode in the window serves it, and a stop
-// asked meanwhile (platform/core/progress.h) ends it as stopped. False, with anything read ahead
+// asked meanwhile (StopDecodeInWindow) ends it as stopped. False, with anything read ahead
 // dropped, for another file or other options, a file changed on disk since the read-ahead
 // began, or a read-ahead that gave no picture (the caller's own decode then tells why).
 bool TakeReadAhead(HWND window, const PictureRequest& request, PictureMade* made);
-
-// The 1.1 decoder's progress in a read-ahead, as the progress pump is called there (without a
-// window): recorded for a step that waits, and the decode stopped once the read-ahead is to end.
-// Does nothing on any other thread.
-void ReadAheadProgress(int remaining, int total);
 
 // Ends a read-ahead under way and frees what it made.
 void DropReadAhead();

@@ -49,18 +49,17 @@ PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_
   return {true, path, shell.grey_option, size_mode, FitBoxNow(window, size_mode)};
 }
 
-TrueColourPicture DecodeForTrueColourView(HWND window, const PictureRequest& request,
-                                          BackgroundDecode* background) {
+TrueColourPicture DecodeForTrueColourView(const PictureRequest& request, Progress* progress) {
   TrueColourLimits limits;
   limits.largest_side = LARGEST_SHOWN_SIDE;
-  return DecodeTrueColourFile(window, request.path.c_str(), request.grey_only, request.size_mode,
-                              limits, request.fit_box, PictureStands::UPRIGHT, background);
+  return DecodeTrueColourFile(progress, request.path.c_str(), request.grey_only, request.size_mode,
+                              limits, request.fit_box, PictureStands::UPRIGHT);
 }
 
 HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
   PictureRequest request = TrueColourRequestFor(window, shell.path, size_mode);
   PictureMade made;
-  if (!TakeReadAhead(window, request, &made)) made = DecodePicture(window, request, nullptr);
+  if (!TakeReadAhead(window, request, &made)) made = DecodeInWindow(window, request);
   TrueColourPicture& picture = made.picture;
   if (picture.image == nullptr) {
     // The library's text, for a terminal or the session's log as well as the window.

@@ -15,10 +15,9 @@
 // with Auto and Fit to window, half size where that is enough for the fit.
 PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode);
 
-// Decodes the request as the view shows it: upright, within the sides that can be shown; in the
-// window (which the decode serves) or, with `background`, off its thread.
-TrueColourPicture DecodeForTrueColourView(HWND window, const PictureRequest& request,
-                                          BackgroundDecode* background);
+// Decodes the request as the view shows it: upright, within the sides that can be shown, telling
+// `progress` of the work done.
+TrueColourPicture DecodeForTrueColourView(const PictureRequest& request, Progress* progress);
 
 // Shows `path` in true colour at `size_mode`: the picture read ahead for it, or else a decode
 // now. The file's kind, size and warning go into viewer.shown. Returns the picture to show, or

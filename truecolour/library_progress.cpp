@@ -8,9 +8,10 @@
 namespace {
 
 constexpr int STEPS = 1024;
-// ProgressPump shows a new percentage whenever the lines done are a multiple of 64, out of the
-// total it is given: the work is handed to it as 64 units per percent, one more than a multiple
-// of 64 while the percentage stays the same, so that each percentage is shown once.
+// The viewer's and the command line's shows give a new percentage whenever the lines done are a
+// multiple of 64, out of the total it is given: the work is handed to it as 64 units per percent,
+// one more than a multiple of 64 while the percentage stays the same, so that each percentage is
+// shown once.
 constexpr int UNITS_PER_PERCENT = 64;
 constexpr int TOTAL_UNITS = 100 * UNITS_PER_PERCENT;
 
@@ -30,22 +31,22 @@ void Monitor(j_common_ptr library) {
 
 }  // namespace
 
-bool ShowWorkDone(LibraryProgress* progress, int step, ServeAnyway serve) {
-  if (progress->background != nullptr) {
-    progress->background->work_done.store(step, std::memory_order_relaxed);
-    return !progress->background->stop.load(std::memory_order_relaxed);
-  }
+bool ShowWorkDone(LibraryProgress* monitor, int step, ServeAnyway serve) {
+  Progress* progress = monitor->progress;
+  if (progress == nullptr) return true;
+  progress->work_done.store(step, std::memory_order_relaxed);
+  if (progress->show == nullptr) return !StopAsked(progress);
   // The library raises its estimate of a progressive file's scans as it meets more of them, so
   // the share can fall back; the percentage shown never does.
-  int percent = std::max(progress->percent_shown, step * 100 / STEPS);
-  bool moved = step != progress->step || percent != progress->percent_shown;
-  if (!moved && serve == ServeAnyway::NO) return true;
-  progress->step = step;
+  int percent = std::max(monitor->percent_shown, step * 100 / STEPS);
+  bool moved = step != monitor->step || percent != monitor->percent_shown;
+  if (!moved && serve == ServeAnyway::NO) return !StopAsked(progress);
+  monitor->step = step;
   int done = percent * UNITS_PER_PERCENT;
-  if (percent == progress->percent_shown) ++done;
-  progress->percent_shown = percent;
-  ProgressPump(progress->window, TOTAL_UNITS - done, TOTAL_UNITS);
-  return !DecodeStopRequested();
+  if (percent == monitor->percent_shown) ++done;
+  monitor->percent_shown = percent;
+  progress->show(progress->context, TOTAL_UNITS - done, TOTAL_UNITS);
+  return !StopAsked(progress);
 }
 
 int WorkDone(long completed_passes, long total_passes, long pass_counter, long pass_limit) {
@@ -55,13 +56,11 @@ int WorkDone(long completed_passes, long total_passes, long pass_counter, long p
   return std::min(STEPS, static_cast<int>(done * STEPS));
 }
 
-void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window,
-                        BackgroundDecode* background) {
-  progress->manager = jpeg_progress_mgr{};
-  progress->manager.progress_monitor = Monitor;
-  progress->window = window;
-  progress->background = background;
-  progress->percent_shown = 0;
-  progress->step = 0;
-  library->progress = &progress->manager;
+void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* monitor, Progress* progress) {
+  monitor->manager = jpeg_progress_mgr{};
+  monitor->manager.progress_monitor = Monitor;
+  monitor->progress = progress;
+  monitor->percent_shown = 0;
+  monitor->step = 0;
+  library->progress = &monitor->manager;
 }

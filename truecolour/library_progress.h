@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The library's progress monitor, driving the same ProgressPump as the 1.1 decoder: the pump
-// serves the window's messages, and shows in the caption the percentage of all the library's
-// passes (for a progressive file its input pass covers every scan).
+// The library's progress monitor, telling the decode's progress record (platform/core/progress.h)
+// as the 1.1 decoder tells it: its show, where it has one, serves the window's messages and shows
+// in the caption the percentage of all the library's passes (for a progressive file its input
+// pass covers every scan).
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/progress.h"
 #include "truecolour/library.h"
 #include "truecolour/true_colour.h"
 
 struct LibraryProgress {
   jpeg_progress_mgr manager;  // first, so that the library's pointer to it is one to this record
-  HWND window;
-  BackgroundDecode* background;  // or null: the pump shows the progress
-  int percent_shown;             // the highest percentage passed to the pump
-  int step;                      // the 1/1024 of the work at which the pump last ran
+  Progress* progress;         // or null
+  int percent_shown;          // the highest percentage passed to its show
+  int step;                   // the 1/1024 of the work at which its show last ran
 };
 
 // The most scans a file may have: a progressive file's scans each take a pass over its blocks,
@@ -21,16 +21,14 @@ struct LibraryProgress {
 // at most a few tens (cjpeg's and jpegtran's progressive scripts 10, or 6 for grey).
 inline constexpr int MOST_SCANS = 100;
 
-// The monitor also ends the decode, through EndLibrary, when the program asks it to stop
-// (platform/core/progress.h), or a background decode's record, when the file's scans pass
-// MOST_SCANS.
-void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* progress, HWND window,
-                        BackgroundDecode* background);
+// The monitor also ends the decode, through EndLibrary, when the progress asks it to stop, or
+// when the file's scans pass MOST_SCANS.
+void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* monitor, Progress* progress);
 
-// Shows `step` (1/1024 of the work done) through the pump, each percentage once, as the monitor
-// does, or records it in the background decode's record; false once the decode is to stop. The
-// pump runs only when the share has moved, unless `serve` says to run it anyway (to serve the
-// window while another thread decodes).
+// Records `step` (1/1024 of the work done) in the progress and shows it through its show, each
+// percentage once, as the monitor does; false once the decode is to stop. The show runs only when
+// the share has moved, unless `serve` says to run it anyway (to serve the window while another
+// thread decodes).
 enum class ServeAnyway { NO, YES };
 bool ShowWorkDone(LibraryProgress* progress, int step, ServeAnyway serve = ServeAnyway::NO);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/progress.h"
 #include "platform/core/types.h"
 
 // What a decode may take. A header whose picture or whose library working memory would exceed
@@ -47,24 +48,14 @@ struct TrueColourPicture {
                             // the picture stands upright; the sizes are then the turned ones)
 };
 
-// A decode off the window's thread: it shows no progress and serves no window, but records here
-// its share of the work done (in 1/1024), and ends as stopped once `stop` is set; the program's
-// stop request (platform/core/progress.h) is left alone.
-struct BackgroundDecode {
-  std::atomic<bool> stop{false};
-  std::atomic<int> work_done{0};
-};
-
 // Whether the file's header is one that DecodeTrueColourFile decodes: a JPEG frame of a kind the
 // library reads, with components that can be shown. Reads no further than the first scan.
 bool TrueColourFileReadable(const char* path);
 
 // Decodes the file at `path` in colour or grey (`grey_only`) at the size of `size_mode` (a
-// SizeMode: full, half, or with the top bit set the automatic rule). `window` goes to
-// ProgressPump, which the library's progress drives with the percentage of all its passes;
-// with `background`, the decode runs as that record says instead.
-TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
+// SizeMode: full, half, or with the top bit set the automatic rule). `progress` (or null) is told
+// of the work done, the percentage of all the library's passes, and may stop the decode.
+TrueColourPicture DecodeTrueColourFile(Progress* progress, const char* path, uint8_t grey_only,
                                        uint8_t size_mode, const TrueColourLimits& limits = {},
                                        FitBox fit_box = {},
-                                       PictureStands stands = PictureStands::AS_STORED,
-                                       BackgroundDecode* background = nullptr);
+                                       PictureStands stands = PictureStands::AS_STORED);

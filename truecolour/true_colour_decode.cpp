@@ -46,8 +46,7 @@ struct Decode {
   uint8_t grey_only, size_mode;
   FitBox fit_box;
   PictureStands stands;
-  HWND window;
-  BackgroundDecode* background;
+  Progress* shown;  // the decode's progress record, or null
 
   jpeg_decompress_struct library;
   LibraryErrors errors;
@@ -220,8 +219,8 @@ void ReadRows(Decode* decode, BITMAPINFOHEADER* header) {
     if (!cmyk) WarnOfEarlyEnd(decode);
 }
 
-// The stripes' progress is shown through the pump as the library's is: in the window, or by the
-// command line.
+// The stripes' progress is told to the decode's progress as the library's is: in the window, or by
+// the command line.
 bool ShowStripesDone(void* context, int step) {
   return ShowWorkDone(&static_cast<Decode*>(context)->progress, step);
 }
@@ -264,8 +263,7 @@ void RunLibrary(Decode* decode, InputFile* file) {
   decode->created = true;
   decode->library.mem->max_memory_to_use = static_cast<long>(decode->limits->library_bytes);
   UseFileSource(&decode->library, &decode->source, file);
-  if (!decode->header_only)
-    UseLibraryProgress(&decode->library, &decode->progress, decode->window, decode->background);
+  if (!decode->header_only) UseLibraryProgress(&decode->library, &decode->progress, decode->shown);
   jpeg_save_markers(&decode->library, JPEG_APP0 + 1, SAVED_SEGMENT_BYTES);
   if (jpeg_read_header(&decode->library, FALSE) != JPEG_HEADER_OK) {
     decode->refusal = Refusal::NO_PICTURE;
@@ -349,12 +347,10 @@ bool TurnUpright(Decode* decode) {
   return turned != nullptr;
 }
 
-TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t grey_only,
+TrueColourPicture DecodeTrueColourFile(Progress* progress, const char* path, uint8_t grey_only,
                                        uint8_t size_mode, const TrueColourLimits& limits,
-                                       FitBox fit_box, PictureStands stands,
-                                       BackgroundDecode* background) {
+                                       FitBox fit_box, PictureStands stands) {
   TrueColourPicture result;
-  if (background == nullptr) ForgetDecodeStop();
   InputFile* file = OpenInputFile(path);
   if (file == nullptr) {
     result.message = FormatText(CANNOT_OPEN_MESSAGE, path);
@@ -366,8 +362,7 @@ TrueColourPicture DecodeTrueColourFile(HWND window, const char* path, uint8_t gr
   decode.size_mode = size_mode;
   decode.fit_box = fit_box;
   decode.stands = stands;
-  decode.window = window;
-  decode.background = background;
+  decode.shown = progress;
   RunLibrary(&decode, file);
   CloseInputFile(file);
 

@@ -17,14 +17,14 @@
 #include "decoder/fast/huffman_lookup.h"
 #include "decoder/fast/mcu_plan.h"
 
-// One symbol of `slot` and the bits that follow it, for an entry without the value or without
+// One symbol of the slot and the bits that follow it, for an entry without the value or without
 // enough bits in the lookup: `size_mask` picks the bit count out of the symbol (all of it for
 // DC, the low four bits for AC). A count above 16 gives up on the data and delivers nothing.
-inline void DecodeUnit(BitReader* r, int slot, LookupEntry entry, int size_mask, int* symbol,
-                       uint16_t* bits) {
+inline void DecodeUnit(BitReader* r, const SlotLookup& slot, LookupEntry entry, int size_mask,
+                       int* symbol, uint16_t* bits) {
   int length = EntryCodeLength(entry);
   int value = EntrySymbol(entry);
-  if (length == 0) LookUpLongCode(slot, r->bits, &length, &value);
+  if (length == 0) LookUpLongCode(*slot.table, r->bits, &length, &value);
   int size = value & size_mask;
   if (size > 16) [[unlikely]] {
     GiveUpOnData(r);
@@ -38,9 +38,9 @@ inline void DecodeUnit(BitReader* r, int slot, LookupEntry entry, int size_mask,
 }
 
 // The DC difference of the next block.
-inline int16_t DecodeDcDifference(BitReader* r, int slot) {
+inline int16_t DecodeDcDifference(BitReader* r, const SlotLookup& slot) {
   RefillBits(r);
-  LookupEntry entry = huffman_lookups[slot][PeekBits(r, LOOKUP_BITS)];
+  LookupEntry entry = slot.entries[PeekBits(r, LOOKUP_BITS)];
   if (EntryIsWhole(entry)) [[likely]] {
     SkipBits(r, EntryTaken(entry));
     return static_cast<int16_t>(EntryValue(entry));
@@ -53,8 +53,9 @@ inline int16_t DecodeDcDifference(BitReader* r, int slot) {
 
 // The AC coefficients of one block, each stored at target[places[k + 1]] for its zigzag
 // position k. True when one was stored (every stored coefficient is non-zero).
-inline bool DecodeAcCoefficients(BitReader* r, int slot, int16_t* target, const uint8_t* places) {
-  const PairEntry* pairs = huffman_pair_lookups[slot - 4];
+inline bool DecodeAcCoefficients(BitReader* r, const SlotLookup& slot, int16_t* target,
+                                 const uint8_t* places) {
+  const PairEntry* pairs = slot.pairs;
   uint32_t any_ac = 0;
   unsigned k = 1;  // the next zigzag position
   while (k < 64) {
@@ -92,7 +93,7 @@ inline bool DecodeAcCoefficients(BitReader* r, int slot, int16_t* target, const 
     }
     int rs;
     uint16_t bits;
-    LookupEntry single = huffman_lookups[slot][PeekBits(r, LOOKUP_BITS)];
+    LookupEntry single = slot.entries[PeekBits(r, LOOKUP_BITS)];
     DecodeUnit(r, slot, single, 0x0F, &rs, &bits);
     int size = AcSize(static_cast<uint8_t>(rs));
     k += AcStep(static_cast<uint8_t>(rs));
@@ -112,13 +113,13 @@ inline void ClearBlock(int16_t* block) {
 
 // The DC and AC coefficients of the block; true when an AC coefficient was stored.
 inline bool DecodeBlockFast(BitReader* r, const BlockPlan& p, int16_t* dc_predictor) {
-  int16_t diff = DecodeDcDifference(r, p.dc_slot);
+  int16_t diff = DecodeDcDifference(r, p.dc);
   int16_t& predictor = dc_predictor[p.frame_index];
   predictor = PredictDc(predictor, diff);
   int16_t* block = p.block;
   if (p.clear) ClearBlock(block);
   block[0] = predictor;
-  return DecodeAcCoefficients(r, p.ac_slot, block, p.places);
+  return DecodeAcCoefficients(r, p.ac, block, p.places);
 }
 
 // Samples of the blocks that are reconstructed, as ReconstructBlock makes them. At half size the
@@ -130,8 +131,7 @@ struct Reconstruction {
 };
 
 inline void Reconstruct(Reconstruction& r, const BlockPlan& p, bool any_ac) {
-  const QuantTable& q =
-      decoder.frame.quant_tables[decoder.frame.components[p.frame_index].quant_selector];
+  const QuantTable& q = *p.quant;
   if (!p.half_size || !any_ac) {
     ReconstructBlock(p.block, q, any_ac, p.half_size != 0);
     return;

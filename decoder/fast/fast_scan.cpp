@@ -15,7 +15,7 @@ constexpr size_t FAST_BUFFER_BYTES = size_t{512} << 10;
 
 // The MCUs from `point` to the end of its interval (or of the scan), decoded and written.
 // Returns how the run ended; `point` moves to where it ended.
-RunEnd RunToIntervalEnd(FastScan* scan, ScanPoint* point) {
+RunEnd RunToIntervalEnd(Decode& decoder, FastScan* scan, ScanPoint* point) {
   const uint32_t interval = decoder.frame.restart_interval;
   uint32_t left = decoder.frame.mcu_count - point->mcu;
   if (interval != 0 && interval - point->mcu % interval < left)
@@ -26,11 +26,10 @@ RunEnd RunToIntervalEnd(FastScan* scan, ScanPoint* point) {
   RunEnd end = RunMcus<false>(
       &scan->source, &point->at, scan->plan, left,
       [](const SegmentPoint&, uint32_t) { return true; },
-      [scan, &done](uint32_t) {
-        scan->writer(decoder.call.progress_window, decoder.image.image_bits,
-                     decoder.scan.block_buffer);
+      [&decoder, scan, &done](uint32_t) {
+        scan->writer(&decoder.output, decoder.scan.block_buffer);
         ++done;
-        return ErrorFlag == 0 && decoder.scan.picture_done == 0;
+        return decoder.output.stopped == 0 && decoder.output.picture_done == 0;
       });
   point->mcu += done;
   if (done > 0) point->fresh = false;
@@ -38,7 +37,7 @@ RunEnd RunToIntervalEnd(FastScan* scan, ScanPoint* point) {
 }
 
 // From the end of interval i to the start of the next, behind its restart marker.
-bool PassRestartMarker(FastScan* scan, ScanPoint* point, uint32_t i) {
+bool PassRestartMarker(Decode& decoder, FastScan* scan, ScanPoint* point, uint32_t i) {
   uint64_t at;
   if (!RestartMarkerBehind(&scan->source, decoder.scan.data_start, point->at.bit, i,
                            InputFileSize(decoder.call.input_file), &at))
@@ -49,7 +48,7 @@ bool PassRestartMarker(FastScan* scan, ScanPoint* point, uint32_t i) {
 
 }  // namespace
 
-bool StartFastScan(FastScan* scan) {
+bool StartFastScan(Decode& decoder, FastScan* scan) {
   if (!fast_huffman) return false;
   uint64_t data_start = decoder.scan.data_start;
   uint64_t file_size = InputFileSize(decoder.call.input_file);
@@ -63,30 +62,30 @@ bool StartFastScan(FastScan* scan) {
   scan->buffer = MakeLocalBytes(capacity + SOURCE_SLACK);
   if (scan->buffer == nullptr) return false;
   scan->source = MakeSourceBuffer(decoder.call.input_file, scan->buffer.get(), capacity);
-  PlanMcu(&scan->plan, decoder.scan.block_buffer, scan->scratch);
+  PlanMcu(decoder, &scan->plan, decoder.scan.block_buffer, scan->scratch);
   scan->writer = SelectMcuWriter(decoder.frame.layout, decoder.image.half_size != 0);
   return true;
 }
 
-int RunFastScan(FastScan* scan, uint32_t* mcu, bool* fresh) {
+int RunFastScan(Decode& decoder, FastScan* scan, uint32_t* mcu, bool* fresh) {
   const uint32_t interval = decoder.frame.restart_interval;
-  ScanPoint point = PointOfDecoder(*mcu, *fresh);
+  ScanPoint point = PointOfDecoder(decoder, *mcu, *fresh);
   RunEnd end = RunEnd::DONE;
   while (point.mcu < decoder.frame.mcu_count) {
     bool interval_ended = interval != 0 && point.mcu > 0 && point.mcu % interval == 0;
     if (interval_ended && !point.fresh &&
-        !PassRestartMarker(scan, &point, point.mcu / interval - 1)) {
+        !PassRestartMarker(decoder, scan, &point, point.mcu / interval - 1)) {
       end = RunEnd::NOT_TAKEN;
       break;
     }
-    end = RunToIntervalEnd(scan, &point);
+    end = RunToIntervalEnd(decoder, scan, &point);
     if (end != RunEnd::DONE) break;
   }
   *mcu = point.mcu;
   *fresh = point.fresh;
-  if (ErrorFlag) return -1;
-  if (PlaceDecoderAt(point) != 0) {
-    ReportUnexpectedEof();  // the file no longer holds what the fast path read
+  if (ReportStopIfAsked(decoder)) return -1;
+  if (PlaceDecoderAt(decoder, point) != 0) {
+    ReportUnexpectedEof(decoder);  // the file no longer holds what the fast path read
     return -1;
   }
   // The scan is done at its last MCU, or where a writer ended the picture (RunEnd::STOPPED).

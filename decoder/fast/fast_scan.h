@@ -15,6 +15,8 @@
 #include "output/writers.h"
 #include "platform/core/local_objects.h"
 
+struct Decode;
+
 struct FastScan {
   LocalObjects<unsigned char> buffer;
   SourceBuffer source;
@@ -26,15 +28,15 @@ struct FastScan {
 // Readies the fast path for the current scan. False when it cannot serve it: the fast reader is
 // switched off, there is no memory for its buffer, or the file cannot be read at an offset (a
 // pipe); the 1.1 decoder then decodes the whole scan.
-bool StartFastScan(FastScan* scan);
+bool StartFastScan(Decode& decoder, FastScan* scan);
 
 // Decodes from where the 1.1 decoder stands, after `*mcu` MCUs (`*fresh`: at the start of an
 // interval whose marker it has taken), as far as the fast path goes, and puts the 1.1 decoder
 // there, with `*mcu` and `*fresh` updated. Returns 1 when the scan is done (its last MCU taken, or
-// a writer ended the picture), 0 when the 1.1 decoder is to take the next step, -1 when a writer
-// failed (the decode was stopped) or the file no longer holds what the fast path read (reported
-// as its early end).
-int RunFastScan(FastScan* scan, uint32_t* mcu, bool* fresh);
+// a writer ended the picture), 0 when the 1.1 decoder is to take the next step, -1 when the
+// decode was stopped after a writer's progress or the file no longer holds what the fast path read
+// (reported as its early end).
+int RunFastScan(Decode& decoder, FastScan* scan, uint32_t* mcu, bool* fresh);
 
 // Test hook: false leaves every scan to the 1.1 decoder alone.
 void UseFastHuffman(bool use);

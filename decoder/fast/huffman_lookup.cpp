@@ -4,12 +4,7 @@
 #include "decoder/block.h"
 #include "decoder/huffman.h"
 
-LookupEntry huffman_lookups[HUFFMAN_SLOTS][1 << LOOKUP_BITS];
-PairEntry huffman_pair_lookups[HUFFMAN_SLOTS - 4][1 << LOOKUP_BITS];
-
 namespace {
-
-bool lookup_stale[HUFFMAN_SLOTS];
 
 // The first code of `first` to `last` bits that the left-aligned bits start with: its length and
 // symbol, or false when there is none.
@@ -67,28 +62,28 @@ PairEntry PairOfPrefix(const LookupEntry* entries, int prefix) {
 
 }  // namespace
 
-void MarkHuffmanLookupStale(int slot) {
-  lookup_stale[slot] = true;
+void MarkHuffmanLookupStale(Decode& decoder, int slot) {
+  decoder.lookups.stale[slot] = true;
 }
 
-void UpdateHuffmanLookup(int slot) {
-  if (!lookup_stale[slot]) return;
-  lookup_stale[slot] = false;
+void UpdateHuffmanLookup(Decode& decoder, int slot) {
+  if (!decoder.lookups.stale[slot]) return;
+  decoder.lookups.stale[slot] = false;
   const HuffmanTable& table = decoder.frame.huffman_tables[slot];
   const bool dc = slot < 4;
-  LookupEntry* entries = huffman_lookups[slot];
+  LookupEntry* entries = decoder.lookups.entries[slot];
   int shortest = 1;
   for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {
     entries[prefix] = EntryOfPrefix(table, dc, prefix, &shortest);
   }
   if (dc) return;
   for (int prefix = 0; prefix < (1 << LOOKUP_BITS); ++prefix) {
-    huffman_pair_lookups[slot - 4][prefix] = PairOfPrefix(entries, prefix);
+    decoder.lookups.pairs[slot - 4][prefix] = PairOfPrefix(entries, prefix);
   }
 }
 
-void LookUpCodeFrom(int slot, uint64_t bits, int first, int* length, int* symbol) {
-  if (!FindCode(decoder.frame.huffman_tables[slot], bits, first, 16, length, symbol)) {
+void LookUpCodeFrom(const HuffmanTable& table, uint64_t bits, int first, int* length, int* symbol) {
+  if (!FindCode(table, bits, first, 16, length, symbol)) {
     *length = 16;
     *symbol = 0;
   }

@@ -27,7 +27,7 @@ constexpr ZigzagMap NO_PLACES = MakeZigzagMap(Stored::NONE);
 
 // The plan with the first `read` blocks of the MCU stored at `blocks`, the others dropped into
 // `scratch`.
-void PlanBlocks(McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
+void PlanBlocks(const Decode& decoder, McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
   bool half = decoder.image.half_size != 0;
   int n = 0;
   for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
@@ -36,8 +36,11 @@ void PlanBlocks(McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
     for (int b = 0; b < component.block_count && n < MAX_PLANNED_BLOCKS; ++b, ++n) {
       BlockPlan& p = plan->block[n];
       p.frame_index = scan.frame_index;
-      p.dc_slot = scan.dc_selector;
-      p.ac_slot = static_cast<uint8_t>(scan.ac_selector + 4);
+      const int dc = scan.dc_selector, ac = scan.ac_selector;
+      p.dc = SlotLookup{decoder.lookups.entries[dc], nullptr, &decoder.frame.huffman_tables[dc]};
+      p.ac = SlotLookup{decoder.lookups.entries[ac + 4], decoder.lookups.pairs[ac],
+                        &decoder.frame.huffman_tables[ac + 4]};
+      p.quant = &decoder.frame.quant_tables[component.quant_selector];
       p.half_size = half ? 1 : 0;
       // Blocks of components that are not reconstructed keep their quantised coefficients
       // where a writer reads them.
@@ -59,18 +62,19 @@ void PlanBlocks(McuPlan* plan, int16_t* blocks, int16_t* scratch, int read) {
 
 }  // namespace
 
-void PlanMcu(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
+void PlanMcu(const Decode& decoder, McuPlan* plan, int16_t* blocks, int16_t* scratch) {
   // The grey writers read only the luma blocks.
-  PlanBlocks(plan, blocks, scratch,
+  PlanBlocks(decoder, plan, blocks, scratch,
              decoder.frame.grey_output ? LumaBlockCount(decoder.frame.layout)
                                        : decoder.frame.blocks_per_mcu);
 }
 
-void PlanMcuWithoutStores(McuPlan* plan, int16_t* scratch) {
-  PlanBlocks(plan, nullptr, scratch, 0);
+void PlanMcuWithoutStores(const Decode& decoder, McuPlan* plan, int16_t* scratch) {
+  PlanBlocks(decoder, plan, nullptr, scratch, 0);
 }
 
-void PlanMcuWithoutReconstruction(McuPlan* plan, int16_t* blocks, int16_t* scratch) {
-  PlanMcu(plan, blocks, scratch);
+void PlanMcuWithoutReconstruction(const Decode& decoder, McuPlan* plan, int16_t* blocks,
+                                  int16_t* scratch) {
+  PlanMcu(decoder, plan, blocks, scratch);
   for (int n = 0; n < plan->blocks; ++n) plan->block[n].reconstruct = 0;
 }

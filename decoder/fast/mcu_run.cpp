@@ -41,9 +41,9 @@ void OpenReaderAt(SourceBuffer* source, BitReader* reader, uint64_t bit) {
   OpenBitReader(reader, source->bytes, source->bytes + source->length, source->base, bit);
 }
 
-ScanPoint PointOfDecoder(uint32_t mcu, bool fresh) {
+ScanPoint PointOfDecoder(const Decode& decoder, uint32_t mcu, bool fresh) {
   const InputBuffer& in = decoder.scan.input_buffer;
-  uint64_t cursor = InputOffset(in.cursor);
+  uint64_t cursor = InputOffset(decoder, in.cursor);
   ScanPoint point{mcu, fresh, {cursor * 8, {0, 0, 0, 0}}};
   if (fresh || decoder.scan.fresh_byte) {
     // On the interval's first byte, nothing of it entered.
@@ -62,8 +62,8 @@ ScanPoint PointOfDecoder(uint32_t mcu, bool fresh) {
   return point;
 }
 
-int PlaceDecoderAt(const ScanPoint& point) {
-  if (point.fresh) return PlaceInputBuffer(point.at.bit >> 3);
+int PlaceDecoderAt(Decode& decoder, const ScanPoint& point) {
+  if (point.fresh) return PlaceInputBuffer(decoder, point.at.bit >> 3);
   // The reader stands on the data byte of the last bit taken: for a stuffed pair on its 00,
   // which it has written the data byte 0xFF over.
   const InputFile* file = decoder.call.input_file;
@@ -72,9 +72,10 @@ int PlaceDecoderAt(const ScanPoint& point) {
         uint8_t byte;
         return ReadInputFileAt(file, offset, &byte, 1) == 1 ? int{byte} : -1;
       });
-  if (PlaceInputBuffer(last.offset + (last.pair ? 1 : 0)) != 0) return -1;
+  if (PlaceInputBuffer(decoder, last.offset + (last.pair ? 1 : 0)) != 0) return -1;
   if (last.pair) *decoder.scan.input_buffer.cursor = 0xFF;
-  PlaceBitReaderAfter((point.at.bit & 7) != 0 ? static_cast<unsigned>(point.at.bit & 7) - 1 : 7);
+  PlaceBitReaderAfter(decoder,
+                      (point.at.bit & 7) != 0 ? static_cast<unsigned>(point.at.bit & 7) - 1 : 7);
   for (int c = 0; c < MAX_COMPONENTS; ++c) decoder.scan.dc_predictor[c] = point.at.dc_predictor[c];
   return 0;
 }

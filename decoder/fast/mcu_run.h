@@ -101,11 +101,11 @@ RunEnd RunMcus(SourceBuffer* source, SegmentPoint* point, const McuPlan& plan, u
 // The point where the 1.1 decoder stands after `mcu` MCUs of the scan; `fresh`: at the start of
 // an interval whose marker it has taken. A decoder that has readied an interval and read nothing
 // of it stands on a fresh point too.
-ScanPoint PointOfDecoder(uint32_t mcu, bool fresh);
+ScanPoint PointOfDecoder(const Decode& decoder, uint32_t mcu, bool fresh);
 
 // Puts the 1.1 decoder's input buffer, bit reader and DC predictors where the point stands (at a
 // fresh point, ResetInterval is still to come). -1 when the file does not hold the point.
-int PlaceDecoderAt(const ScanPoint& point);
+int PlaceDecoderAt(Decode& decoder, const ScanPoint& point);
 
 // The next marker code of the file from `from` on (before `to`), with `before` the byte in front
 // of `from`, read through the buffer. Returns its offset, or `to` when there is none; `*code` is

@@ -13,7 +13,7 @@
 //   found as the sequential decoder finds it, or at a point that the run before it must arrive
 //   at: where it does not, the work behind that point is not used (see below). Guessing where
 //   a segment's MCUs begin therefore only ever costs time, never a wrong picture.
-// - While a scan decodes, what the workers read of the decoder (decoder.frame, decoder.image,
+// - While a scan decodes, what the workers read of the decode (its frame and image records,
 //   the Huffman lookups, the quantisation tables) is not written by anyone; each worker writes
 //   its own record, its own items and the picture's rows of its own MCUs, and the decode's
 //   shared record only through its atomics and under `failure_mutex`.
@@ -65,7 +65,8 @@ class ScanSplit {
 };
 
 struct ParallelDecode {
-  // The scan.
+  // The scan, and the picture that the workers write their MCUs into (only its pixels).
+  const OutputCursor* output;
   uint64_t data_start;  // the file offset of its first entropy-coded byte
   uint64_t file_size;
   uint32_t mcu_count;

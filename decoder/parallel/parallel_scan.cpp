@@ -34,7 +34,7 @@ uint32_t McuRows(int start_y, int height) {
 }
 
 // The blocks of one MCU of the scan, as the scan lists them.
-int ScanBlocks() {
+int ScanBlocks(const Decode& decoder) {
   int blocks = 0;
   for (int s = 0; s < decoder.frame.scan_component_count; ++s) {
     blocks += decoder.frame.components[decoder.frame.scan_components[s].frame_index].block_count;
@@ -42,13 +42,13 @@ int ScanBlocks() {
   return blocks;
 }
 
-McuGrid GridOfPicture() {
+McuGrid GridOfPicture(const Decode& decoder) {
   McuGrid grid;
   grid.mcu_width = McuWidth(decoder.frame.layout, decoder.image.half_size != 0);
   grid.mcu_height = McuHeight(decoder.frame.layout, decoder.image.half_size != 0);
   grid.mcus_per_row =
-      static_cast<uint32_t>((decoder.image.padded_width + grid.mcu_width - 1) / grid.mcu_width);
-  grid.start_y = decoder.scan.out_y;
+      static_cast<uint32_t>((decoder.output.padded_width + grid.mcu_width - 1) / grid.mcu_width);
+  grid.start_y = decoder.output.out_y;
   grid.rows = McuRows(grid.start_y, grid.mcu_height);
   return grid;
 }
@@ -56,10 +56,11 @@ McuGrid GridOfPicture() {
 // True when the scan is one that the workers can decode as the sequential decoder would: its
 // first MCU at the picture's top left, its MCUs exactly the picture's grid, every block of the
 // MCU from the scan (so that no MCU depends on the one before), the fast reader in use.
-bool ScanSuitsWorkers(const McuGrid& grid) {
-  return FastHuffmanInUse() && decoder.scan.picture_done == 0 &&
-         decoder.image.image_bits != nullptr && decoder.scan.out_x == 0 &&
-         ScanBlocks() == decoder.frame.blocks_per_mcu && ScanBlocks() <= MAX_PLANNED_BLOCKS &&
+bool ScanSuitsWorkers(const Decode& decoder, const McuGrid& grid) {
+  return FastHuffmanInUse() && decoder.output.picture_done == 0 &&
+         decoder.output.image_bits != nullptr && decoder.output.out_x == 0 &&
+         ScanBlocks(decoder) == decoder.frame.blocks_per_mcu &&
+         ScanBlocks(decoder) <= MAX_PLANNED_BLOCKS &&
          uint64_t{grid.mcus_per_row} * grid.rows == decoder.frame.mcu_count;
 }
 
@@ -73,7 +74,7 @@ struct ParallelMemory {
 };
 
 // The record and the workers, or false when the memory cannot be had.
-bool MakeParallel(ParallelMemory* memory, int workers, size_t buffer_bytes) {
+bool MakeParallel(Decode& decoder, ParallelMemory* memory, int workers, size_t buffer_bytes) {
   const size_t count = static_cast<size_t>(workers);
   memory->workers = MakeLocalObjects<SegmentWorker>(count);
   memory->buffers = MakeLocalObjects<LocalObjects<unsigned char>>(count);
@@ -88,8 +89,8 @@ bool MakeParallel(ParallelMemory* memory, int workers, size_t buffer_bytes) {
   parallel->workers = workers;
   parallel->worker = memory->workers.get();
   for (size_t i = 0; i < count; ++i) {
-    StartSegmentWorker(&parallel->worker[i], decoder.call.input_file, memory->buffers[i].get(),
-                       buffer_bytes);
+    StartSegmentWorker(decoder, &parallel->worker[i], decoder.call.input_file,
+                       memory->buffers[i].get(), buffer_bytes);
   }
   return true;
 }
@@ -114,26 +115,27 @@ void RunWorker(ParallelDecode* parallel, int index) {
 }
 
 // Puts the sequential decoder where the point stands, with the writers' place of its MCU.
-int PlaceSequentialDecoder(const ParallelDecode& parallel, const ScanPoint& point) {
-  if (PlaceDecoderAt(point) != 0) return -1;
-  McuPlace(parallel, point.mcu, &decoder.scan.out_x, &decoder.scan.out_y);
-  decoder.scan.picture_done = point.mcu >= decoder.frame.mcu_count ? 1 : 0;
+int PlaceSequentialDecoder(Decode& decoder, const ParallelDecode& parallel,
+                           const ScanPoint& point) {
+  if (PlaceDecoderAt(decoder, point) != 0) return -1;
+  McuPlace(parallel, point.mcu, &decoder.output.out_x, &decoder.output.out_y);
+  decoder.output.picture_done = point.mcu >= decoder.frame.mcu_count ? 1 : 0;
   return 0;
 }
 
 // Runs the workers over the tasks while this thread reports the rows they finish from the top.
 // Returns the point where the sequential decoder takes over, or the scan's end.
-ScanPoint RunParallel(ParallelDecode* parallel) {
+ScanPoint RunParallel(Decode& decoder, ParallelDecode* parallel) {
   const McuGrid& grid = parallel->grid;
-  RowReport report = StartRowReport(decoder.call.progress_window, grid.start_y, grid.mcu_height,
-                                    decoder.frame.image_height, grid.mcus_per_row, grid.rows);
+  RowReport report = StartRowReport(decoder.call.progress, grid.start_y, grid.mcu_height,
+                                    decoder.output.output_height, grid.mcus_per_row, grid.rows);
   FanOutFollowed(
       static_cast<size_t>(parallel->workers), parallel->workers,
       [parallel](size_t index) { RunWorker(parallel, static_cast<int>(index)); }, SERVE_INTERVAL,
-      [parallel, &report] {
+      [&decoder, parallel, &report] {
         ReportRows(&report, McusDoneFromTop(&report, parallel->items, parallel->segments), true);
         // Asked to stop: no worker goes on beyond the scan's first MCU.
-        if (DecodeStopRequested())
+        if (StopAsked(decoder.call.progress))
           StopAt(parallel,
                  ScanPoint{0, true, SegmentPoint{parallel->data_start * 8, {0, 0, 0, 0}}});
       });
@@ -169,7 +171,7 @@ ItemWriter::ItemWriter(ParallelDecode* parallel, SegmentWorker* worker, WorkItem
 }
 
 void ItemWriter::Write() {
-  worker_->store(decoder.image.image_bits, worker_->blocks, x_, y_);
+  worker_->store(*parallel_->output, worker_->blocks, x_, y_);
   ++written_;
   x_ += parallel_->grid.mcu_width;
   if (++in_row_ < parallel_->grid.mcus_per_row) return;
@@ -205,7 +207,7 @@ RunEnd DecodeAndStore(ParallelDecode* parallel, SegmentWorker* worker, WorkItem*
   return end;
 }
 
-bool DecodeScanInParallel(int* result) {
+bool DecodeScanInParallel(Decode& decoder, int* result) {
   uint32_t forced = ForcedSegmentBytes();
   int workers = DecodeThreads();
   if (workers < 2) {
@@ -216,8 +218,8 @@ bool DecodeScanInParallel(int* result) {
   uint64_t file_size = InputFileSize(decoder.call.input_file);
   uint64_t data_bytes = file_size > data_start ? file_size - data_start : 0;
   if (data_bytes == 0 || (forced == 0 && data_bytes < PARALLEL_MIN_BYTES)) return false;
-  McuGrid grid = GridOfPicture();
-  if (!ScanSuitsWorkers(grid)) return false;
+  McuGrid grid = GridOfPicture(decoder);
+  if (!ScanSuitsWorkers(decoder, grid)) return false;
   // No more workers than segments: a worker more would have nothing to do.
   int segments = CutScan(data_bytes, workers, forced);
   if (workers > segments) workers = segments;
@@ -226,9 +228,10 @@ bool DecodeScanInParallel(int* result) {
   // Workers' buffers as large as the data (and the byte before it), up to their size.
   size_t buffer_bytes = data_bytes + 2 < WORKER_BUFFER_BYTES ? static_cast<size_t>(data_bytes) + 2
                                                              : WORKER_BUFFER_BYTES;
-  if (!MakeParallel(&memory, workers, buffer_bytes))
+  if (!MakeParallel(decoder, &memory, workers, buffer_bytes))
     return false;  // the sequential decoder needs less
   ParallelDecode* parallel = memory.record.get();
+  parallel->output = &decoder.output;
   parallel->data_start = data_start;
   parallel->file_size = file_size;
   parallel->mcu_count = decoder.frame.mcu_count;
@@ -241,19 +244,19 @@ bool DecodeScanInParallel(int* result) {
   parallel->split =
       decoder.frame.restart_interval != 0 ? MakeRestartSplit(parallel) : MakeResyncSplit(parallel);
   if (parallel->split == nullptr) return false;
-  ScanPoint point = RunParallel(parallel);
-  if (DecodeStopRequested()) {
-    ReportStopped();
+  ScanPoint point = RunParallel(decoder, parallel);
+  if (StopAsked(decoder.call.progress)) {
+    ReportStopped(decoder);
     *result = -1;
     return true;
   }
-  if (PlaceSequentialDecoder(*parallel, point) != 0) {
-    ReportUnexpectedEof();  // the file no longer holds what the workers read
+  if (PlaceSequentialDecoder(decoder, *parallel, point) != 0) {
+    ReportUnexpectedEof(decoder);  // the file no longer holds what the workers read
     *result = -1;
     return true;
   }
   memory = ParallelMemory();
   // From the point on, the sequential decoder; at the scan's end it has nothing left to do.
-  *result = DecodeScanFrom(point.mcu, point.fresh);
+  *result = DecodeScanFrom(decoder, point.mcu, point.fresh);
   return true;
 }

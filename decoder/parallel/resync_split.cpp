@@ -327,10 +327,7 @@ LocalObject<ScanSplit> MakeResyncSplit(ParallelDecode* parallel) {
   // picture's MCUs could take (and a few for each segment), so that a small picture asks for
   // little; a store that cannot be had leaves the decode without one.
   const size_t segments = static_cast<size_t>(parallel->segments);
-  McuPlan plan;
-  int16_t scratch[64];
-  PlanMcuWithoutReconstruction(&plan, scratch, scratch);
-  const size_t most = MostStoredMcuBytes(plan);
+  const size_t most = MostStoredMcuBytes(parallel->worker[0].keep_plan);
   size_t total = STORE_BYTES + STORE_BYTES_PER_WORKER * static_cast<size_t>(parallel->workers);
   total = std::min<size_t>(total, (size_t{parallel->mcu_count} + 4 * segments) * most);
   size_t share = total / segments;

@@ -3,9 +3,9 @@
 
 #include "platform/core/progress.h"
 
-RowReport StartRowReport(HWND window, int start_y, int mcu_height, int total, uint32_t mcus_per_row,
-                         uint32_t rows) {
-  return RowReport{window, start_y, mcu_height, total, mcus_per_row, rows, 0, 0};
+RowReport StartRowReport(Progress* progress, int start_y, int mcu_height, int total,
+                         uint32_t mcus_per_row, uint32_t rows) {
+  return RowReport{progress, start_y, mcu_height, total, mcus_per_row, rows, 0, 0};
 }
 
 uint32_t McusDoneFromTop(RowReport* report, const WorkItem* items, int count) {
@@ -27,17 +27,17 @@ int OutYAfterRows(const RowReport& report, uint32_t rows) {
 
 void ReportRows(RowReport* report, uint32_t mcus_done, bool serve_anyway) {
   uint32_t rows_done = report->mcus_per_row == 0 ? 0 : mcus_done / report->mcus_per_row;
-  // The writers call ProgressPump after every row but the last.
+  // The writers report after every row but the last.
   uint32_t reportable = report->rows > 0 ? report->rows - 1 : 0;
   if (rows_done > reportable) rows_done = reportable;
   if (rows_done <= report->reported_rows) {
     if (serve_anyway) {
-      ProgressPump(report->window, OutYAfterRows(*report, report->reported_rows), report->total);
+      ShowProgress(report->progress, OutYAfterRows(*report, report->reported_rows), report->total);
     }
     return;
   }
   while (report->reported_rows < rows_done) {
     ++report->reported_rows;
-    ProgressPump(report->window, OutYAfterRows(*report, report->reported_rows), report->total);
+    ShowProgress(report->progress, OutYAfterRows(*report, report->reported_rows), report->total);
   }
 }

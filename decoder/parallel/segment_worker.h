@@ -26,11 +26,11 @@ struct SegmentWorker {
 
 // Readies a worker over its buffer of `capacity` bytes (and SOURCE_SLACK behind) for the MCUs
 // of the current scan.
-inline void StartSegmentWorker(SegmentWorker* worker, const InputFile* file, uint8_t* buffer,
-                               size_t capacity) {
+inline void StartSegmentWorker(const Decode& decoder, SegmentWorker* worker, const InputFile* file,
+                               uint8_t* buffer, size_t capacity) {
   worker->source = MakeSourceBuffer(file, buffer, capacity);
-  PlanMcu(&worker->plan, worker->blocks, worker->scratch);
-  PlanMcuWithoutStores(&worker->skim_plan, worker->scratch);
-  PlanMcuWithoutReconstruction(&worker->keep_plan, worker->blocks, worker->scratch);
+  PlanMcu(decoder, &worker->plan, worker->blocks, worker->scratch);
+  PlanMcuWithoutStores(decoder, &worker->skim_plan, worker->scratch);
+  PlanMcuWithoutReconstruction(decoder, &worker->keep_plan, worker->blocks, worker->scratch);
   worker->store = SelectMcuStore(decoder.frame.layout, decoder.image.half_size != 0);
 }

@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/progress.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<bool> stop_requested{false};
-
-}  // namespace
-
-void RequestDecodeStop() {
-  stop_requested.store(true, std::memory_order_release);
-}
-
-bool DecodeStopRequested() {
-  return stop_requested.load(std::memory_order_acquire);
-}
-
-void ForgetDecodeStop() {
-  stop_requested.store(false, std::memory_order_release);
+void ShowProgress(Progress* progress, int remaining, int total) {
+  if (progress == nullptr) return;
+  if (total > 0) {
+    long done = static_cast<long>(total) - remaining;
+    int share = done <= 0 ? 0 : done >= total ? 1024 : static_cast<int>(done * 1024 / total);
+    progress->work_done.store(share, std::memory_order_relaxed);
+  }
+  if (progress->show != nullptr) progress->show(progress->context, remaining, total);
 }

@@ -42,8 +42,8 @@ class DecodeBlockTest : public ::testing::Test {
     tables.Dht(0x00, StandardLuminanceDc()).Dht(0x10, EverySymbol()).Raw(data.bytes());
     OpenTestInput(tables.bytes());
     for (int t = 0; t < 2; ++t) {
-      ASSERT_EQ(NextMarker(), 0xC4);
-      ASSERT_EQ(ReadHuffmanTables(), 0);
+      ASSERT_EQ(NextMarker(decoder), 0xC4);
+      ASSERT_EQ(ReadHuffmanTables(decoder), 0);
     }
     for (uint16_t& q : decoder.frame.quant_tables[0].factors) q = factor;
     decoder.frame.quant_tables[0].factors[0] = dc_factor;
@@ -60,7 +60,7 @@ class DecodeBlockTest : public ::testing::Test {
   void Decode(int16_t fill = 0x5555) {
     block_.fill(fill);
     decoder.scan.current_block = block_.data();
-    DecodeBlock(0, 0);
+    DecodeBlock(decoder, 0, 0);
   }
 
   std::array<int16_t, 64> block_{};
@@ -255,7 +255,7 @@ TEST_F(DecodeBlockTest, TheBlockPointerMovesOnEveryPath) {
   Open([](JpegWriter& w) { Dc(w, 1), Ac(w, 0x00); }, 1, 1, false, 0);
   int16_t blocks[128] = {};
   decoder.scan.current_block = blocks;
-  DecodeBlock(0, 0);
+  DecodeBlock(decoder, 0, 0);
   EXPECT_EQ(decoder.scan.current_block, blocks + 64);
 }
 

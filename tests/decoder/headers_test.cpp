@@ -30,7 +30,7 @@ class HeadersTest : public ::testing::Test {
     decoder.image.half_size = size_mode;
     if (decoder.image.image_handle != nullptr) GlobalFree(decoder.image.image_handle);
     decoder.image.image_handle = nullptr;
-    return ReadFrameHeader();
+    return ReadFrameHeader(decoder);
   }
 };
 
@@ -54,12 +54,12 @@ TEST_P(FrameLayoutTest, ClassifiesByBlockCounts) {
   OpenSegment(0xC0, payload);
   decoder.call.grey_only = 0;
   decoder.image.half_size = SIZE_FULL;
-  int result = ReadFrameHeader();
+  int result = ReadFrameHeader(decoder);
   if (c.layout == LAYOUT_NONE) {
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(ErrorText, "test.jpg has a funny video format...\n");
+    EXPECT_EQ(decoder.ErrorText, "test.jpg has a funny video format...\n");
   } else {
-    EXPECT_EQ(result, 0) << ErrorText;
+    EXPECT_EQ(result, 0) << decoder.ErrorText;
     EXPECT_EQ(decoder.frame.layout, c.layout);
   }
 }
@@ -123,7 +123,7 @@ TEST_F(HeadersTest, FrameGeometry) {
     OpenSegment(0xC0, payload);
     decoder.call.grey_only = 0;
     decoder.image.half_size = SIZE_FULL;
-    ASSERT_EQ(ReadFrameHeader(), 0) << ErrorText;
+    ASSERT_EQ(ReadFrameHeader(decoder), 0) << decoder.ErrorText;
     EXPECT_EQ(decoder.frame.blocks_across, c.blocks_across);
     EXPECT_EQ(decoder.frame.blocks_down, c.blocks_down);
     EXPECT_EQ(decoder.frame.mcu_count, c.mcu_count);
@@ -146,20 +146,20 @@ TEST_F(HeadersTest, PrecisionIsNotChecked) {
   OpenTestInput(Bytes(bytes.begin() + 2, bytes.end()));
   decoder.call.grey_only = 0;
   decoder.image.half_size = SIZE_FULL;
-  EXPECT_EQ(ReadFrameHeader(), 0);
+  EXPECT_EQ(ReadFrameHeader(decoder), 0);
   EXPECT_EQ(decoder.frame.sample_precision, 12);
 }
 
 TEST_F(HeadersTest, FrameRefusals) {
   EXPECT_EQ(ReadFrame(0, 8, {{1, 1, 1, 0}}), -1);
-  EXPECT_EQ(ErrorText, "test.jpg has no picture...\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg has no picture...\n");
   EXPECT_EQ(ReadFrame(8, 0, {{1, 1, 1, 0}}), -1);
-  EXPECT_EQ(ErrorText, "test.jpg has no picture...\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg has no picture...\n");
   EXPECT_EQ(ReadFrame(8, 8, {{1, 1, 1, 4}}), -1);
-  EXPECT_EQ(ErrorText, "test.jpg has a funny table number...\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg has a funny table number...\n");
   // Wider than a signed 16-bit width: no image can be made.
   EXPECT_EQ(ReadFrame(32768, 8, {{1, 1, 1, 0}}), -1);
-  EXPECT_EQ(ErrorText, "out of memory...\n");
+  EXPECT_EQ(decoder.ErrorText, "out of memory...\n");
   EXPECT_EQ(decoder.image.image_handle, nullptr);
 }
 
@@ -168,8 +168,8 @@ TEST_F(HeadersTest, FrameHeaderCutShortReportsTheEnd) {
   OpenTestInput(Bytes(bytes.begin() + 2, bytes.end() - 2));
   decoder.call.grey_only = 0;
   decoder.image.half_size = SIZE_FULL;
-  EXPECT_EQ(ReadFrameHeader(), -1);
-  EXPECT_EQ(ErrorText, "Unexpected EOF test.jpg...\n");
+  EXPECT_EQ(ReadFrameHeader(decoder), -1);
+  EXPECT_EQ(decoder.ErrorText, "Unexpected EOF test.jpg...\n");
 }
 
 TEST_F(HeadersTest, QuantTablesInZigzagOrderOneOrTwoPerSegment) {
@@ -178,7 +178,7 @@ TEST_F(HeadersTest, QuantTablesInZigzagOrderOneOrTwoPerSegment) {
   payload.push_back(0x13);  // 16-bit table 3
   for (int k = 0; k < 64; ++k) payload.insert(payload.end(), {static_cast<uint8_t>(k), 0x01});
   OpenSegment(0xDB, payload);
-  ASSERT_EQ(ReadQuantTables(), 0) << ErrorText;
+  ASSERT_EQ(ReadQuantTables(decoder), 0) << decoder.ErrorText;
   EXPECT_EQ(decoder.frame.quant_tables[0].factors[0], 1);
   EXPECT_EQ(decoder.frame.quant_tables[0].factors[1], 2);  // zigzag 1 is natural 1
   EXPECT_EQ(decoder.frame.quant_tables[0].factors[8], 3);  // zigzag 2 is natural 8
@@ -191,8 +191,8 @@ TEST_F(HeadersTest, QuantTableNumberAboveThreeIsRefused) {
   Bytes payload(65, 1);
   payload[0] = 0x04;
   OpenSegment(0xDB, payload);
-  EXPECT_EQ(ReadQuantTables(), -1);
-  EXPECT_EQ(ErrorText, "test.jpg has a funny table number...\n");
+  EXPECT_EQ(ReadQuantTables(decoder), -1);
+  EXPECT_EQ(decoder.ErrorText, "test.jpg has a funny table number...\n");
 }
 
 TEST_F(HeadersTest, HuffmanTablesGoToTheirSlotsInOrder) {
@@ -208,7 +208,7 @@ TEST_F(HeadersTest, HuffmanTablesGoToTheirSlotsInOrder) {
     i += 2 + length;
   }
   OpenSegment(0xC4, payload);
-  ASSERT_EQ(ReadHuffmanTables(), 0) << ErrorText;
+  ASSERT_EQ(ReadHuffmanTables(decoder), 0) << decoder.ErrorText;
   for (int slot : {0, 4, 1, 5}) EXPECT_EQ(decoder.frame.huffman_defined[slot], 1) << slot;
   EXPECT_EQ(decoder.frame.huffman_tables[4].symbol_count, 162);
   EXPECT_EQ(decoder.frame.huffman_tables[1].symbols[0], 0);
@@ -217,50 +217,50 @@ TEST_F(HeadersTest, HuffmanTablesGoToTheirSlotsInOrder) {
 TEST_F(HeadersTest, HuffmanTableRefusals) {
   Bytes empty_table(17, 0);  // DC table 0 with no codes
   OpenSegment(0xC4, empty_table);
-  EXPECT_EQ(ReadHuffmanTables(), -1);
-  EXPECT_EQ(ErrorText, "out of memory...\n");
+  EXPECT_EQ(ReadHuffmanTables(decoder), -1);
+  EXPECT_EQ(decoder.ErrorText, "out of memory...\n");
 
   for (uint8_t bad : {0x04, 0x14, 0x20, 0xFF}) {
     Bytes table(18, 0);
     table[0] = bad;
     table[1] = 1;
     OpenSegment(0xC4, table);
-    EXPECT_EQ(ReadHuffmanTables(), -1) << int{bad};
-    EXPECT_EQ(ErrorText, "test.jpg has a funny table number...\n");
+    EXPECT_EQ(ReadHuffmanTables(decoder), -1) << int{bad};
+    EXPECT_EQ(decoder.ErrorText, "test.jpg has a funny table number...\n");
   }
 }
 
 TEST_F(HeadersTest, RestartInterval) {
   OpenSegment(0xDD, {0x01, 0x2C});
-  EXPECT_EQ(ReadRestartInterval(), 0);
+  EXPECT_EQ(ReadRestartInterval(decoder), 0);
   EXPECT_EQ(decoder.frame.restart_interval, 300);
 }
 
 TEST_F(HeadersTest, CommentsAndApplicationSegments) {
   OpenSegment(0xFE, {'K', 'x'});
-  EXPECT_EQ(ReadComment(), 0);
+  EXPECT_EQ(ReadComment(decoder), 0);
   EXPECT_STREQ(decoder.frame.comment_text, "Kx");
   OpenSegment(0xFE, {});
-  EXPECT_EQ(ReadComment(), 0);
+  EXPECT_EQ(ReadComment(decoder), 0);
   EXPECT_STREQ(decoder.frame.comment_text, "");
   OpenSegment(0xE0, {});
-  EXPECT_EQ(SkipAppSegment(), 0);
-  EXPECT_EQ(NextMarker(), 0xD9);
+  EXPECT_EQ(SkipAppSegment(decoder), 0);
+  EXPECT_EQ(NextMarker(decoder), 0xD9);
 }
 
 TEST_F(HeadersTest, CommentLengthBelowTwoIsOutOfMemory) {
   for (Bytes length : {Bytes{0x00, 0x00}, Bytes{0x00, 0x01}}) {
     length.insert(length.end(), {0x41, 0x42, 0xFF, 0xD9});
     OpenTestInput(length);
-    EXPECT_EQ(ReadComment(), -1);
-    EXPECT_EQ(ErrorText, "out of memory...\n");
+    EXPECT_EQ(ReadComment(decoder), -1);
+    EXPECT_EQ(decoder.ErrorText, "out of memory...\n");
   }
 }
 
 TEST_F(HeadersTest, ApplicationSegmentLengthBelowTwoSkipsToTheEnd) {
   OpenTestInput({0x00, 0x01, 0x41, 0x42, 0xFF, 0xD9});
-  EXPECT_EQ(SkipAppSegment(), -1);
-  EXPECT_EQ(ErrorText, "Unexpected EOF test.jpg...\n");
+  EXPECT_EQ(SkipAppSegment(decoder), -1);
+  EXPECT_EQ(decoder.ErrorText, "Unexpected EOF test.jpg...\n");
 }
 
 class ScanHeaderTest : public HeadersTest {
@@ -272,12 +272,12 @@ class ScanHeaderTest : public HeadersTest {
   }
   int ReadScan(const Bytes& payload) {
     OpenSegment(0xDA, payload);
-    return ReadScanHeader();
+    return ReadScanHeader(decoder);
   }
 };
 
 TEST_F(ScanHeaderTest, ReadsComponentsAndSelectors) {
-  ASSERT_EQ(ReadScan({3, 3, 0x01, 2, 0x10, 1, 0x23, 0, 63, 0}), 0) << ErrorText;
+  ASSERT_EQ(ReadScan({3, 3, 0x01, 2, 0x10, 1, 0x23, 0, 63, 0}), 0) << decoder.ErrorText;
   EXPECT_EQ(decoder.frame.scan_component_count, 3);
   EXPECT_EQ(decoder.frame.scan_components[0].frame_index, 2);
   EXPECT_EQ(decoder.frame.scan_components[0].ac_selector, 1);
@@ -306,18 +306,18 @@ TEST_F(ScanHeaderTest, Refusals) {
   };
   for (const auto& [payload, message] : cases) {
     EXPECT_EQ(ReadScan(payload), -1);
-    EXPECT_EQ(ErrorText, message);
+    EXPECT_EQ(decoder.ErrorText, message);
   }
 }
 
 TEST_F(ScanHeaderTest, TablesThisFileNeverDefinedAreRefused) {
   decoder.frame.huffman_defined[5] = 0;
   EXPECT_EQ(ReadScan({1, 2, 0x01, 0, 63, 0}), -1);
-  EXPECT_EQ(ErrorText, "test.jpg uses a table it doesn't define...\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg uses a table it doesn't define...\n");
   decoder.frame.huffman_defined[5] = 1;
   decoder.frame.quant_defined[1] = 0;
   EXPECT_EQ(ReadScan({1, 2, 0x01, 0, 63, 0}), -1);
-  EXPECT_EQ(ErrorText, "test.jpg uses a table it doesn't define...\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg uses a table it doesn't define...\n");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ class HuffmanTest : public ::testing::Test {
     Bytes bytes = jpeg.Raw(data).bytes();
     OpenTestInput(bytes);
     for (size_t t = 0; t < tables.size(); ++t) {
-      ASSERT_EQ(NextMarker(), 0xC4);
-      ASSERT_EQ(ReadHuffmanTables(), 0) << ErrorText;
+      ASSERT_EQ(NextMarker(decoder), 0xC4);
+      ASSERT_EQ(ReadHuffmanTables(decoder), 0) << decoder.ErrorText;
     }
     decoder.scan.bit_mask = 0;
     decoder.scan.fresh_byte = 1;
@@ -49,8 +49,8 @@ TEST_F(HuffmanTest, DerivesTheStandardLuminanceDcTable) {
 
 TEST_F(HuffmanTest, OneCodeOfLengthOneDecodesTheBitZero) {
   Open({{0x00, OneCode()}}, {0x00});
-  SelectHuffmanTable(0);
-  EXPECT_EQ(DecodeHuffmanSymbol(), 0x42);
+  SelectHuffmanTable(decoder, 0);
+  EXPECT_EQ(DecodeHuffmanSymbol(decoder), 0x42);
   EXPECT_EQ(decoder.scan.bit_mask, 0x40);
 }
 
@@ -61,34 +61,34 @@ TEST_F(HuffmanTest, DecodesSixteenBitCodesOfTheStandardAcTable) {
   codes.DefineCodes(0x10, StandardLuminanceAc());
   codes.Symbol(0x10, 0xFA).Symbol(0x10, 0xF9).Symbol(0x10, 0x01).FlushBits();
   Open({{0x10, StandardLuminanceAc()}}, codes.bytes());
-  SelectHuffmanTable(4);
-  EXPECT_EQ(DecodeHuffmanSymbol(), 0xFA);
-  EXPECT_EQ(DecodeHuffmanSymbol(), 0xF9);
-  EXPECT_EQ(DecodeHuffmanSymbol(), 0x01);
-  EXPECT_EQ(ErrorFlag, 0);
+  SelectHuffmanTable(decoder, 4);
+  EXPECT_EQ(DecodeHuffmanSymbol(decoder), 0xFA);
+  EXPECT_EQ(DecodeHuffmanSymbol(decoder), 0xF9);
+  EXPECT_EQ(DecodeHuffmanSymbol(decoder), 0x01);
+  EXPECT_EQ(decoder.ErrorFlag, 0);
 }
 
 TEST_F(HuffmanTest, SixteenBitsThatMatchNoCodeGiveZero) {
   // All ones: the standard tables leave that code unused.
   Open({{0x10, StandardLuminanceAc()}}, {0xFF, 0x00, 0xFF, 0x00, 0x80});
-  SelectHuffmanTable(4);
-  EXPECT_EQ(DecodeHuffmanSymbol(), 0);
-  EXPECT_EQ(ErrorFlag, 0);
-  EXPECT_EQ(ReceiveBits(1), 1u);  // the search ended after the 16th bit
+  SelectHuffmanTable(decoder, 4);
+  EXPECT_EQ(DecodeHuffmanSymbol(decoder), 0);
+  EXPECT_EQ(decoder.ErrorFlag, 0);
+  EXPECT_EQ(ReceiveBits(decoder, 1), 1u);  // the search ended after the 16th bit
 }
 
 TEST_F(HuffmanTest, ReceivesBitsMostSignificantFirst) {
   Open({}, {0xA5, 0x3C});
-  EXPECT_EQ(ReceiveBits(0), 0u);
+  EXPECT_EQ(ReceiveBits(decoder, 0), 0u);
   EXPECT_EQ(decoder.scan.fresh_byte, 1);  // no bit was needed, no byte entered
-  EXPECT_EQ(ReceiveBits(3), 0b101u);
-  EXPECT_EQ(ReceiveBits(9), 0b001010011u);
-  EXPECT_EQ(ReceiveBits(4), 0b1100u);
+  EXPECT_EQ(ReceiveBits(decoder, 3), 0b101u);
+  EXPECT_EQ(ReceiveBits(decoder, 9), 0b001010011u);
+  EXPECT_EQ(ReceiveBits(decoder, 4), 0b1100u);
 }
 
 TEST_F(HuffmanTest, MoreThanSixteenBitsKeepTheLowSixteen) {
   Open({}, {0xFF, 0x00, 0x80, 0x01, 0x00});
-  EXPECT_EQ(ReceiveBits(24), 0x8001u);
+  EXPECT_EQ(ReceiveBits(decoder, 24), 0x8001u);
 }
 
 // A table of the given code lengths, each with the next symbols of `symbols`.
@@ -145,14 +145,14 @@ TEST(FastReader, DecodesAsTheBitByBitReaderWithTablesOfEveryShape) {
     for (uint8_t size : {uint8_t{SIZE_FULL}, uint8_t{SIZE_HALF}}) {
       UseFastHuffman(false);
       Image expected = DecodeBytes(bytes, 0, size);
-      std::string expected_message = ErrorText;
+      std::string expected_message = decoder.ErrorText;
       UseFastHuffman(true);
       Image actual = DecodeBytes(bytes, 0, size);
-      ASSERT_EQ(actual.ok(), expected.ok()) << t.name << ": " << ErrorText;
+      ASSERT_EQ(actual.ok(), expected.ok()) << t.name << ": " << decoder.ErrorText;
       if (expected.ok()) {
         EXPECT_EQ(actual.Block(), expected.Block()) << t.name << ", size " << int{size};
       } else {
-        EXPECT_EQ(ErrorText, expected_message) << t.name;
+        EXPECT_EQ(decoder.ErrorText, expected_message) << t.name;
       }
     }
   }
@@ -192,13 +192,13 @@ TEST_P(EntropyBytesTest, UndoesStuffingAndReportsMarkers) {
   const StuffingCase& c = GetParam();
   Open({}, c.data);
   if (c.message == nullptr) {
-    EXPECT_EQ(ReceiveBits(8), c.first_byte);
-    EXPECT_EQ(ErrorFlag, 0);
+    EXPECT_EQ(ReceiveBits(decoder, 8), c.first_byte);
+    EXPECT_EQ(decoder.ErrorFlag, 0);
   } else {
-    EXPECT_EQ(ReceiveBits(8), 0u);
-    EXPECT_EQ(ErrorText, c.message);
+    EXPECT_EQ(ReceiveBits(decoder, 8), 0u);
+    EXPECT_EQ(decoder.ErrorText, c.message);
     // Later bits come from the marker's code byte.
-    EXPECT_EQ(ReceiveBits(8), c.first_byte);
+    EXPECT_EQ(ReceiveBits(decoder, 8), c.first_byte);
   }
 }
 
@@ -222,18 +222,18 @@ TEST_F(HuffmanTest, StuffingSplitByARefill) {
   OpenTestInput(bytes);
   decoder.scan.bit_mask = 0;
   decoder.scan.fresh_byte = 1;
-  for (int i = 0; i < 999; ++i) ASSERT_EQ(ReceiveBits(8), 0u);
-  EXPECT_EQ(ReceiveBits(8), 0xFFu);
-  EXPECT_EQ(ReceiveBits(8), 0x81u);
-  EXPECT_EQ(ErrorFlag, 0);
+  for (int i = 0; i < 999; ++i) ASSERT_EQ(ReceiveBits(decoder, 8), 0u);
+  EXPECT_EQ(ReceiveBits(decoder, 8), 0xFFu);
+  EXPECT_EQ(ReceiveBits(decoder, 8), 0x81u);
+  EXPECT_EQ(decoder.ErrorFlag, 0);
 }
 
 TEST_F(HuffmanTest, BitsPastTheEndOfTheFileAreZero) {
   Open({}, {0xFF, 0x00, 0xF0});
-  EXPECT_EQ(ReceiveBits(8), 0xFFu);
-  EXPECT_EQ(ReceiveBits(4), 0xFu);
-  EXPECT_EQ(ReceiveBits(12), 0u);
-  EXPECT_EQ(ErrorText, "Unexpected EOF test.jpg...\n");
+  EXPECT_EQ(ReceiveBits(decoder, 8), 0xFFu);
+  EXPECT_EQ(ReceiveBits(decoder, 4), 0xFu);
+  EXPECT_EQ(ReceiveBits(decoder, 12), 0u);
+  EXPECT_EQ(decoder.ErrorText, "Unexpected EOF test.jpg...\n");
 }
 
 }  // namespace

@@ -27,44 +27,44 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 TEST_F(InputBufferTest, ReadsWordsMostSignificantByteFirstAndNibbles) {
   OpenTestInput({0x01, 0x02, 0x21, 0x99});
-  EXPECT_EQ(ReadWord(), 0x0102);
+  EXPECT_EQ(ReadWord(decoder), 0x0102);
   uint8_t upper, lower;
-  ReadNibbles(&upper, &lower);
+  ReadNibbles(decoder, &upper, &lower);
   EXPECT_EQ(upper, 2);
   EXPECT_EQ(lower, 1);
-  EXPECT_EQ(ErrorFlag, 0);
+  EXPECT_EQ(decoder.ErrorFlag, 0);
 }
 
 TEST_F(InputBufferTest, TakingTheLastByteReportsTheEndAtOnce) {
   OpenTestInput({0x41, 0x42});
-  EXPECT_EQ(ReadByte(), 0x41);
-  EXPECT_EQ(ErrorFlag, 0);
-  EXPECT_EQ(ReadByte(), 0x42);
-  EXPECT_EQ(ErrorFlag, -1);
-  EXPECT_EQ(ErrorText, EOF_MESSAGE);
+  EXPECT_EQ(ReadByte(decoder), 0x41);
+  EXPECT_EQ(decoder.ErrorFlag, 0);
+  EXPECT_EQ(ReadByte(decoder), 0x42);
+  EXPECT_EQ(decoder.ErrorFlag, -1);
+  EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE);
   // Beyond the end every byte is 0 and nothing more is reported.
-  ErrorText = "unchanged";
-  EXPECT_EQ(ReadByte(), 0);
-  EXPECT_EQ(ReadWord(), 0);
-  EXPECT_EQ(ErrorText, "unchanged");
+  decoder.ErrorText = "unchanged";
+  EXPECT_EQ(ReadByte(decoder), 0);
+  EXPECT_EQ(ReadWord(decoder), 0);
+  EXPECT_EQ(decoder.ErrorText, "unchanged");
 }
 
 TEST_F(InputBufferTest, RefillsAcrossThousandByteBuffers) {
   Bytes bytes(2500);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
   OpenTestInput(bytes);
-  for (size_t i = 0; i + 1 < bytes.size(); ++i) ASSERT_EQ(ReadByte(), bytes[i]) << i;
-  EXPECT_EQ(ErrorFlag, 0);
-  EXPECT_EQ(ReadByte(), bytes.back());
-  EXPECT_EQ(ErrorFlag, -1);
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) ASSERT_EQ(ReadByte(decoder), bytes[i]) << i;
+  EXPECT_EQ(decoder.ErrorFlag, 0);
+  EXPECT_EQ(ReadByte(decoder), bytes.back());
+  EXPECT_EQ(decoder.ErrorFlag, -1);
 }
 
 TEST_F(InputBufferTest, AFileOfExactlyOneBufferEndsAtTheEmptyRefill) {
   OpenTestInput(Filler(1000));
-  for (int i = 0; i < 999; ++i) ReadByte();
-  EXPECT_EQ(ErrorFlag, 0);
-  ReadByte();
-  EXPECT_EQ(ErrorText, EOF_MESSAGE);
+  for (int i = 0; i < 999; ++i) ReadByte(decoder);
+  EXPECT_EQ(decoder.ErrorFlag, 0);
+  ReadByte(decoder);
+  EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE);
 }
 
 struct MarkerCase {
@@ -79,10 +79,10 @@ class NextMarkerTest : public InputBufferTest, public ::testing::WithParamInterf
 TEST_P(NextMarkerTest, FindsTheMarker) {
   const MarkerCase& c = GetParam();
   OpenTestInput(c.bytes);
-  EXPECT_EQ(NextMarker(), c.expected);
-  EXPECT_EQ(ErrorFlag, c.end_reported ? -1 : 0);
+  EXPECT_EQ(NextMarker(decoder), c.expected);
+  EXPECT_EQ(decoder.ErrorFlag, c.end_reported ? -1 : 0);
   if (c.end_reported) {
-    EXPECT_EQ(ErrorText, EOF_MESSAGE);
+    EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE);
   }
 }
 
@@ -108,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputBufferTest, EveryMarkerSearchAfterTheEndReportsItAgain) {
   OpenTestInput({0xFF});
-  EXPECT_EQ(NextMarker(), 0);
-  ErrorText.clear();
-  EXPECT_EQ(NextMarker(), 0);
-  EXPECT_EQ(ErrorText, EOF_MESSAGE);
+  EXPECT_EQ(NextMarker(decoder), 0);
+  decoder.ErrorText.clear();
+  EXPECT_EQ(NextMarker(decoder), 0);
+  EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE);
 }
 
 TEST(LockLocalBlock, MakesResizesAndRefusesZeroBytes) {

@@ -42,15 +42,15 @@ class MarkerGrammarTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(MarkerGrammarTest, DecodesOrRefuses) {
   const OutcomeCase& c = GetParam();
-  ErrorText.clear();
+  decoder.ErrorText.clear();
   Image image = DecodeBytes(c.file);
   if (c.message.empty()) {
-    ASSERT_TRUE(image.ok()) << ErrorText;
+    ASSERT_TRUE(image.ok()) << decoder.ErrorText;
     EXPECT_EQ(image.width(), 8);
     EXPECT_EQ(image.At(0, 0), 69);  // flat block of DC 80: sample 10, grey index (10 + 128) / 2
   } else {
     EXPECT_FALSE(image.ok());
-    EXPECT_EQ(ErrorText, c.message);
+    EXPECT_EQ(decoder.ErrorText, c.message);
   }
 }
 
@@ -112,20 +112,20 @@ TEST(MarkerDriver, AFileThatEndsAnywhereBeforeEoiGivesTheEndOfFileMessage) {
     Bytes prefix(file.begin(), file.begin() + static_cast<long>(cut));
     Image image = DecodeBytes(prefix);
     EXPECT_FALSE(image.ok()) << cut;
-    EXPECT_EQ(ErrorText, EOF_MESSAGE) << cut;
+    EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE) << cut;
   }
 }
 
 TEST(MarkerDriver, AMissingFileCannotBeOpened) {
   Image image = DecodeFile("/nonexistent/kestrix.jpg");
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "Can't open /nonexistent/kestrix.jpg...\n");
+  EXPECT_EQ(decoder.ErrorText, "Can't open /nonexistent/kestrix.jpg...\n");
 }
 
 TEST(MarkerDriver, TheMessageQuotesAPathOfAnyLength) {
   std::string path = "/nonexistent/" + std::string(300, 'p') + ".jpg";
   Image image = DecodeFile(path);
-  EXPECT_EQ(ErrorText, "Can't open " + path + "...\n");
+  EXPECT_EQ(decoder.ErrorText, "Can't open " + path + "...\n");
 }
 
 TEST(MarkerDriver, AFailedDecodeFreesItsImageAndLeavesAnEarlierOneAlone) {
@@ -141,7 +141,7 @@ TEST(MarkerDriver, AFailedDecodeFreesItsImageAndLeavesAnEarlierOneAlone) {
 
 TEST(MarkerDriver, AnEmptyPathIsAFileThatCannotBeOpened) {
   Image image = DecodeFile("");
-  EXPECT_EQ(ErrorText, "Can't open ...\n");
+  EXPECT_EQ(decoder.ErrorText, "Can't open ...\n");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_P(RestartTest, EveryMcuLandsInItsPlace) {
   file.interval = c.interval;
   file.dc = Pattern;
   Image image = DecodeBytes(file.Build());
-  ASSERT_TRUE(image.ok()) << ErrorText;
+  ASSERT_TRUE(image.ok()) << decoder.ErrorText;
   long across = c.width / 8;
   for (long m = 0; m < across * (c.height / 8); ++m) {
     int x = static_cast<int>(m % across) * 8 + 3, y = static_cast<int>(m / across) * 8 + 5;
@@ -98,7 +98,7 @@ TEST(Restart, AWrongMarkerNamesTheExpectedAndTheFoundCode) {
   file.markers[4] = 0xD5;  // before interval 6, RST4 is due
   Image image = DecodeBytes(file.Build());
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "test.jpg: RST d4 expected. Got d5 instead!\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: RST d4 expected. Got d5 instead!\n");
 }
 
 TEST(Restart, AnotherMarkerWhereARestartIsDue) {
@@ -109,7 +109,7 @@ TEST(Restart, AnotherMarkerWhereARestartIsDue) {
   file.markers[0] = 0xFE;
   Image image = DecodeBytes(file.Build());
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "test.jpg: RST d0 expected. Got fe instead!\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: RST d0 expected. Got fe instead!\n");
 }
 
 TEST(Restart, AMarkerAfterTheLastIntervalIsStray) {
@@ -120,7 +120,7 @@ TEST(Restart, AMarkerAfterTheLastIntervalIsStray) {
   file.marker_after_last = true;
   Image image = DecodeBytes(file.Build());
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "test.jpg: Marker d1 shouldn't be here!\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: Marker d1 shouldn't be here!\n");
 }
 
 TEST(Restart, TheFileEndingWhereARestartIsDue) {
@@ -137,7 +137,7 @@ TEST(Restart, TheFileEndingWhereARestartIsDue) {
   ASSERT_NE(rst, 0u);
   Image image = DecodeBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(rst)));
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "Unexpected EOF test.jpg...\n");
+  EXPECT_EQ(decoder.ErrorText, "Unexpected EOF test.jpg...\n");
 }
 
 TEST(Restart, EachIntervalStartsItsPredictorsAfresh) {
@@ -174,7 +174,7 @@ Bytes ColourScan(std::initializer_list<ScanSelector> scan, int16_t y, int16_t cb
 TEST(ScanOrder, TheFirstListedComponentIsTakenAsLuma) {
   Image normal = DecodeBytes(ColourScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 100, 0, -100), 1);
   Image reversed = DecodeBytes(ColourScan({{3, 0, 0}, {2, 0, 0}, {1, 0, 0}}, 100, 0, -100), 1);
-  ASSERT_TRUE(normal.ok() && reversed.ok()) << ErrorText;
+  ASSERT_TRUE(normal.ok() && reversed.ok()) << decoder.ErrorText;
   EXPECT_EQ(normal.At(0, 0), GreyOf(100));
   EXPECT_EQ(reversed.At(0, 0), GreyOf(-100));  // Cr sits in the luma position
 }
@@ -184,7 +184,7 @@ TEST(ScanOrder, AScanAfterTheCompletePictureWritesNothing) {
   // search as a stray marker.
   Image image = DecodeBytes(ColourScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 100, 0, 0, true), 1);
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "test.jpg: Marker d0 shouldn't be here!\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: Marker d0 shouldn't be here!\n");
 }
 
 // An 8 x 8 grey frame and its one scan: a block of DC 60, the picture complete after it.
@@ -203,7 +203,7 @@ TEST(ScanOrder, AScanAfterTheCompletePictureStillDecodesItsFirstMcu) {
   jpeg.Sos({{1, 0, 0}}).StandardDht().Eoi();
   Image image = DecodeBytes(jpeg.bytes());
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "test.jpg: Marker c4 shouldn't be here!\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: Marker c4 shouldn't be here!\n");
 }
 
 TEST(ScanOrder, ASecondScanWithoutMarkersEndsNormally) {
@@ -211,7 +211,7 @@ TEST(ScanOrder, ASecondScanWithoutMarkersEndsNormally) {
   int16_t predictor = 0;
   jpeg.Sos({{1, 0, 0}}).Block(0x00, 0x10, DcOnly(-60), &predictor).FlushBits().Eoi();
   Image image = DecodeBytes(jpeg.bytes());
-  ASSERT_TRUE(image.ok()) << ErrorText;
+  ASSERT_TRUE(image.ok()) << decoder.ErrorText;
   EXPECT_EQ(image.At(4, 4), GreyOf(60));
 }
 
@@ -225,13 +225,13 @@ TEST(ScanOrder, OneComponentScansOfA411FrameFillOnlyTheFirstPositions) {
   for (int16_t dc : {-120, -40, 40, 120}) jpeg.Block(0x00, 0x10, DcOnly(dc), &predictor);
   jpeg.FlushBits().Eoi();
   Image grey = DecodeBytes(jpeg.bytes(), 1);
-  ASSERT_TRUE(grey.ok()) << ErrorText;
+  ASSERT_TRUE(grey.ok()) << decoder.ErrorText;
   EXPECT_EQ(grey.At(0, 0), GreyOf(-120));
   EXPECT_EQ(grey.At(8, 0), GreyOf(-40));
   EXPECT_EQ(grey.At(0, 8), GreyOf(40));
   EXPECT_EQ(grey.At(15, 15), GreyOf(120));
   Image colour = DecodeBytes(jpeg.bytes());
-  ASSERT_TRUE(colour.ok()) << ErrorText;
+  ASSERT_TRUE(colour.ok()) << decoder.ErrorText;
 }
 
 TEST(McuLoop, AStrayMarkerInsideAnMcuFailsAfterThatMcu) {
@@ -244,7 +244,7 @@ TEST(McuLoop, AStrayMarkerInsideAnMcuFailsAfterThatMcu) {
   jpeg.Raw(Bytes(64, 0x00));
   Image image = DecodeBytes(jpeg.bytes());
   EXPECT_FALSE(image.ok());
-  EXPECT_EQ(ErrorText, "test.jpg: Marker d9 shouldn't be here!\n");
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: Marker d9 shouldn't be here!\n");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ Bytes ReadBytes(const std::string& path) {
 // What a decode produced: the hash of the image block, or the message.
 std::string Outcome(const Image& image) {
   if (image.ok()) return "image " + Hex(Fnv1a(image.Block()));
-  return "refused " + Escaped(ErrorText);
+  return "refused " + Escaped(decoder.ErrorText);
 }
 
 // The outcome and where the decoder stood when it ended: the output position of the writers and
@@ -75,16 +75,16 @@ std::string Outcome(const Image& image) {
 std::string OutcomeAndPoint(const Image& image) {
   const InputBuffer& in = decoder.scan.input_buffer;
   std::ostringstream text;
-  text << Outcome(image) << " at " << decoder.scan.out_x << "," << decoder.scan.out_y << " cursor "
-       << (in.cursor - in.start) << (in.at_eof ? " eof" : "");
+  text << Outcome(image) << " at " << decoder.output.out_x << "," << decoder.output.out_y
+       << " cursor " << (in.cursor - in.start) << (in.at_eof ? " eof" : "");
   return text.str();
 }
 
 // Decodes the bytes under a fixed name, with the writers' position cleared first so that
 // nothing of an earlier decode shows in the record.
 Image DecodeNamed(const Bytes& bytes, const std::string& name, const Mode& mode) {
-  decoder.scan.out_x = decoder.scan.out_y = -99999;
-  ErrorText.clear();
+  decoder.output.out_x = decoder.output.out_y = -99999;
+  decoder.ErrorText.clear();
   return DecodeBytes(bytes, mode.grey_only, mode.size_mode, name.c_str());
 }
 
@@ -250,7 +250,7 @@ class ErrorCaseRecord {
     all_ += record;
     all_ += '\n';
     ++decodes_;
-    ++messages_[image.ok() ? std::string("picture") : Escaped(ErrorText)];
+    ++messages_[image.ok() ? std::string("picture") : Escaped(decoder.ErrorText)];
   }
   std::string Line() const {
     std::ostringstream line;

@@ -22,17 +22,17 @@ TEST(OutputImage, AutomaticSizeHalvesOnlyPicturesBeyondTheLimits) {
       {5000, 10, SIZE_FULL, 0},  {16, 16, SIZE_HALF, 1},    {16, 16, 0x80, 0},
       {1200, 16, 0x80, 1}};
   for (auto [width, height, mode, half] : cases) {
-    decoder.image.half_size = mode;
-    decoder.frame.image_width = width, decoder.frame.image_height = height;
-    decoder.frame.blocks_across = static_cast<uint16_t>((width + 7) / 8);
-    decoder.frame.blocks_down = static_cast<uint16_t>((height + 7) / 8);
-    decoder.frame.layout = LAYOUT_Y;
-    decoder.frame.grey_output = 1;
-    ASSERT_EQ(CreateOutputImage(), 0);
-    Image image(decoder.image.image_handle);
-    decoder.image.image_handle = nullptr;
-    EXPECT_EQ(decoder.image.half_size != 0, half != 0)
-        << width << "x" << height << " " << int{mode};
+    ImageFrame frame{width,
+                     height,
+                     LAYOUT_Y,
+                     static_cast<uint16_t>((width + 7) / 8),
+                     static_cast<uint16_t>((height + 7) / 8),
+                     1};
+    uint8_t half_size = mode;
+    OutputCursor cursor{};
+    Image image(CreateOutputImage(frame, &half_size, &cursor));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(half_size != 0, half != 0) << width << "x" << height << " " << int{mode};
     EXPECT_EQ(image.width(), half ? (width + 1) / 2 : width);
   }
 }
@@ -60,12 +60,12 @@ TEST(OutputImage, GeometryAndHeader) {
     ASSERT_TRUE(image.ok());
     int width = c.half ? (c.width + 1) / 2 : c.width,
         height = c.half ? (c.height + 1) / 2 : c.height;
-    EXPECT_EQ(decoder.image.row_stride, c.stride);
-    EXPECT_EQ(decoder.scan.out_y, c.out_y);
-    EXPECT_EQ(decoder.scan.out_x, 0);
-    EXPECT_EQ(decoder.image.padded_width, c.padded_width);
-    EXPECT_EQ(decoder.image.output_width, width);
-    EXPECT_EQ(decoder.image.output_height, height);
+    EXPECT_EQ(decoder.output.row_stride, c.stride);
+    EXPECT_EQ(decoder.output.out_y, c.out_y);
+    EXPECT_EQ(decoder.output.out_x, 0);
+    EXPECT_EQ(decoder.output.padded_width, c.padded_width);
+    EXPECT_EQ(decoder.output.output_width, width);
+    EXPECT_EQ(decoder.output.output_height, height);
     const BITMAPINFOHEADER h = Header(image);
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, width);
@@ -84,16 +84,21 @@ TEST(OutputImage, GeometryAndHeader) {
 TEST(OutputImage, ThePictureTooLargeForSixteenBitsIsOutOfMemory) {
   for (auto [width, height] :
        {std::pair<uint16_t, uint16_t>{32768, 16}, {16, 40000}, {65535, 65535}}) {
-    decoder.image.half_size = SIZE_FULL;
-    decoder.frame.image_width = width, decoder.frame.image_height = height;
-    decoder.frame.blocks_across = static_cast<uint16_t>((width + 7) / 8);
-    decoder.frame.blocks_down = static_cast<uint16_t>((height + 7) / 8);
-    decoder.frame.layout = LAYOUT_Y;
-    decoder.frame.grey_output = 1;
-    ErrorText.clear();
-    EXPECT_EQ(CreateOutputImage(), -1);
-    EXPECT_EQ(ErrorText, "out of memory...\n");
-    EXPECT_EQ(decoder.image.image_handle, nullptr);
+    ImageFrame frame{width,
+                     height,
+                     LAYOUT_Y,
+                     static_cast<uint16_t>((width + 7) / 8),
+                     static_cast<uint16_t>((height + 7) / 8),
+                     1};
+    uint8_t half_size = SIZE_FULL;
+    OutputCursor cursor{};
+    EXPECT_EQ(CreateOutputImage(frame, &half_size, &cursor), nullptr) << width << "x" << height;
+    // The decoder tells it so, at the frame header.
+    JpegWriter jpeg;
+    jpeg.Soi().DqtFlat(0, 1).StandardDht().Sof0(width, height, {{1, 1, 1, 0}}).Eoi();
+    Image image = DecodeBytes(Bytes(jpeg.bytes()));
+    EXPECT_FALSE(image.ok());
+    EXPECT_EQ(decoder.ErrorText, "out of memory...\n");
   }
 }
 

@@ -50,11 +50,11 @@ std::vector<uint8_t> WritePicture(const Pair& pair, McuWriter* writer, int range
   Image image = StartPicture(37, 29, pair.layout, pair.half_size, pair.grey_output);
   std::mt19937 random(static_cast<unsigned>(range));
   std::vector<int16_t> blocks(64 * static_cast<size_t>(pair.blocks));
-  while (!decoder.scan.picture_done) {
+  while (!decoder.output.picture_done) {
     for (int16_t& v : blocks) {
       v = static_cast<int16_t>(static_cast<int>(random() % (2 * range + 1)) - range);
     }
-    writer(nullptr, decoder.image.image_bits, blocks.data());
+    writer(&decoder.output, blocks.data());
     blocks_after->insert(blocks_after->end(), blocks.begin(), blocks.end());
   }
   return image.Block();

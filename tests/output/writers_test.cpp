@@ -89,10 +89,10 @@ std::vector<McuBlocks> WritePicture(const WriterCase& w, uint16_t width, uint16_
   McuWriter* writer = SelectMcuWriter(w.layout, w.half);
   std::vector<McuBlocks> mcus;
   uint32_t seed = 2024;
-  while (!decoder.scan.picture_done) {
+  while (!decoder.output.picture_done) {
     mcus.push_back(RandomMcu(&seed));
     McuBlocks working = mcus.back();
-    writer(nullptr, decoder.image.image_bits, working.data());
+    writer(&decoder.output, working.data());
   }
   return mcus;
 }
@@ -110,7 +110,7 @@ TEST_P(WriterRuleTest, EveryPixelFollowsThePictureRule) {
       std::vector<McuBlocks> mcus = WritePicture(w, width, height, grey, &image);
       int out_width = w.half ? (width + 1) / 2 : width,
           out_height = w.half ? (height + 1) / 2 : height;
-      int across = decoder.image.padded_width / w.mcu_width;
+      int across = decoder.output.padded_width / w.mcu_width;
       ASSERT_EQ(image.width(), out_width);
       for (int row = 0; row < out_height; ++row) {
         for (int col = 0; col < out_width; ++col) {
@@ -139,7 +139,7 @@ struct GridCase {
   uint16_t width, height;
   uint8_t layout;
   bool half;
-  std::vector<int> progress;  // out_y of every ProgressPump call
+  std::vector<int> progress;  // out_y of every progress call
   int mcus;                   // writer calls until picture_done
 };
 
@@ -152,8 +152,8 @@ TEST_P(McuGridTest, StepsTheGridAndReportsProgressBetweenRows) {
   RecordedProgress().clear();
   McuBlocks blocks{};
   int calls = 0;
-  while (!decoder.scan.picture_done && calls < 10000) {
-    writer(nullptr, decoder.image.image_bits, blocks.data());
+  while (!decoder.output.picture_done && calls < 10000) {
+    writer(&decoder.output, blocks.data());
     ++calls;
   }
   EXPECT_EQ(calls, c.mcus);
@@ -191,13 +191,13 @@ std::vector<std::pair<int, int>> StoredBy(uint16_t width, uint16_t height, uint8
   std::vector<uint8_t> untouched;
   McuWriter* writer = SelectMcuWriter(layout, half);
   McuBlocks blocks{};
-  for (int i = 0; i < calls_before; ++i) writer(nullptr, decoder.image.image_bits, blocks.data());
+  for (int i = 0; i < calls_before; ++i) writer(&decoder.output, blocks.data());
   int out_width = half ? (width + 1) / 2 : width, out_height = half ? (height + 1) / 2 : height;
   for (int r = 0; r < out_height; ++r) {
     for (int x = 0; x < out_width; ++x)
-      decoder.image.image_bits[r * decoder.image.row_stride + x] = 0xEE;
+      decoder.output.image_bits[r * decoder.output.row_stride + x] = 0xEE;
   }
-  writer(nullptr, decoder.image.image_bits, blocks.data());
+  writer(&decoder.output, blocks.data());
   std::vector<std::pair<int, int>> stored;
   for (int row = 0; row < out_height; ++row) {
     for (int col = 0; col < out_width; ++col) {
@@ -243,7 +243,7 @@ TEST(Clipping, BlocksOnTheRightAndBottomEdges) {
 TEST(Clipping, AWriterCalledAfterTheLastRowStoresNothing) {
   Image image;
   EXPECT_TRUE(StoredBy(16, 16, LAYOUT_411, false, 1, &image).empty());
-  EXPECT_EQ(decoder.scan.picture_done, 1);
+  EXPECT_EQ(decoder.output.picture_done, 1);
 }
 
 TEST(GreyPath, ChromaDoesNotReachTheGreyPixels) {
@@ -255,9 +255,9 @@ TEST(GreyPath, ChromaDoesNotReachTheGreyPixels) {
     for (int i = 64 * luma; i < 64 * (luma + 2); ++i)
       other[i] = static_cast<int16_t>(i * 7 % 300 - 150);
     Image a = StartPicture(16, 16, layout, false, true);
-    SelectMcuWriter(layout, false)(nullptr, decoder.image.image_bits, blocks.data());
+    SelectMcuWriter(layout, false)(&decoder.output, blocks.data());
     Image b = StartPicture(16, 16, layout, false, true);
-    SelectMcuWriter(layout, false)(nullptr, decoder.image.image_bits, other.data());
+    SelectMcuWriter(layout, false)(&decoder.output, other.data());
     EXPECT_EQ(a.Block(), b.Block()) << int{layout};
   }
 }
@@ -279,9 +279,9 @@ TEST(Colour411, OneChromaSampleColoursATwoByTwoPatch) {
   McuBlocks changed = blocks;
   changed[4 * 64 + 8 * 3 + 5] = 100;  // Cb row 3, column 5: picture rows 6-7, columns 10-11
   Image a = StartPicture(16, 16, LAYOUT_411, false, false);
-  SelectMcuWriter(LAYOUT_411, false)(nullptr, decoder.image.image_bits, blocks.data());
+  SelectMcuWriter(LAYOUT_411, false)(&decoder.output, blocks.data());
   Image b = StartPicture(16, 16, LAYOUT_411, false, false);
-  SelectMcuWriter(LAYOUT_411, false)(nullptr, decoder.image.image_bits, changed.data());
+  SelectMcuWriter(LAYOUT_411, false)(&decoder.output, changed.data());
   std::vector<std::pair<int, int>> differ;
   for (int row = 0; row < 16; ++row) {
     for (int col = 0; col < 16; ++col) {

@@ -124,12 +124,11 @@ TEST(Limits, EachFrameIsRefusedWithAMessageOrDecoded) {
     EXPECT_EQ(outcome.fault, "") << limit.what;
     std::string ended = outcome.message;
     if (outcome.picture) {
-      ended = "picture " + std::to_string(decoder.frame.image_width) + "x" +
-              std::to_string(decoder.frame.image_height);
+      ended = "picture " + std::to_string(outcome.width) + "x" + std::to_string(outcome.height);
     }
     EXPECT_EQ(ended, limit.outcome) << limit.what;
-    // Beyond the picture, which is freed, the decoder keeps only its small working blocks.
-    EXPECT_LT(BytesInUse(), 64u * 1024) << limit.what;
+    // The picture is freed, and the decoder keeps nothing of its own.
+    EXPECT_EQ(BytesInUse(), 0u) << limit.what;
   }
 }
 

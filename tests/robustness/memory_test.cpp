@@ -78,11 +78,11 @@ std::vector<MixedDecode> MixedRun() {
 // Decodes one entry of the mixed run, frees the picture and says whether it ended as it must.
 bool DecodeAsExpected(const MixedDecode& decode) {
   RegisterMemoryFile("test.jpg", decode.bytes.data(), decode.bytes.size());
-  ErrorText.clear();
-  Image image(
-      DecodeJpegFile(nullptr, decode.path, decode.choice.grey_only, decode.choice.size_mode));
+  std::string message;
+  Image image(DecodeJpegFile(decode.path, decode.choice.grey_only, decode.choice.size_mode, nullptr,
+                             nullptr, &message));
   ForgetMemoryFile("test.jpg");
-  return decode.message.empty() ? image.ok() : !image.ok() && ErrorText == decode.message;
+  return decode.message.empty() ? image.ok() : !image.ok() && message == decode.message;
 }
 
 TEST(Memory, AThousandMixedDecodesComeBackToTheSameLevel) {
@@ -95,7 +95,7 @@ TEST(Memory, AThousandMixedDecodesComeBackToTheSameLevel) {
   for (size_t round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < run.size(); ++i) {
       ASSERT_TRUE(DecodeAsExpected(run[i]))
-          << "decode " << i << " of round " << round << ": " << ErrorText;
+          << "decode " << i << " of round " << round << ": " << decoder.ErrorText;
       Level level = MemoryInUse();
       if (round == 0 && i == 0) after_first_decode = level;
       if (round == 1) second_round.push_back(level);
@@ -141,7 +141,7 @@ std::string InChildProcess(const std::function<std::string()>& body) {
 // What a good decode gives: the picture's hash, then the memory in use once it is freed.
 std::string GoodDecodeSummary(const Bytes& bytes, const DecodeChoice& choice) {
   Image image = DecodeBytes(bytes, choice.grey_only, choice.size_mode);
-  if (!image.ok()) return "no picture: " + ErrorText;
+  if (!image.ok()) return "no picture: " + decoder.ErrorText;
   uint64_t hash = Fnv1a(image.Block());
   image = Image();
   return std::to_string(hash) + " with " + std::to_string(BlocksInUse()) + " blocks, " +
@@ -180,7 +180,7 @@ int FailEachAllocationInTurn(const Bytes& bytes, const DecodeChoice& choice) {
         failed = Image();
         return "a picture " + picture + ", then " + GoodDecodeSummary(bytes, choice);
       }
-      if (ErrorText != "out of memory...\n") return "the message " + ErrorText;
+      if (decoder.ErrorText != "out of memory...\n") return "the message " + decoder.ErrorText;
       return GoodDecodeSummary(bytes, choice);
     });
     if (result == "no such allocation") break;
@@ -212,7 +212,7 @@ TEST(Memory, AFailedAllocationInTheFirstDecodeOfAProcessGivesOutOfMemory) {
 TEST(Memory, AFailedAllocationWhileResizingTheDecodersBlocksGivesOutOfMemory) {
   // Another file first: its tables, comment and MCU differ in size, so every block is resized.
   Image other = DecodeBytes(WithComment("wuffs-hippo.jpeg", "a longer comment"), 0, SIZE_FULL);
-  ASSERT_TRUE(other.ok()) << ErrorText;
+  ASSERT_TRUE(other.ok()) << decoder.ErrorText;
   other = Image();
   int points =
       FailEachAllocationInTurn(WithComment("jd-moz-size-17x17.jpg", "a comment"), {1, SIZE_HALF});

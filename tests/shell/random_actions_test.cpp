@@ -158,7 +158,7 @@ void RandomActionsTest::AddFiles() {
     for (uint8_t grey : {0, 1}) {
       for (uint8_t size : {SIZE_FULL, SIZE_HALF, SIZE_AUTO}) {
         Image image = DecodeFile(path, grey, size);
-        if (!image.ok()) messages_.insert(ErrorText);
+        if (!image.ok()) messages_.insert(decoder.ErrorText);
         if (image.ok() && size == SIZE_FULL) sizes_[path] = {image.width(), image.height()};
         TrueColourImage true_colour = DecodeTrueColourPath(path, grey, size);
         if (!true_colour.ok()) messages_.insert(true_colour.picture().message);

@@ -109,7 +109,7 @@ TEST_P(ReadAheadViewTest, AStepOntoThePictureReadAheadShowsItAtOnceAsADecodeWoul
     // one decode at a time).
     PictureRequest request{false, shell.path, 0, SIZE_AUTO, {}};
     if (GetParam().true_colour) request = TrueColourRequestFor(Window(), shell.path, SIZE_AUTO);
-    HGLOBAL decoded = DecodePicture(nullptr, request, nullptr).picture.image;
+    HGLOBAL decoded = DecodePicture(request, nullptr).picture.image;
     ASSERT_NE(decoded, nullptr);
     ASSERT_EQ(GlobalSize(decoded), GlobalSize(display.image));
     EXPECT_EQ(std::memcmp(GlobalLock(decoded), GlobalLock(display.image), GlobalSize(decoded)), 0);

@@ -8,6 +8,7 @@
 #include "output/output_image.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
+#include "tests/support/recorded_progress.h"
 
 Image& Image::operator=(Image&& other) noexcept {
   if (this != &other) {
@@ -53,15 +54,20 @@ std::vector<uint8_t> Image::Block() const {
   return std::vector<uint8_t>(bytes, bytes + GlobalSize(handle_));
 }
 
-Image DecodeBytes(const Bytes& bytes, uint8_t grey_only, uint8_t size_mode, const char* path) {
-  RegisterMemoryFile(path, bytes.data(), bytes.size());
-  Image image(DecodeJpegFile(nullptr, path, grey_only, size_mode));
-  ForgetMemoryFile(path);
-  return image;
+Decode& TestDecode() {
+  static Decode* record = new Decode();
+  return *record;
 }
 
 Image DecodeFile(const std::string& path, uint8_t grey_only, uint8_t size_mode) {
-  return Image(DecodeJpegFile(nullptr, path.c_str(), grey_only, size_mode));
+  return Image(DecodeInto(TestDecode(), path.c_str(), grey_only, size_mode, RecordingProgress()));
+}
+
+Image DecodeBytes(const Bytes& bytes, uint8_t grey_only, uint8_t size_mode, const char* path) {
+  RegisterMemoryFile(path, bytes.data(), bytes.size());
+  Image image = DecodeFile(path, grey_only, size_mode);
+  ForgetMemoryFile(path);
+  return image;
 }
 
 Bytes FlatPicture(uint16_t width, uint16_t height, std::initializer_list<FrameComponent> frame,
@@ -122,9 +128,9 @@ void OpenTestInput(const Bytes& bytes) {
   RegisterMemoryFile("test.jpg", TestInputBytes().data(), TestInputBytes().size());
   decoder.call.path = "test.jpg";
   decoder.call.input_file = OpenInputFile("test.jpg");
-  ErrorFlag = 0;
-  ErrorText.clear();
-  OpenInputBuffer();
+  decoder.ErrorFlag = 0;
+  decoder.ErrorText.clear();
+  OpenInputBuffer(decoder);
 }
 
 void CloseTestInput() {

@@ -35,7 +35,14 @@ class Image {
   HGLOBAL handle_;
 };
 
-// Decodes the bytes as the file `path`, through the platform's memory files.
+// The decode record of the tests: the decoder's own procedures are called with it, and
+// DecodeBytes and DecodeFile decode into it (decoder_state.h's DecodeInto), so that it shows
+// where the decode ended and its message.
+Decode& TestDecode();
+inline Decode& decoder = TestDecode();
+
+// Decodes the bytes as the file `path`, through the platform's memory files, reporting to the
+// tests' progress record (tests/support/recorded_progress.h).
 Image DecodeBytes(const Bytes& bytes, uint8_t grey_only = 0, uint8_t size_mode = SIZE_FULL,
                   const char* path = "test.jpg");
 Image DecodeFile(const std::string& path, uint8_t grey_only = 0, uint8_t size_mode = SIZE_FULL);
@@ -48,7 +55,7 @@ Bytes FlatPicture(uint16_t width, uint16_t height, std::initializer_list<FrameCo
 // The FNV-1a hash of some bytes, for recording the exact output of a decode.
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes);
 
-// Opens the bytes as the decoder's input, as DecodeJpegFile does before the marker search, so
-// that the readers can be tested alone. The path of the messages is "test.jpg".
+// Opens the bytes as the input of the tests' decode record, as DecodeJpegFile does before the
+// marker search, so that the readers can be tested alone. The path of the messages is "test.jpg".
 void OpenTestInput(const Bytes& bytes);
 void CloseTestInput();

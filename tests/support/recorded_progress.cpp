@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/recorded_progress.h"
 
-#include "platform/core/progress.h"
-
 namespace {
 
 int calls_until_stop = 0;
+
+void Record(void* context, int remaining, int total) {
+  RecordedProgress().push_back({remaining, total});
+  if (calls_until_stop > 0 && --calls_until_stop == 0) AskToStop(static_cast<Progress*>(context));
+}
 
 }  // namespace
 
@@ -18,7 +21,10 @@ void StopAtProgressCall(int calls) {
   calls_until_stop = calls;
 }
 
-void ProgressPump(HWND, int remaining, int total) {
-  RecordedProgress().push_back({remaining, total});
-  if (calls_until_stop > 0 && --calls_until_stop == 0) RequestDecodeStop();
+Progress* RecordingProgress() {
+  static Progress progress;
+  progress.show = Record;
+  progress.context = &progress;
+  progress.stop.store(false);
+  return &progress;
 }

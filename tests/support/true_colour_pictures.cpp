@@ -6,6 +6,7 @@
 #include "platform/core/bitmap.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
+#include "tests/support/recorded_progress.h"
 
 TrueColourImage::~TrueColourImage() {
   if (picture_.image != nullptr) GlobalFree(picture_.image);
@@ -36,14 +37,15 @@ TrueColourImage DecodeTrueColourBytes(const ::Bytes& bytes, uint8_t grey_only, u
                                       PictureStands stands) {
   RegisterMemoryFile(path, bytes.data(), bytes.size());
   TrueColourPicture picture =
-      DecodeTrueColourFile(nullptr, path, grey_only, size_mode, limits, {}, stands);
+      DecodeTrueColourFile(RecordingProgress(), path, grey_only, size_mode, limits, {}, stands);
   ForgetMemoryFile(path);
   return TrueColourImage(std::move(picture));
 }
 
 TrueColourImage DecodeTrueColourPath(const std::string& path, uint8_t grey_only,
                                      uint8_t size_mode) {
-  return TrueColourImage(DecodeTrueColourFile(nullptr, path.c_str(), grey_only, size_mode));
+  return TrueColourImage(
+      DecodeTrueColourFile(RecordingProgress(), path.c_str(), grey_only, size_mode));
 }
 
 namespace {

@@ -19,13 +19,12 @@
 
 namespace {
 
-// A window for the pump to serve; the recording pump never looks into it.
-HWND const WINDOW = reinterpret_cast<HWND>(uintptr_t{0x1000});
-
+// A decode with progress to show, as in a window: the recording progress.
 TrueColourPicture DecodeWithWindow(const Bytes& bytes, int threads) {
   SetDecodeThreads(threads);
   RegisterMemoryFile("stripes.jpg", bytes.data(), bytes.size());
-  TrueColourPicture picture = DecodeTrueColourFile(WINDOW, "stripes.jpg", 0, SIZE_FULL);
+  TrueColourPicture picture =
+      DecodeTrueColourFile(RecordingProgress(), "stripes.jpg", 0, SIZE_FULL);
   ForgetMemoryFile("stripes.jpg");
   SetDecodeThreads(0);
   return picture;

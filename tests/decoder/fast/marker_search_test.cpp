@@ -20,8 +20,8 @@ TEST(MarkerCodes, AreWhereTheMarkerSearchStopsFromEveryByte) {
     for (uint8_t& b : bytes) b = alphabet[random() % sizeof alphabet];
     for (size_t start = 0; start < bytes.size(); ++start) {
       OpenTestInput(bytes);
-      for (size_t i = 0; i < start; ++i) ReadByte();
-      uint8_t found = NextMarker();
+      for (size_t i = 0; i < start; ++i) ReadByte(decoder);
+      uint8_t found = NextMarker(decoder);
       size_t q = FindMarkerCode(bytes.data(), start + 1, bytes.size(), bytes[start]);
       uint8_t expected = q < bytes.size() ? bytes[q] : 0;
       // A code in the file's last byte is delivered only when it is EOI.

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decoder/decode_threads.h"
 #include "decoder/decoder_state.h"
+#include "platform/core/file.h"
 #include "platform/core/memory.h"
 #include "tests/support/decode_helpers.h"
 #include "tests/support/pictures.h"
@@ -40,17 +42,17 @@ Bytes Photo(int width, int height, const std::string& options) {
 // What a decode gives, as the exactness records have it: the image block or the message, and
 // where the writers and the input cursor stood afterwards.
 std::string Outcome(const Bytes& bytes, uint8_t grey_only, uint8_t size_mode) {
-  decoder.scan.out_x = decoder.scan.out_y = -99999;
-  ErrorText.clear();
+  decoder.output.out_x = decoder.output.out_y = -99999;
+  decoder.ErrorText.clear();
   Image image = DecodeBytes(bytes, grey_only, size_mode);
   std::ostringstream text;
   if (image.ok()) {
     text << "image " << Fnv1a(image.Block());
   } else {
-    text << "refused " << ErrorText;
+    text << "refused " << decoder.ErrorText;
   }
   const InputBuffer& in = decoder.scan.input_buffer;
-  text << " at " << decoder.scan.out_x << "," << decoder.scan.out_y << " cursor "
+  text << " at " << decoder.output.out_x << "," << decoder.output.out_y << " cursor "
        << (in.cursor - in.start) << (in.at_eof ? " eof" : "");
   return text.str();
 }
@@ -221,3 +223,79 @@ TEST(ParallelDecode, ReportsTheSequentialRowsInOrderNeverGoingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decode by DecodeJpegFile, as a program makes it: the hash of its block, or its message, and
+// the rows that its own progress record was told of, in order. A parallel decode tells the last
+// row again while it waits, and the first row's start while it waits for the first: those repeats
+// are left out, as the caption shows nothing of them.
+struct ProgramDecode {
+  std::string outcome;
+  std::vector<int> rows;
+};
+
+ProgramDecode DecodeAsAProgramDoes(const char* path) {
+  ProgramDecode made;
+  Progress progress;
+  progress.show = [](void* context, int remaining, int) {
+    auto* rows = static_cast<std::vector<int>*>(context);
+    if (rows->empty() || rows->back() != remaining) rows->push_back(remaining);
+  };
+  progress.context = &made.rows;
+  std::string message;
+  HGLOBAL image = DecodeJpegFile(path, 0, SIZE_FULL, &progress, nullptr, &message);
+  if (image == nullptr) {
+    made.outcome = "refused " + message;
+    return made;
+  }
+  made.outcome = "image " + std::to_string(Fnv1a(Image(image).Block()));
+  return made;
+}
+
+// The rows without the first row's start (out_y `start`), told while the decode waited for the
+// first row.
+std::vector<int> RowsDone(const ProgramDecode& made, int start) {
+  std::vector<int> rows = made.rows;
+  if (!rows.empty() && rows.front() == start) rows.erase(rows.begin());
+  return rows;
+}
+
+}  // namespace
+
+// Each decode has a record of its own: two files decoded side by side on two threads, each of
+// them on several threads too, give each file's own bytes and progress, as decoded alone.
+TEST(TwoDecodes, OfTwoFilesRunAtOnceEachWithItsOwnRecord) {
+  const Bytes a = Photo(640, 480, "-sample 2x2"), b = Photo(504, 376, "-sample 1x1 -restart 2");
+  const int starts[2] = {480 - 16, 376 - 8};  // out_y of each picture's first MCU row
+  RegisterMemoryFile("two-a.jpg", a.data(), a.size());
+  RegisterMemoryFile("two-b.jpg", b.data(), b.size());
+  SetDecodeThreads(3);
+  ForceParallelDecode(4096);
+  const ProgramDecode alone[2] = {DecodeAsAProgramDoes("two-a.jpg"),
+                                  DecodeAsAProgramDoes("two-b.jpg")};
+  ASSERT_EQ(alone[0].outcome.rfind("image ", 0), 0u) << alone[0].outcome;
+  ASSERT_EQ(alone[1].outcome.rfind("image ", 0), 0u) << alone[1].outcome;
+  ASSERT_NE(alone[0].outcome, alone[1].outcome);
+  std::vector<ProgramDecode> side_by_side[2];
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+      threads.emplace_back([t, &side_by_side] {
+        for (int repeat = 0; repeat < 6; ++repeat)
+          side_by_side[t].push_back(DecodeAsAProgramDoes(t == 0 ? "two-a.jpg" : "two-b.jpg"));
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+  ForceParallelDecode(0);
+  SetDecodeThreads(0);
+  ForgetMemoryFile("two-a.jpg");
+  ForgetMemoryFile("two-b.jpg");
+  for (int t = 0; t < 2; ++t) {
+    for (const ProgramDecode& made : side_by_side[t]) {
+      EXPECT_EQ(made.outcome, alone[t].outcome) << "file " << t;
+      EXPECT_EQ(RowsDone(made, starts[t]), RowsDone(alone[t], starts[t])) << "file " << t;
+    }
+  }
+  EXPECT_EQ(GlobalBlocksInUse(), 0);
+}

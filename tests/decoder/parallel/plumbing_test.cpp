@@ -71,7 +71,7 @@ TEST(InputFile, ReadsAtAnOffsetLeaveTheSequentialReaderWhereItWas) {
   ForgetMemoryFile(memory);
 }
 
-// The ProgressPump calls of the sequential writers for a full-size grey picture of `lines`
+// The progress calls of the sequential writers for a full-size grey picture of `lines`
 // lines: after every MCU row but the last, the out_y of the next row.
 std::vector<int> SequentialRemaining(int lines) {
   std::vector<int> remaining;
@@ -100,7 +100,7 @@ TEST(RowProgress, RowsAreReportedInOrderWhateverOrderTheItemsFinishIn) {
   std::shuffle(order.begin(), order.end(), std::mt19937(7));
 
   RecordedProgress().clear();
-  RowReport report = StartRowReport(nullptr, 480 - 8, 8, 480, per_row, rows);
+  RowReport report = StartRowReport(RecordingProgress(), 480 - 8, 8, 480, per_row, rows);
   size_t ready = 0;
   for (size_t step = 0; step < order.size(); ++step) {
     // One more item becomes ready every other step; the steps of items not yet ready wait.
@@ -120,7 +120,7 @@ TEST(RowProgress, RowsAreReportedInOrderWhateverOrderTheItemsFinishIn) {
 
 TEST(RowProgress, WithoutANewRowTheLastRowReportedIsServedAgain) {
   RecordedProgress().clear();
-  RowReport report = StartRowReport(nullptr, 472, 8, 480, 5, 60);
+  RowReport report = StartRowReport(RecordingProgress(), 472, 8, 480, 5, 60);
   ReportRows(&report, 0, true);     // nothing done yet: the first row's out_y, no percentage
   ReportRows(&report, 12, true);    // two rows done
   ReportRows(&report, 14, true);    // still two
