@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct InputFile {
@@ -20,6 +22,8 @@ struct InputFile {
   size_t size;
   size_t position;
 };
+
+
 
 namespace {
 
@@ -41,14 +45,45 @@ std::map<std::string, MemoryFile>& MemoryFiles() {
 // Large pieces beneath the decoder's 1000-byte reads keep the number of system calls low.
 constexpr size_t STREAM_BUFFER_SIZE = 1 << 16;
 
+std::atomic<bool> regular_files_only{false};
+
+// The files held by the test hook, and the calls held now.
+struct HeldFiles {
+  std::mutex lock;
+  std::condition_variable released;
+  std::set<std::string> paths, for_ever;
+  int held = 0;
+} held_files;
+
+// Waits while `path` is held.
+void WaitWhileHeld(const char* path) {
+  std::unique_lock<std::mutex> hold(held_files.lock);
+  if (held_files.paths.count(path) == 0) return;
+  ++held_files.held;
+  held_files.released.wait(hold, [path] { return held_files.paths.count(path) == 0; });
+  --held_files.held;
+}
+
+FileStamp StampOf(const struct stat& info) {
+  return FileStamp{static_cast<uint64_t>(info.st_ino),  static_cast<uint64_t>(info.st_dev),
+                   static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec,
+                   info.st_mtim.tv_nsec,                info.st_ctim.tv_sec,
+                   info.st_ctim.tv_nsec};
+}
+
 InputFile* OpenDiskFile(const char* path) {
+  WaitWhileHeld(path);
+  // Regular files only: a FIFO's open returns at once, with no writer, and is then refused.
+  const bool only_regular = regular_files_only.load(std::memory_order_relaxed);
   int fd;
   do {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    fd = open(path, O_RDONLY | O_CLOEXEC | (only_regular ? O_NONBLOCK : 0));
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (only_regular && (!S_ISREG(info.st_mode) ||
+                        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))) {
     close(fd);
     return nullptr;
   }
@@ -134,17 +169,49 @@ bool StampFile(const char* path, FileStamp* stamp) {
     std::lock_guard<std::mutex> hold(memory_files_lock);
     auto found = MemoryFiles().find(path);
     if (found != MemoryFiles().end()) {
-      *stamp =
-          FileStamp{reinterpret_cast<uintptr_t>(found->second.bytes), 0, found->second.size, 0, 0};
+      *stamp = FileStamp{reinterpret_cast<uintptr_t>(found->second.bytes), 0, found->second.size};
       return true;
     }
   }
+  WaitWhileHeld(path);
   struct stat info;
   if (stat(path, &info) != 0) return false;
-  *stamp =
-      FileStamp{static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_dev),
-                static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  *stamp = StampOf(info);
   return true;
+}
+
+bool StampOpenFile(const InputFile* file, FileStamp* stamp) {
+  if (file->stream == nullptr) {
+    *stamp = FileStamp{reinterpret_cast<uintptr_t>(file->bytes), 0, file->size};
+    return true;
+  }
+  struct stat info;
+  if (fstat(fileno(file->stream), &info) != 0) return false;
+  *stamp = StampOf(info);
+  return true;
+}
+
+void OpenOnlyRegularFiles(bool only) {
+  regular_files_only.store(only, std::memory_order_relaxed);
+}
+
+void HoldFile(const char* path, bool for_ever) {
+  std::lock_guard<std::mutex> hold(held_files.lock);
+  held_files.paths.insert(path);
+  if (for_ever) held_files.for_ever.insert(path);
+}
+
+void ReleaseHeldFiles() {
+  {
+    std::lock_guard<std::mutex> hold(held_files.lock);
+    held_files.paths = held_files.for_ever;
+  }
+  held_files.released.notify_all();
+}
+
+int FileOperationsHeld() {
+  std::lock_guard<std::mutex> hold(held_files.lock);
+  return held_files.held;
 }
 
 long InputFilesOpen() {

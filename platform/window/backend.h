@@ -3,6 +3,7 @@
 // the user's input. Each program links exactly one backend: the Qt one or the headless one.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "platform/core/bitmap.h"
@@ -47,6 +48,17 @@ void BackendTimerChanged(HWND window, UINT id, UINT milliseconds);
 // The clipboard now holds the picture (a locked packed bitmap of 8 or 24 bits) and its file:
 // `path` as text and as a file's address.
 bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path);
+
+// A message was posted from a thread (its number counts every such post since the start): wake
+// the window's thread if it waits. Called on the posting thread; a scripted backend returns only
+// once the window has served the message.
+void BackendThreadPosted(uint64_t number);
+// The window layer takes no more messages from threads: nothing is to be held back any longer.
+void BackendThreadPostsStopped();
+// How many messages posted from threads the window's thread has taken into its queue so far.
+uint64_t ThreadPostsTaken();
+// Whether work whose result the window waits for runs on other threads.
+bool AwaitedWorkRuns();
 
 // Hands every pending platform event to the window layer, without waiting.
 void BackendProcessPending();

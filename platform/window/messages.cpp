@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The message queue: posted messages, the quit message and WM_PAINT, taken by GetMessage and
 // PeekMessage, and dispatched to window and dialog procedures.
+#include <deque>
+#include <mutex>
+
 #include "platform/window/backend.h"
 #include "platform/window/drop_files.h"
 #include "platform/window/paint.h"
@@ -20,7 +23,67 @@ LRESULT DefaultDialogHandling(HWND dialog, UINT message) {
   return 0;
 }
 
+// Messages posted from threads, until the window's thread takes them into its queue.
+struct ThreadPosts {
+  std::mutex lock;
+  std::deque<MSG> waiting;
+  uint64_t posted = 0, taken = 0;
+  bool stopped = false;
+} thread_posts;
+
+int awaited_work = 0;
+
+void TakeThreadPosts() {
+  std::lock_guard<std::mutex> hold(thread_posts.lock);
+  for (; !thread_posts.waiting.empty(); thread_posts.waiting.pop_front(), ++thread_posts.taken)
+    window_system.queue.push_back(thread_posts.waiting.front());
+}
+
 }  // namespace
+
+void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  uint64_t number;
+  {
+    std::lock_guard<std::mutex> hold(thread_posts.lock);
+    if (thread_posts.stopped) return;
+    thread_posts.waiting.push_back({window, message, wParam, lParam});
+    number = ++thread_posts.posted;
+  }
+  BackendThreadPosted(number);
+}
+
+uint64_t ThreadPostsTaken() {
+  std::lock_guard<std::mutex> hold(thread_posts.lock);
+  return thread_posts.taken;
+}
+
+void BeginAwaitedWork() {
+  ++awaited_work;
+}
+
+void EndAwaitedWork() {
+  if (awaited_work > 0) --awaited_work;
+}
+
+bool AwaitedWorkRuns() {
+  return awaited_work > 0;
+}
+
+void ResetThreadMessages() {
+  std::lock_guard<std::mutex> hold(thread_posts.lock);
+  thread_posts.waiting.clear();
+  thread_posts.stopped = false;
+  awaited_work = 0;
+}
+
+void StopTakingThreadMessages() {
+  {
+    std::lock_guard<std::mutex> hold(thread_posts.lock);
+    thread_posts.stopped = true;
+    thread_posts.waiting.clear();
+  }
+  BackendThreadPostsStopped();
+}
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* record = FindWindowRecord(window);
@@ -46,6 +109,7 @@ void PostQuitMessage(int exit_code) {
 }
 
 bool TakeMessage(MSG* message, bool remove) {
+  TakeThreadPosts();
   auto& queue = window_system.queue;
   if (!queue.empty()) {
     *message = queue.front();

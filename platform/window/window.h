@@ -186,6 +186,17 @@ BOOL KillTimer(HWND window, UINT id);
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a message from any thread (work done off the window's thread tells the window of it so);
+// the window layer takes it into the queue on its own thread. A message for a window that is gone
+// by then is dropped.
+void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Work on other threads whose result the window waits for: begun and ended on the window's
+// thread. A scripted backend waits for it, serving what it posts, before it plays the user again.
+void BeginAwaitedWork();
+void EndAwaitedWork();
+// The window layer is closing for good: messages posted from threads from now on are dropped,
+// and a scripted backend no longer holds back the threads that post.
+void StopTakingThreadMessages();
 void PostQuitMessage(int exit_code);
 // Waits for the next message and removes it; returns 0 for WM_QUIT. Only a null window and a
 // 0, 0 message range (every message) are supported as filters.

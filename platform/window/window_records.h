@@ -149,6 +149,8 @@ bool TakeMessage(MSG* message, bool remove);
 // Runs the messages of every window until *done is set (a modal dialog's loop), or until the
 // backend has no more input to give.
 void RunModalLoop(const bool* done);
+// Messages from threads taken again, none waiting, no awaited work: for a fresh window system.
+void ResetThreadMessages();
 // Frees every window, menu, drop and message without sending anything: a fresh layer.
 void ResetWindowSystem();
 // Builds a menu from a template; null if the name is unknown.

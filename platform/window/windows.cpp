@@ -291,4 +291,5 @@ void ResetWindowSystem() {
   ReleaseAllDrops();
   ReleaseAllGdiObjects();
   window_system = WindowSystem{};
+  ResetThreadMessages();
 }

@@ -40,9 +40,13 @@ void MaximiseWindow(HWND window);
 void RestoreWindow(HWND window);
 
 // The script. Each step runs once, in order. Idle steps run when the program waits for input
-// (GetMessage or a modal loop with nothing to do); peek steps run when PeekMessage finds
-// nothing (the progress pump during a decode). When the program waits and no idle step is
-// left, GetMessage returns 0 as for WM_QUIT, modal loops end, and ScriptRanOut() says so.
+// (GetMessage or a modal loop with nothing to do) and awaits no work of other threads (a
+// decode). Peek steps run while it does: after each message that such work posts has been
+// served (the work's thread waits meanwhile, so that the step comes between two of its
+// messages, as between two rows of a decode), and while the work waits on a held file
+// (platform/core/file.h's HoldFile); or when PeekMessage finds nothing. When the program waits
+// and no idle step is left, GetMessage returns 0 as for WM_QUIT, modal loops end, and
+// ScriptRanOut() says so; so it does when awaited work posts nothing for a minute.
 void WhenIdle(std::function<void()> step);
 void WhenPeeking(std::function<void()> step);
 bool ScriptRanOut();

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The headless backend: windows in memory, input and answers from the tests' script.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
+#include "platform/core/file.h"
 #include "platform/window/backend.h"
 #include "platform/window/headless/headless.h"
 #include "platform/window/paint.h"
@@ -49,6 +53,62 @@ struct HeadlessState {
 
 HeadlessState state;
 
+// Messages posted from threads. A thread that posts waits until the window's thread has served
+// its message (taken it, handled it and come back to wait), so that the work of other threads
+// and the script take turns as a decode and its progress pump once did: the script plays the
+// user between two of the work's messages, and never while the window has one to handle.
+struct ThreadPosts {
+  std::mutex lock;
+  std::condition_variable changed;
+  uint64_t posted = 0;  // the highest number posted
+  uint64_t served = 0;  // messages up to this number have been served
+  bool stopped = false;
+} posts;
+
+// How long the window waits for awaited work that posts nothing and that no held file explains,
+// before the script counts as run out: a test whose work never ends fails instead of hanging.
+constexpr auto LONGEST_WAIT = std::chrono::seconds(60);
+
+// Serves every message taken so far: a busy step first when work is awaited, then the threads
+// that posted them go on. False when there was none to serve.
+bool ServeThreadPosts() {
+  uint64_t taken = ThreadPostsTaken();
+  {
+    std::lock_guard<std::mutex> hold(posts.lock);
+    if (taken <= posts.served) return false;
+  }
+  if (AwaitedWorkRuns() && !state.peek_steps.empty()) {
+    auto step = std::move(state.peek_steps.front());
+    state.peek_steps.pop_front();
+    step();
+  }
+  {
+    std::lock_guard<std::mutex> hold(posts.lock);
+    posts.served = std::max(posts.served, taken);
+  }
+  posts.changed.notify_all();
+  return true;
+}
+
+// Work is awaited and nothing is left to serve: waits for its next message. While files are held
+// (a file system that does not answer), the script's next peek step plays the user meanwhile.
+bool WaitForAwaitedWork() {
+  auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
+  std::unique_lock<std::mutex> hold(posts.lock);
+  for (;;) {
+    if (posts.posted > ThreadPostsTaken() || posts.stopped) return true;
+    if (FileOperationsHeld() > 0 && !state.peek_steps.empty()) {
+      hold.unlock();
+      auto step = std::move(state.peek_steps.front());
+      state.peek_steps.pop_front();
+      step();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    posts.changed.wait_for(hold, std::chrono::milliseconds(20));
+  }
+}
+
 bool IsTopLevel(const Window* record) {
   return record->owner == nullptr && record->dialog == nullptr;
 }
@@ -77,6 +137,13 @@ namespace headless {
 void Reset() {
   ResetWindowSystem();
   state = HeadlessState{};
+  // Threads still posting from an earlier run wait no longer.
+  {
+    std::lock_guard<std::mutex> hold(posts.lock);
+    posts.served = posts.posted;
+    posts.stopped = false;
+  }
+  posts.changed.notify_all();
 }
 void SetScreenSize(int width, int height) {
   state.metrics[SM_CXSCREEN] = width;
@@ -249,7 +316,28 @@ DWORD BackendSysColor(int index) {
 
 void BackendProcessPending() {}
 
+void BackendThreadPosted(uint64_t number) {
+  std::unique_lock<std::mutex> hold(posts.lock);
+  posts.posted = std::max(posts.posted, number);
+  posts.changed.notify_all();
+  posts.changed.wait(hold, [number] { return posts.served >= number || posts.stopped; });
+}
+
+void BackendThreadPostsStopped() {
+  {
+    std::lock_guard<std::mutex> hold(posts.lock);
+    posts.stopped = true;
+  }
+  posts.changed.notify_all();
+}
+
 bool BackendWaitForInput() {
+  if (ServeThreadPosts()) return true;
+  if (AwaitedWorkRuns()) {
+    if (WaitForAwaitedWork()) return true;
+    state.ran_out = true;
+    return false;
+  }
   if (state.idle_steps.empty()) {
     state.ran_out = true;
     return false;

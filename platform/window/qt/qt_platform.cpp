@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 #include "platform/window/backend.h"
 #include "platform/window/qt/qt_backend.h"
@@ -123,6 +124,7 @@ bool StartPlatform(int* argc, char** argv) {
 }
 
 void StopPlatform() {
+  StopTakingThreadMessages();
   // Qt's Wayland plugin can wait for ever as it tears its connection down (its event thread,
   // blocked in reading, is never woken to end), most often on a busy machine: on Wayland the
   // windows are already gone and the process's end releases the rest.
@@ -200,6 +202,26 @@ void BackendTimerChanged(HWND window, UINT id, UINT milliseconds) {
     found = timers.emplace(key, timer).first;
   }
   found->second->start(static_cast<int>(milliseconds));
+}
+
+namespace {
+
+// Whether a post from a thread may still wake the application, which ends with StopPlatform.
+std::mutex wake_lock;
+bool waking = true;
+
+}  // namespace
+
+void BackendThreadPosted(uint64_t) {
+  std::lock_guard<std::mutex> hold(wake_lock);
+  // Any event wakes the loop's wait; the window layer then takes the message itself.
+  if (waking && application != nullptr)
+    QCoreApplication::postEvent(application, new QEvent(QEvent::User));
+}
+
+void BackendThreadPostsStopped() {
+  std::lock_guard<std::mutex> hold(wake_lock);
+  waking = false;
 }
 
 void BackendProcessPending() {
