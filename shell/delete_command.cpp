@@ -8,10 +8,10 @@
 #include "platform/window/dialog.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
-#include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/folder_pictures.h"
 #include "shell/information.h"
+#include "shell/picture/current_picture.h"
 #include "shell/remembered_choices.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
@@ -36,33 +36,18 @@ bool Confirmed(HWND window, const std::string& name) {
   return choice == MOVE || choice == MOVE_AND_STOP_ASKING;
 }
 
-// The folder had no other picture: the window is left with none.
-void ShowNothing(HWND window) {
-  FreeShownPicture(window);
-  viewer.shown = {};
-  display.shown_width = display.shown_height = 0;
-  UpdateScrollRanges(window);
-  SetWindowText(window, viewer.true_colour_option ? BOX_TITLE : TITLE);
-  InformationChanged(window);
-  UpdateWindow(window);
-}
-
 }  // namespace
 
 void DeleteCommand(HWND window) {
-  if (shell.path.empty() || viewer.decodes_running > 0) return;
+  if (shell.path.empty() || Decoding()) return;
   std::string path = shell.path;
   if (!Confirmed(window, SplitPathAt(path).name)) return;
-  // The next picture is found before the file goes, from where it stood.
-  std::string next = NeighbourPicture(path, 1);
   std::string error;
   if (!MoveToTrash(path, &error)) {
     std::string message = "Can't move " + path + " to the trash: " + error + "\n";
     MessageBox(window, message.c_str(), BOX_TITLE, MB_OK);
     return;
   }
-  if (next.empty())
-    ShowNothing(window);
-  else
-    OpenFile(window, next);
+  // The next picture of the folder, from where the file stood; or none.
+  CurrentFileGone(window);
 }

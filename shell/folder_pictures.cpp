@@ -99,33 +99,61 @@ std::vector<std::string> FolderPictures(const std::string& folder) {
   return names;
 }
 
-std::string NeighbourPicture(const std::string& path, int step, bool wrap) {
-  auto [folder, name] = SplitPathAt(path);
-  std::vector<std::string> names = FolderPictures(folder);
-  if (names.empty() || step == 0) return "";
-  auto place = std::lower_bound(
+namespace {
+
+std::vector<std::string>::const_iterator PlaceOf(const std::vector<std::string>& names,
+                                                 const std::string& name) {
+  return std::lower_bound(
       names.begin(), names.end(), name,
       [](const std::string& a, const std::string& b) { return ComesBefore(a, b); });
+}
+
+}  // namespace
+
+const std::string* NeighbourAmong(const std::vector<std::string>& names, const std::string& name,
+                                  int step, bool wrap) {
+  if (names.empty() || step == 0) return nullptr;
+  auto place = PlaceOf(names, name);
   auto count = static_cast<long>(names.size());
   long index = place - names.begin();
   // Standing between two names, the first step forwards lands on the one after the gap.
   bool listed = place != names.end() && *place == name;
   if (!listed && step > 0) --index;
   long next = index + step;
-  if (!wrap && (next < 0 || next >= count)) return "";
+  if (!wrap && (next < 0 || next >= count)) return nullptr;
   next = (next % count + count) % count;
-  if (names[next] == name) return "";
-  return folder + names[next];
+  if (names[next] == name) return nullptr;
+  return &names[next];
 }
 
-std::string PlaceInFolderText(const std::string& path) {
-  auto [folder, name] = SplitPathAt(path);
-  std::vector<std::string> names = FolderPictures(folder);
-  auto place = std::find(names.begin(), names.end(), name);
-  if (place == names.end()) return "";
+std::string PlaceAmong(const std::vector<std::string>& names, const std::string& name) {
+  auto place = PlaceOf(names, name);
+  if (place == names.end() || *place != name) return "";
   std::string text = "(";
   text += std::to_string(place - names.begin() + 1);
   text += "/";
   text += std::to_string(names.size());
   return text + ")";
+}
+
+void InsertAmong(std::vector<std::string>* names, const std::string& name) {
+  auto place = PlaceOf(*names, name);
+  if (place == names->end() || *place != name) names->insert(place, name);
+}
+
+void EraseAmong(std::vector<std::string>* names, const std::string& name) {
+  auto place = PlaceOf(*names, name);
+  if (place != names->end() && *place == name) names->erase(place);
+}
+
+std::string NeighbourPicture(const std::string& path, int step, bool wrap) {
+  auto [folder, name] = SplitPathAt(path);
+  const std::vector<std::string> names = FolderPictures(folder);
+  const std::string* next = NeighbourAmong(names, name, step, wrap);
+  return next != nullptr ? folder + *next : "";
+}
+
+std::string PlaceInFolderText(const std::string& path) {
+  auto [folder, name] = SplitPathAt(path);
+  return PlaceAmong(FolderPictures(folder), name);
 }

@@ -19,6 +19,17 @@ bool ComesBefore(std::string_view a, std::string_view b);
 // files (a leading dot), folders and broken links are left out; an unreadable folder has none.
 std::vector<std::string> FolderPictures(const std::string& folder);
 
+// The picture `step` places after (negative: before) `name` among `names` (sorted by ComesBefore),
+// wrapping around at either end (or, without `wrap`, none beyond them); a name not among them
+// counts as standing where it would be sorted. Null when there is no other picture there.
+const std::string* NeighbourAmong(const std::vector<std::string>& names, const std::string& name,
+                                  int step, bool wrap);
+// The place of `name` among `names`, "(5/20)"; empty when it is not among them.
+std::string PlaceAmong(const std::vector<std::string>& names, const std::string& name);
+// Puts `name` among `names` in its place, or takes it out; nothing when it is (or is not) there.
+void InsertAmong(std::vector<std::string>* names, const std::string& name);
+void EraseAmong(std::vector<std::string>* names, const std::string& name);
+
 // The path of the picture `step` places after (negative: before) the file `path` in its folder,
 // wrapping around at either end (or, without `wrap`, none beyond them), in the same form as
 // `path` (its folder part kept as written). A file that is not in the list itself (deleted,

@@ -5,9 +5,15 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/core/paths.h"
+#include "platform/core/threads.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
@@ -35,21 +41,82 @@ void AddLine(std::string* text, const std::string& label, const std::string& val
   *text += label + ": " + value + "\n";
 }
 
-std::string FileLines() {
+std::string NameLines(const std::string& path) {
   std::string text;
-  PathParts parts = SplitPathAt(shell.path);
+  PathParts parts = SplitPathAt(path);
   AddLine(&text, "Name", parts.name);
-  AddLine(&text, "Folder", parts.folder.empty() ? "." : FolderOfPath(shell.path));
+  AddLine(&text, "Folder", parts.folder.empty() ? "." : FolderOfPath(path));
+  return text;
+}
+
+// What only the file tells: its bytes and date, and its EXIF details. Read off the window's
+// thread, which never waits on the file system.
+struct FileDetails {
+  std::string lines;  // "Bytes" and "Date"
+  std::vector<PhotoDetail> photo;
+};
+
+FileDetails ReadFileDetails(const std::string& path) {
+  FileDetails details;
   struct stat info;
-  if (stat(shell.path.c_str(), &info) == 0) {
-    AddLine(&text, "Bytes", Grouped(static_cast<unsigned long long>(info.st_size)));
+  if (stat(path.c_str(), &info) == 0) {
+    AddLine(&details.lines, "Bytes", Grouped(static_cast<unsigned long long>(info.st_size)));
     std::tm local{};
     localtime_r(&info.st_mtime, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-    AddLine(&text, "Date", date);
+    AddLine(&details.lines, "Date", date);
   }
-  return text;
+  details.photo = PhotoDetailsOfFile(path.c_str());
+  return details;
+}
+
+// The details being read, and those read last, for the file they are of.
+struct DetailsBox {
+  std::mutex lock;
+  FileDetails details;
+};
+struct Reading {
+  uint64_t number = 0;  // the reading under way, 0 for none
+  std::string path;     // the file of `details`, or of the reading under way
+  std::shared_ptr<DetailsBox> box;
+  bool have = false;  // `details` holds those of `path`
+  FileDetails details;
+} reading;
+uint64_t last_reading = 0;
+
+void ReadDetailsForWindow(HWND window, uint64_t number, std::string path,
+                          std::shared_ptr<DetailsBox> box) {
+  KeepProcessSignalsFromThisThread();
+  FileDetails details = ReadFileDetails(path);
+  {
+    std::lock_guard<std::mutex> hold(box->lock);
+    box->details = std::move(details);
+  }
+  PostMessageFromThread(window, WM_DETAILS_READ, static_cast<WPARAM>(number), 0);
+}
+
+void StopReading() {
+  if (reading.number != 0) EndAwaitedWork();
+  reading = Reading{};
+}
+
+// Starts reading the details of `path` afresh (the file may have changed), unless they are being
+// read.
+void AskForDetails(HWND window, const std::string& path) {
+  if (reading.path == path && reading.number != 0) return;
+  StopReading();
+  reading.path = path;
+  reading.number = ++last_reading;
+  reading.box = std::make_shared<DetailsBox>();
+  try {
+    std::thread(ReadDetailsForWindow, window, reading.number, path, reading.box).detach();
+  } catch (const std::system_error&) {
+    reading.number = 0;  // no thread to be had: the panel goes without them
+    reading.have = true;
+    return;
+  }
+  BeginAwaitedWork();
 }
 
 std::string PictureLines() {
@@ -65,11 +132,21 @@ std::string PictureLines() {
 }
 
 std::string PanelLines() {
-  std::string text = FileLines() + PictureLines();
-  for (const PhotoDetail& detail : PhotoDetailsOfFile(shell.path.c_str()))
-    AddLine(&text, detail.label, detail.value);
+  std::string text = NameLines(shell.path);
+  if (reading.have && reading.path == shell.path) text += reading.details.lines;
+  text += PictureLines();
+  if (reading.have && reading.path == shell.path)
+    for (const PhotoDetail& detail : reading.details.photo)
+      AddLine(&text, detail.label, detail.value);
   if (!text.empty()) text.pop_back();
   return text;
+}
+
+// The panel's lines, as far as they are known.
+void ShowPanel(HWND window) {
+  viewer.info_text = viewer.info_shown && !shell.path.empty() ? PanelLines() : "";
+  // Erased: where no picture lies under the panel, only the background covers what it left.
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace
@@ -80,9 +157,25 @@ void InformationCommand(HWND window) {
 }
 
 void InformationChanged(HWND window) {
-  viewer.info_text = viewer.info_shown && !shell.path.empty() ? PanelLines() : "";
-  // Erased: where no picture lies under the panel, only the background covers what it left.
-  InvalidateRect(window, nullptr, TRUE);
+  if (viewer.info_shown && !shell.path.empty()) AskForDetails(window, shell.path);
+  ShowPanel(window);
+}
+
+void InformationRead(HWND window, WPARAM number) {
+  if (reading.number == 0 || static_cast<uint64_t>(number) != reading.number) return;
+  {
+    std::lock_guard<std::mutex> hold(reading.box->lock);
+    reading.details = std::move(reading.box->details);
+  }
+  reading.box.reset();
+  reading.number = 0;
+  reading.have = true;
+  EndAwaitedWork();
+  ShowPanel(window);
+}
+
+void InformationEnded() {
+  StopReading();
 }
 
 const char* InformationText() {

@@ -4,8 +4,17 @@
 #pragma once
 
 #include "platform/window/win_types.h"
+#include "platform/window/window.h"
+
+// The file's bytes, date and EXIF details are read off the window's thread; this comes when they
+// have been (wParam: the reading), and the window awaits it meanwhile.
+inline constexpr UINT WM_DETAILS_READ = WM_USER + 4;
 
 void InformationCommand(HWND window);
+// WM_DETAILS_READ.
+void InformationRead(HWND window, WPARAM reading);
+// The window ends: a reading under way is left to end on its own.
+void InformationEnded();
 // The shown picture changed (a new one, a failure, a turn): the panel's lines follow it.
 void InformationChanged(HWND window);
 // Paints the panel over the picture, if it is shown.

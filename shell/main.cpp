@@ -4,9 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "platform/window/start.h"
 #include "platform/window/window.h"
 #include "shell/key_bindings.h"
+#include "shell/picture/picture_source.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -96,5 +100,12 @@ int main(int argc, char** argv) {
   }
   int status = WinMain(&KESTRIX_INSTANCE, nullptr, file.c_str(), SW_SHOWNORMAL);
   StopPlatform();
+  // A decode told to stop may still wait on a file system that does not answer: the program
+  // ends within a second whatever it does, without the static destructors that such a thread
+  // might still need.
+  if (!PictureThreadsEnded(std::chrono::milliseconds(800))) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

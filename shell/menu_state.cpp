@@ -3,6 +3,7 @@
 
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
+#include "shell/picture/current_picture.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 
@@ -26,7 +27,7 @@ void UpdateMenus() {
   EnableMenuItem(shell.main_menu, CMD_ZOOM_TO_WINDOW,
                  viewer.true_colour_option ? MF_ENABLED : MF_GRAYED);
   // During a decode nothing may start another or end the window: disabled, not greyed.
-  UINT decode_state = viewer.decodes_running > 0 ? MF_DISABLED : MF_ENABLED;
+  UINT decode_state = Decoding() ? MF_DISABLED : MF_ENABLED;
   EnableMenuItem(shell.system_menu, SC_CLOSE, decode_state);
   EnableMenuItem(shell.main_menu, 0, MF_BYPOSITION | decode_state);
   EnableMenuItem(shell.main_menu, 1, MF_BYPOSITION | decode_state);

@@ -5,7 +5,7 @@
 
 #include "platform/window/window.h"
 #include "shell/command_ids.h"
-#include "shell/commands.h"
+#include "shell/picture/current_picture.h"
 #include "shell/remembered_choices.h"
 #include "shell/viewer_state.h"
 
@@ -41,7 +41,7 @@ void SlideshowCommand(HWND window, UINT command) {
 void SlideshowTimeUp(HWND window) {
   if (!viewer.slideshow.running) return;
   // The picture being decoded gets its own time once it is shown.
-  if (viewer.decodes_running > 0) return;
+  if (Decoding()) return;
   if (!StepThroughFolder(window, 1, viewer.slideshow.wraps)) Stop(window);
 }
 

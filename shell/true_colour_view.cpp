@@ -11,6 +11,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/picture/current_picture.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
@@ -49,33 +50,6 @@ PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_
   return {true, path, shell.grey_option, size_mode, FitBoxNow(window, size_mode)};
 }
 
-TrueColourPicture DecodeForTrueColourView(const PictureRequest& request, Progress* progress) {
-  TrueColourLimits limits;
-  limits.largest_side = LARGEST_SHOWN_SIDE;
-  return DecodeTrueColourFile(progress, request.path.c_str(), request.grey_only, request.size_mode,
-                              limits, request.fit_box, PictureStands::UPRIGHT);
-}
-
-HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message) {
-  PictureRequest request = TrueColourRequestFor(window, shell.path, size_mode);
-  PictureMade made;
-  if (!TakeReadAhead(window, request, &made)) made = DecodeInWindow(window, request);
-  TrueColourPicture& picture = made.picture;
-  if (picture.image == nullptr) {
-    // The library's text, for a terminal or the session's log as well as the window.
-    std::fputs(picture.message.c_str(), stderr);
-    *message = picture.message;
-    return nullptr;
-  }
-  viewer.shown.half = picture.half_size;
-  viewer.shown.half_by_auto = picture.half_size && IsAutomaticSize(size_mode);
-  viewer.shown.width = static_cast<int>(picture.file_width);
-  viewer.shown.height = static_cast<int>(picture.file_height);
-  viewer.shown.kind = picture.kind;
-  viewer.shown.warning = picture.warning;
-  return picture.image;
-}
-
 void FormatTrueColourCaption() {
   if (!viewer.shown.failure.empty()) {
     shell.caption = WithProduct(NameAndPlace());
@@ -102,7 +76,7 @@ void FormatTrueColourProgressCaption(int percent) {
 }
 
 void RefreshTrueColourCaption(HWND window) {
-  if (!viewer.shown.true_colour || display.image == nullptr || viewer.decodes_running > 0) return;
+  if (!viewer.shown.true_colour || display.image == nullptr || Decoding()) return;
   FormatTrueColourCaption();
   char current[512];
   GetWindowText(window, current, sizeof current);

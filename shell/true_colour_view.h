@@ -8,21 +8,12 @@
 #include <string>
 
 #include "platform/window/win_types.h"
-#include "shell/read_ahead.h"
+#include "shell/picture/picture_source.h"
 #include "truecolour/true_colour.h"
 
 // The request for `path` in true colour at `size_mode` with the options and the window of now:
 // with Auto and Fit to window, half size where that is enough for the fit.
 PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode);
-
-// Decodes the request as the view shows it: upright, within the sides that can be shown, telling
-// `progress` of the work done.
-TrueColourPicture DecodeForTrueColourView(const PictureRequest& request, Progress* progress);
-
-// Shows `path` in true colour at `size_mode`: the picture read ahead for it, or else a decode
-// now. The file's kind, size and warning go into viewer.shown. Returns the picture to show, or
-// null with the message, which also goes to standard error.
-HGLOBAL DecodeInTrueColourView(HWND window, uint8_t size_mode, std::string* message);
 
 // The caption for the shown picture, or for the failure: into shell.caption.
 //   IMG_1234.jpg (5/20) 4000x3000 4:2:0 33% - Kestrix

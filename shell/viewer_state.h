@@ -15,17 +15,9 @@ struct ViewerState {
   bool confirm_delete = true;         // Delete asks before it moves the file to the trash
   // Where the open dialog starts: the folder of `path`, or empty.
   std::string open_folder;
-  // Calls of DecodeJpegFile under way: never more than one, as the decoder has one state. A file
-  // dropped or stepped to during a decode waits, the last one wins.
-  int decodes_running = 0;
-  std::optional<std::string> file_waiting;
   // The direction of the last step through the folder (1 after an open or a drop), which the
   // read-ahead follows.
   int last_step = 1;
-  // The user asked, during the decode, to close the window (it closes when the decode has
-  // stopped) or to stop the decode.
-  bool close_after_decode = false;
-  bool stop_asked = false;
   // The picture's place in its folder for the true-colour caption, "(5/20)", or empty.
   std::string place;
   // The next decode is at full size whatever the size option says (the actual size of a picture

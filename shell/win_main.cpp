@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program's start: the window class, the main window, the first file and the message loop.
+#include "platform/core/file.h"
 #include "platform/window/menu.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
@@ -31,6 +32,9 @@ void RegisterMainClass(HINSTANCE instance) {
 int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command_line,
             int show_state) {
   if (command_line != nullptr && command_line[0] != '\0') shell.path = command_line;
+  // A file that is not a regular one (a FIFO, a device) is refused, never waited for.
+  OpenOnlyRegularFiles(true);
+  TakeThreadMessages(true);
   if (previous_instance == nullptr) RegisterMainClass(instance);
   // (10, 10) from the top left of the part of the screen that the desktop's panels leave free.
   RECT area;
@@ -54,5 +58,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
     TranslateMessage(&message);
     DispatchMessage(&message);
   }
+  // Work still under way, told to stop, posts to no one any more.
+  TakeThreadMessages(false);
   return 0;
 }

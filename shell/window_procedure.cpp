@@ -8,8 +8,10 @@
 #include "platform/window/window.h"
 #include "shell/commands.h"
 #include "shell/display.h"
+#include "shell/information.h"
 #include "shell/input.h"
-#include "shell/read_ahead.h"
+#include "shell/picture/current_picture.h"
+#include "shell/picture/folder_listing.h"
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -19,13 +21,17 @@ namespace {
 
 void WindowCreated(HWND window, const CREATESTRUCT* creation) {
   InitDisplay(window);
+  StartCurrentPicture();
+  ListenToPictures(InformationChanged);
+  ListenToPictures(SlideshowPictureShown);
   shell.instance = creation->hInstance;
   shell.about_proc = MakeProcInstance(ABOUTDLGPROC, shell.instance);
   DragAcceptFiles(window, TRUE);
 }
 
 void WindowDestroyed(HWND window) {
-  DropReadAhead();
+  EndCurrentPicture();
+  InformationEnded();
   ReleaseShownPicture(window);
   DragAcceptFiles(window, FALSE);
   PostQuitMessage(0);
@@ -42,12 +48,22 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!RefusedDuringDecode(static_cast<UINT>(wParam)))
         RunCommand(window, static_cast<UINT>(wParam));
       return 0;
-    case WM_SYSCOMMAND:
-      if (wParam == SC_CLOSE && CloseAfterDecode(window)) return 0;
-      return DefWindowProc(window, message, wParam, lParam);
     case WM_CLOSE:
-      if (CloseAfterDecode(window)) return 0;
+      // A decode under way is told to stop and left: the window closes at once.
+      EndCurrentPicture();
       return DefWindowProc(window, message, wParam, lParam);
+    case WM_PICTURE_PROGRESS:
+      PictureProgressed(window, wParam, lParam);
+      return 0;
+    case WM_PICTURE_MADE:
+      PictureMadeByJob(window, wParam);
+      return 0;
+    case WM_FOLDER_LISTED:
+      FolderListedByJob(window, wParam);
+      return 0;
+    case WM_DETAILS_READ:
+      InformationRead(window, wParam);
+      return 0;
     case WM_DROPFILES:
       FilesDropped(window, reinterpret_cast<HDROP>(wParam));
       return 0;

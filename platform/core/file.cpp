@@ -23,8 +23,6 @@ struct InputFile {
   size_t position;
 };
 
-
-
 namespace {
 
 // Files are opened on any thread (a picture read in the background).
@@ -51,7 +49,7 @@ std::atomic<bool> regular_files_only{false};
 struct HeldFiles {
   std::mutex lock;
   std::condition_variable released;
-  std::set<std::string> paths, for_ever;
+  std::set<std::string> paths;
   int held = 0;
 } held_files;
 
@@ -65,9 +63,12 @@ void WaitWhileHeld(const char* path) {
 }
 
 FileStamp StampOf(const struct stat& info) {
-  return FileStamp{static_cast<uint64_t>(info.st_ino),  static_cast<uint64_t>(info.st_dev),
-                   static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec,
-                   info.st_mtim.tv_nsec,                info.st_ctim.tv_sec,
+  return FileStamp{static_cast<uint64_t>(info.st_ino),
+                   static_cast<uint64_t>(info.st_dev),
+                   static_cast<uint64_t>(info.st_size),
+                   info.st_mtim.tv_sec,
+                   info.st_mtim.tv_nsec,
+                   info.st_ctim.tv_sec,
                    info.st_ctim.tv_nsec};
 }
 
@@ -82,8 +83,8 @@ InputFile* OpenDiskFile(const char* path) {
   if (fd < 0) return nullptr;
   struct stat info;
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-      (only_regular && (!S_ISREG(info.st_mode) ||
-                        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))) {
+      (only_regular &&
+       (!S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0))) {
     close(fd);
     return nullptr;
   }
@@ -195,16 +196,15 @@ void OpenOnlyRegularFiles(bool only) {
   regular_files_only.store(only, std::memory_order_relaxed);
 }
 
-void HoldFile(const char* path, bool for_ever) {
+void HoldFile(const char* path) {
   std::lock_guard<std::mutex> hold(held_files.lock);
   held_files.paths.insert(path);
-  if (for_ever) held_files.for_ever.insert(path);
 }
 
 void ReleaseHeldFiles() {
   {
     std::lock_guard<std::mutex> hold(held_files.lock);
-    held_files.paths = held_files.for_ever;
+    held_files.paths.clear();
   }
   held_files.released.notify_all();
 }

@@ -47,9 +47,8 @@ bool StampOpenFile(const InputFile* file, FileStamp* stamp);
 long InputFilesOpen();
 
 // Test hook, a file system that stops answering: from now on opening or stamping `path` does not
-// return until ReleaseHeldFiles (or, with `for_ever`, never: the thread stays held to the
-// program's end). FileOperationsHeld counts the calls held now.
-void HoldFile(const char* path, bool for_ever = false);
+// return until ReleaseHeldFiles. FileOperationsHeld counts the calls held now.
+void HoldFile(const char* path);
 void ReleaseHeldFiles();
 int FileOperationsHeld();
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/window/dialog.h"
+#include "platform/window/window.h"
 #include "platform/window/window_records.h"
 
 // The window exists now (its menus too); make whatever shows it.
@@ -52,9 +53,10 @@ bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path);
 // A message was posted from a thread (its number counts every such post since the start): wake
 // the window's thread if it waits. Called on the posting thread; a scripted backend returns only
 // once the window has served the message.
-void BackendThreadPosted(uint64_t number);
-// The window layer takes no more messages from threads: nothing is to be held back any longer.
-void BackendThreadPostsStopped();
+void BackendThreadPosted(uint64_t number, ThreadPost kind);
+// Whether the window layer takes messages from threads; while it does not, nothing is to be held
+// back.
+void BackendThreadPostsTaken(bool taken);
 // How many messages posted from threads the window's thread has taken into its queue so far.
 uint64_t ThreadPostsTaken();
 // Whether work whose result the window waits for runs on other threads.

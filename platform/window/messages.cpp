@@ -41,7 +41,8 @@ void TakeThreadPosts() {
 
 }  // namespace
 
-void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                           ThreadPost kind) {
   uint64_t number;
   {
     std::lock_guard<std::mutex> hold(thread_posts.lock);
@@ -49,7 +50,7 @@ void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     thread_posts.waiting.push_back({window, message, wParam, lParam});
     number = ++thread_posts.posted;
   }
-  BackendThreadPosted(number);
+  BackendThreadPosted(number, kind);
 }
 
 uint64_t ThreadPostsTaken() {
@@ -76,13 +77,13 @@ void ResetThreadMessages() {
   awaited_work = 0;
 }
 
-void StopTakingThreadMessages() {
+void TakeThreadMessages(bool take) {
   {
     std::lock_guard<std::mutex> hold(thread_posts.lock);
-    thread_posts.stopped = true;
-    thread_posts.waiting.clear();
+    thread_posts.stopped = !take;
+    if (!take) thread_posts.waiting.clear();
   }
-  BackendThreadPostsStopped();
+  BackendThreadPostsTaken(take);
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

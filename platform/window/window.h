@@ -32,6 +32,8 @@ enum : UINT {
   WM_MOUSEMOVE,
   WM_LBUTTONUP,
   WM_TIMER,  // wParam: the timer's id
+  // The program's own messages are numbered from here on.
+  WM_USER = 0x400,
 };
 
 // Class styles.
@@ -188,15 +190,19 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a message from any thread (work done off the window's thread tells the window of it so);
 // the window layer takes it into the queue on its own thread. A message for a window that is gone
-// by then is dropped.
-void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// by then is dropped. PROGRESS marks the work's steps (a decode's rows), between which the user
+// may act; RESULT its end, or anything else it tells.
+enum class ThreadPost { RESULT, PROGRESS };
+void PostMessageFromThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                           ThreadPost kind = ThreadPost::RESULT);
 // Work on other threads whose result the window waits for: begun and ended on the window's
 // thread. A scripted backend waits for it, serving what it posts, before it plays the user again.
 void BeginAwaitedWork();
 void EndAwaitedWork();
-// The window layer is closing for good: messages posted from threads from now on are dropped,
-// and a scripted backend no longer holds back the threads that post.
-void StopTakingThreadMessages();
+// Whether the window layer takes the messages that threads post. A program's message loop takes
+// them while it runs; once it has ended (and the platform stops), messages posted from threads
+// are dropped, and a scripted backend no longer holds back the threads that post.
+void TakeThreadMessages(bool take);
 void PostQuitMessage(int exit_code);
 // Waits for the next message and removes it; returns 0 for WM_QUIT. Only a null window and a
 // 0, 0 message range (every message) are supported as filters.

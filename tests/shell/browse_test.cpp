@@ -17,10 +17,19 @@ class BrowseTest : public ViewerTest {
     return WriteInFolder(name, FlatPicture(width, height, {{1, 1, 1, 0}}, 100));
   }
   // The captions of the pictures shown, without the percentages.
+  // The captions of the pictures shown, without the progress captions. A true-colour caption
+  // gains the picture's place in its folder once the folder's listing has come, which may be
+  // after the picture: the caption without the place is then left out.
   static std::vector<std::string> PictureCaptions() {
     std::vector<std::string> pictures;
-    for (const std::string& caption : headless::Captions())
-      if (caption.find('%') == std::string::npos) pictures.push_back(caption);
+    for (const std::string& caption : headless::Captions()) {
+      if (caption.find('%') != std::string::npos) continue;
+      size_t place = caption.find(" (");
+      if (!pictures.empty() && place != std::string::npos &&
+          pictures.back() == caption.substr(0, place) + caption.substr(caption.find(')') + 1))
+        pictures.pop_back();
+      pictures.push_back(caption);
+    }
     return pictures;
   }
 };

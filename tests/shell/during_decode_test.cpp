@@ -10,6 +10,7 @@
 #include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/key_bindings.h"
+#include "shell/picture/current_picture.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
@@ -79,7 +80,7 @@ TEST_F(DuringDecodeTest, TheAboutBoxOpensAndTheDecodeWaitsForIt) {
   headless::WhenPeeking([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
   headless::WhenDialogOpens([&](HWND dialog) {
     caption_while_open = Caption();
-    decoding_while_open = viewer.decodes_running == 1;
+    decoding_while_open = Decoding();
     UserPressedDialogButton(dialog, IDOK);
   });
   Run(path.c_str());
@@ -203,14 +204,17 @@ TEST_F(DuringDecodeTest, AWindowDestroyedDuringADecodeEndsTheProgramCleanly) {
   headless::WhenPeeking([] { DestroyWindow(Window()); });
   EXPECT_EQ(Run(path.c_str()), 0);
   EXPECT_FALSE(headless::ScriptRanOut()) << "the quit message reached the message loop";
+  // The decode, told to stop, ends on its own.
+  WaitForPictureThreads();
   EXPECT_EQ(display.image, nullptr);
   EXPECT_EQ(GlobalBlocksInUse(), 0);
   EXPECT_EQ(InputFilesOpen(), 0);
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
-// A close request during a decode, of any kind: the decode stops at its next progress point,
-// frees what it made, and the window closes, in either view and on any number of threads.
+// A close request during a decode, of any kind: the window closes at once, and the decode, told
+// to stop, ends at its next progress point and frees what it made, in either view and on any
+// number of threads.
 struct CloseCase {
   const char* name;
   void (*request)();
@@ -266,10 +270,11 @@ TEST_P(ClosingDuringADecodeTest, StopsTheDecodeAndClosesWithNothingLeft) {
   EXPECT_EQ(Run(path.c_str()), 0);
   EXPECT_FALSE(headless::ScriptRanOut()) << "the program ended as Exit ends it";
   EXPECT_EQ(Window(), nullptr);
+  WaitForPictureThreads();
   if (!run.how.queued) {
     EXPECT_LE(pumps_after, 1);
   }
-  EXPECT_EQ(viewer.decodes_running, 0);
+  EXPECT_FALSE(Decoding());
   EXPECT_EQ(display.image, nullptr);
   EXPECT_EQ(GlobalBlocksInUse(), 0) << "the stopped decode's picture was freed";
   EXPECT_EQ(InputFilesOpen(), 0);
@@ -313,6 +318,8 @@ TEST_F(DuringDecodeTest, APauseOrCtrlDotStopsTheDecodeAndLeavesTheWindowAsAFailu
     headless::WhenIdle([&] {
       EXPECT_EQ(display.image, nullptr);
       EXPECT_EQ(shell.path, path) << "nothing waits after a stop";
+      // Told to stop, the decode ends on its own and frees what it made.
+      WaitForPictureThreads();
       EXPECT_EQ(GlobalBlocksInUse(), 0);
       EXPECT_EQ(BlocksInUse(), blocks_before) << "no more than the decoder keeps for the next";
       if (true_colour) {

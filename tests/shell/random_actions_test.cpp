@@ -36,7 +36,8 @@
 #include "platform/window/user_input.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
-#include "shell/read_ahead.h"
+#include "shell/picture/current_picture.h"
+#include "shell/picture/picture_source.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -460,7 +461,7 @@ void RandomActionsTest::Finish(int tries_left) {
     if (HWND dialog = InnermostDialog()) {
       Log("finish: About box closed");
       UserPressedDialogButton(dialog, IDOK);
-    } else if (viewer.decodes_running == 0 && FindWindowRecord(Window())->enabled) {
+    } else if (!Decoding() && FindWindowRecord(Window())->enabled) {
       Log("finish: Exit");
       exit_expected_ = UserChoseMenuItem(Window(), CMD_EXIT);
     }
@@ -530,7 +531,7 @@ void RandomActionsTest::CheckPicture() {
 
 void RandomActionsTest::Check(const char* when) {
   SCOPED_TRACE(when);
-  ASSERT_LE(viewer.decodes_running, 1) << "a second decode inside the first";
+
   HWND window = Window();
   ASSERT_NE(window, nullptr) << "the main window is gone";
   for (size_t i = message_boxes_seen_; i < headless::MessageBoxes().size(); ++i)
@@ -538,7 +539,7 @@ void RandomActionsTest::Check(const char* when) {
         << "unexpected message: " << headless::MessageBoxes()[i].text;
   message_boxes_seen_ = headless::MessageBoxes().size();
 
-  bool decoding = viewer.decodes_running == 1;
+  bool decoding = Decoding();
   EXPECT_EQ(EnabledByPosition(0), !decoding);
   EXPECT_EQ(EnabledByPosition(1), !decoding);
   EXPECT_TRUE(EnabledByPosition(2));
@@ -624,8 +625,8 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing, 
       bool decode_before = false;
       for (int i = 0; i < count; ++i) {
         size_t logged = steps_.str().size();
-        bool could_exit = viewer.decodes_running == 0 && FindWindowRecord(Window()) &&
-                          FindWindowRecord(Window())->enabled;
+        bool could_exit =
+            !Decoding() && FindWindowRecord(Window()) && FindWindowRecord(Window())->enabled;
         Act("idle");
         std::string step = steps_.str().substr(logged);
         bool starts_decode =
@@ -651,8 +652,10 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing, 
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(headless::ScriptRanOut()) << "the program ended without Exit";
   EXPECT_EQ(Window(), nullptr) << "the main window outlived the program";
-  EXPECT_EQ(viewer.decodes_running, 0);
+  EXPECT_FALSE(Decoding());
   EXPECT_EQ(display.image, nullptr);
+  // Decodes and read-aheads told to stop end on their own.
+  WaitForPictureThreads();
   EXPECT_EQ(GlobalBlocksInUse(), 0) << "a picture leaked";
   EXPECT_EQ(InputFilesOpen(), 0) << "an input file was left open";
   EXPECT_EQ(DropsInUse(), 0) << "a drop was never released";

@@ -3,7 +3,11 @@
 // in the background and shown at once when stepped onto, the same picture a decode then gives;
 // an option changed or the file rewritten drops it; a file that fails ahead tells its message
 // when stepped onto; closing or stepping during a read-ahead leaves nothing behind.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -13,7 +17,8 @@
 #include "platform/core/memory.h"
 #include "platform/window/user_input.h"
 #include "shell/display.h"
-#include "shell/read_ahead.h"
+#include "shell/picture/current_picture.h"
+#include "shell/picture/picture_source.h"
 #include "shell/shell_state.h"
 #include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
@@ -46,6 +51,28 @@ class ReadAheadTest : public ViewerTest {
     return EncodeWithCjpeg(GeneratePicture(width, height, 3), "", FolderName() + "/" + name);
   }
   std::string FolderName() const { return folder_.substr(TestFolder().size() + 1); }
+
+  // Changes a byte of the file's entropy-coded data in place, then sets its modification time
+  // back to what it was.
+  void RewriteKeepingSizeAndTime(const std::string& name) const {
+    std::string path = folder_ + "/" + name;
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    long middle = static_cast<long>(before.st_size) * 3 / 4;
+    std::fseek(file, middle, SEEK_SET);
+    int byte = std::fgetc(file);
+    std::fseek(file, middle, SEEK_SET);
+    std::fputc(byte == 0x12 ? 0x34 : 0x12, file);
+    std::fclose(file);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  }
 
   // Waits, polling, until the read-ahead of `name` has finished.
   void WaitForReadAheadOf(const std::string& name) const {
@@ -185,7 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "b.jpg (2/3) 320x240 4:2:0 50% - Kestrix", 24},
         ChangeCase{"FileRewritten", [](ReadAheadTest* test) { test->Encode("b.jpg", 96, 64); },
-                   "b.jpg (2/3) 96x64 4:2:0 - Kestrix", 24}),
+                   "b.jpg (2/3) 96x64 4:2:0 - Kestrix", 24},
+        // Rewritten in place with other bytes of the same size, and its modification time set
+        // back as a copy that keeps times sets it: only the inode's change time tells.
+        ChangeCase{"RewrittenWithTheSameSizeAndTime",
+                   [](ReadAheadTest* test) { test->RewriteKeepingSizeAndTime("b.jpg"); },
+                   "b.jpg (2/3) 320x240 4:2:0 - Kestrix", 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A read-ahead shows no message; the step onto the file tells it as the view does: in the
@@ -264,6 +296,8 @@ TEST_P(ReadAheadHurryTest, LeavesNothingBehindWhenTheWindowCloses) {
   EXPECT_EQ(Run(a.c_str()), 0);
   EXPECT_FALSE(IsWindow(Window()));
   EXPECT_EQ(ReadAheadNow().path, "");
+  // Dropped, read-aheads end on their own.
+  WaitForPictureThreads();
   EXPECT_EQ(GlobalBlocksInUse(), 0);
   EXPECT_EQ(InputFilesOpen(), 0);
 }

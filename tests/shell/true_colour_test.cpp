@@ -10,6 +10,7 @@
 #include "platform/window/window_records.h"
 #include "shell/display.h"
 #include "shell/folder_pictures.h"
+#include "shell/picture/current_picture.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -229,7 +230,7 @@ TEST_F(TrueColourViewTest, AFileDroppedDuringADecodeWaitsForIt) {
   std::string next = AddGreyPicture("next.jpg", 40, 30);
   bool decoding_at_drop = false;
   headless::WhenPeeking([&] {
-    decoding_at_drop = viewer.decodes_running == 1;
+    decoding_at_drop = Decoding();
     EXPECT_TRUE(UserDroppedFiles(Window(), {next}));
     EXPECT_FALSE(UserChoseMenuItem(Window(), CMD_TRUE_COLOUR));
   });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/shell/viewer_fixture.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/core/file.h"
@@ -10,7 +11,8 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 #include "shell/display.h"
-#include "shell/read_ahead.h"
+#include "shell/picture/current_picture.h"
+#include "shell/picture/picture_source.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -38,8 +40,11 @@ void ViewerTest::SetUp() {
 }
 
 void ViewerTest::TearDown() {
-  // Before the memory files go: a read-ahead may be reading one.
-  DropReadAhead();
+  // Before the memory files go: a decode or a read-ahead may be reading one. Everything still
+  // under way is told to stop, the files held let go, and every thread waited for.
+  EndCurrentPicture();
+  ReleaseHeldFiles();
+  WaitForPictureThreads();
   StopRememberingChoices();
   if (display.image != nullptr) GlobalFree(display.image);
   display = DisplayState{};
@@ -77,6 +82,18 @@ std::string ViewerTest::MakeFolder(const std::string& name) {
 
 std::string ViewerTest::WriteInFolder(const std::string& name, const Bytes& bytes) {
   return WriteScratchFile(folder_name_ + "/" + name, bytes);
+}
+
+void ViewerTest::WaitForPictureThreads() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // The threads' messages are served meanwhile, as the window's thread would serve them.
+  while (!PictureThreadsEnded(std::chrono::milliseconds(5))) {
+    headless::LetThreadsGoOn();
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "a picture's thread never ended";
+      return;
+    }
+  }
 }
 
 void ViewerTest::Key(UINT key, UINT modifiers) {

@@ -70,6 +70,10 @@ class ViewerTest : public ::testing::Test {
   static ::testing::AssertionResult ShowsPixels(
       const std::function<uint32_t(int x, int y)>& expected_at);
 
+  // Waits (polled, with a deadline) until the threads of decodes and read-aheads told to stop
+  // have ended and freed what they made.
+  static void WaitForPictureThreads();
+
   static void Key(UINT key, UINT modifiers = 0);
   static void KeyWhenIdle(UINT key, UINT modifiers = 0);
 

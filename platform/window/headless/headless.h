@@ -50,6 +50,9 @@ void RestoreWindow(HWND window);
 void WhenIdle(std::function<void()> step);
 void WhenPeeking(std::function<void()> step);
 bool ScriptRanOut();
+// The threads that wait for their messages to be served go on now, as a step of the script that
+// itself waits for them needs (their messages are handled later, as the program takes them).
+void LetThreadsGoOn();
 size_t IdleStepsLeft();
 size_t PeekStepsLeft();
 

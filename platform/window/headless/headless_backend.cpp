@@ -60,8 +60,9 @@ HeadlessState state;
 struct ThreadPosts {
   std::mutex lock;
   std::condition_variable changed;
-  uint64_t posted = 0;  // the highest number posted
-  uint64_t served = 0;  // messages up to this number have been served
+  uint64_t posted = 0;    // the highest number posted
+  uint64_t progress = 0;  // the highest number posted of a work's step
+  uint64_t served = 0;    // messages up to this number have been served
   bool stopped = false;
 } posts;
 
@@ -69,15 +70,17 @@ struct ThreadPosts {
 // before the script counts as run out: a test whose work never ends fails instead of hanging.
 constexpr auto LONGEST_WAIT = std::chrono::seconds(60);
 
-// Serves every message taken so far: a busy step first when work is awaited, then the threads
-// that posted them go on. False when there was none to serve.
+// Serves every message taken so far: a peek step first when one of them was a step of awaited
+// work, then the threads that posted them go on. False when there was none to serve.
 bool ServeThreadPosts() {
   uint64_t taken = ThreadPostsTaken();
+  bool stepped;
   {
     std::lock_guard<std::mutex> hold(posts.lock);
     if (taken <= posts.served) return false;
+    stepped = posts.progress > posts.served;
   }
-  if (AwaitedWorkRuns() && !state.peek_steps.empty()) {
+  if (stepped && AwaitedWorkRuns() && !state.peek_steps.empty()) {
     auto step = std::move(state.peek_steps.front());
     state.peek_steps.pop_front();
     step();
@@ -133,6 +136,14 @@ std::vector<std::string> FilterParts(const char* filter) {
 }  // namespace
 
 namespace headless {
+
+void LetThreadsGoOn() {
+  {
+    std::lock_guard<std::mutex> hold(posts.lock);
+    posts.served = posts.posted;
+  }
+  posts.changed.notify_all();
+}
 
 void Reset() {
   ResetWindowSystem();
@@ -316,17 +327,19 @@ DWORD BackendSysColor(int index) {
 
 void BackendProcessPending() {}
 
-void BackendThreadPosted(uint64_t number) {
+void BackendThreadPosted(uint64_t number, ThreadPost kind) {
   std::unique_lock<std::mutex> hold(posts.lock);
   posts.posted = std::max(posts.posted, number);
+  if (kind == ThreadPost::PROGRESS) posts.progress = std::max(posts.progress, number);
   posts.changed.notify_all();
   posts.changed.wait(hold, [number] { return posts.served >= number || posts.stopped; });
 }
 
-void BackendThreadPostsStopped() {
+void BackendThreadPostsTaken(bool taken) {
   {
     std::lock_guard<std::mutex> hold(posts.lock);
-    posts.stopped = true;
+    posts.stopped = !taken;
+    if (taken) posts.served = posts.posted;  // nothing from before waits
   }
   posts.changed.notify_all();
 }

@@ -124,7 +124,7 @@ bool StartPlatform(int* argc, char** argv) {
 }
 
 void StopPlatform() {
-  StopTakingThreadMessages();
+  TakeThreadMessages(false);
   // Qt's Wayland plugin can wait for ever as it tears its connection down (its event thread,
   // blocked in reading, is never woken to end), most often on a busy machine: on Wayland the
   // windows are already gone and the process's end releases the rest.
@@ -212,16 +212,16 @@ bool waking = true;
 
 }  // namespace
 
-void BackendThreadPosted(uint64_t) {
+void BackendThreadPosted(uint64_t, ThreadPost) {
   std::lock_guard<std::mutex> hold(wake_lock);
   // Any event wakes the loop's wait; the window layer then takes the message itself.
   if (waking && application != nullptr)
     QCoreApplication::postEvent(application, new QEvent(QEvent::User));
 }
 
-void BackendThreadPostsStopped() {
+void BackendThreadPostsTaken(bool taken) {
   std::lock_guard<std::mutex> hold(wake_lock);
-  waking = false;
+  waking = taken;
 }
 
 void BackendProcessPending() {

@@ -13,6 +13,7 @@
 #include "platform/core/memory.h"
 #include "platform/window/dialog.h"
 #include "platform/window/user_input.h"
+#include "shell/picture/current_picture.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(ParallelViewerTest, TheWindowIsServedAllTheWayThrough) {
   for (int i = 0; i < 200; ++i) {
     headless::WhenPeeking([&] {
       ++pumps;
-      if (viewer.decodes_running > 0) ++while_decoding;
+      if (Decoding()) ++while_decoding;
     });
   }
   Run(path.c_str());
@@ -92,7 +93,7 @@ TEST_F(ParallelViewerTest, TheAboutBoxOpensWhileTheWorkersGoOn) {
   bool decoding_while_open = false;
   headless::WhenPeeking([] { EXPECT_TRUE(UserChoseMenuItem(Window(), CMD_ABOUT)); });
   headless::WhenDialogOpens([&](HWND dialog) {
-    decoding_while_open = viewer.decodes_running > 0;
+    decoding_while_open = Decoding();
     UserPressedDialogButton(dialog, IDOK);
   });
   Run(path.c_str());
@@ -124,6 +125,8 @@ TEST_F(ParallelViewerTest, ACloseWhileTheWorkersDecodeStopsThemAndLeavesNothing)
     EXPECT_EQ(Run(path.c_str()), 0);
     EXPECT_FALSE(headless::ScriptRanOut());
     EXPECT_EQ(Window(), nullptr);
+    // The decode, told to stop, ends on its own and frees what it made.
+    WaitForPictureThreads();
     EXPECT_EQ(GlobalBlocksInUse(), 0);
     EXPECT_EQ(InputFilesOpen(), 0);
     EXPECT_TRUE(headless::MessageBoxes().empty());
