@@ -12,7 +12,11 @@
 // seed is printed with the steps it took; keep it in REGRESSION_SEEDS. KESTRIX_RANDOM_SEED=N runs
 // seed N alone (with its steps printed). The long mode: KESTRIX_RANDOM_SEEDS=N runs N seeds in each
 // of the twelve blocks instead of 40, and KESTRIX_RANDOM_STEPS=N makes each sequence N batches of
-// actions instead of 30; the steps taken in all are reported at the end.
+// actions instead of 30; among its files are then also a FIFO and a file whose open never
+// returns (as on a file system that stops answering) until the sequence ends. The steps taken in
+// all are reported at the end.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,9 +98,24 @@ constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
 // The files the actions choose from, in a folder of the test folder: their bytes in memory, and
 // empty files of their names on disk for the browsing keys to find (none for the missing one).
-enum FileKind { GOOD_GREY, GOOD_COLOUR, LARGE, SLOW, DAMAGED, NOT_JPEG, MISSING, FILE_KINDS };
-const char* const FILE_NAMES[FILE_KINDS] = {"grey.jpg", "colour.jpg", "large.jpg",  "slow one.jpg",
-                                            "cut.jpg",  "text.jpg",   "missing.jpg"};
+enum FileKind {
+  GOOD_GREY,
+  GOOD_COLOUR,
+  LARGE,
+  SLOW,
+  DAMAGED,
+  NOT_JPEG,
+  MISSING,
+  FIFO,  // the long mode's two
+  HELD,
+  FILE_KINDS
+};
+const bool LONG_MODE = std::getenv("KESTRIX_RANDOM_SEEDS") != nullptr;
+// The kinds that the actions choose from.
+const int KINDS_IN_USE = LONG_MODE ? FILE_KINDS : MISSING + 1;
+const char* const FILE_NAMES[FILE_KINDS] = {"grey.jpg",     "colour.jpg", "large.jpg",
+                                            "slow one.jpg", "cut.jpg",    "text.jpg",
+                                            "missing.jpg",  "fifo.jpg",   "held.jpg"};
 
 class RandomActionsTest : public ViewerTest {
  public:
@@ -141,6 +160,11 @@ void RandomActionsTest::AddFiles() {
   std::filesystem::create_directories(TestFolder() + "/pics");
   for (int kind = 0; kind < MISSING; ++kind)
     std::ofstream(PathOf(static_cast<FileKind>(kind))) << "";
+  if (LONG_MODE) {
+    std::filesystem::remove(PathOf(FIFO));
+    mkfifo(PathOf(FIFO).c_str(), 0600);
+    std::ofstream(PathOf(HELD)) << "";
+  }
   AddGreyPicture(PathOf(GOOD_GREY), 40, 30);
   AddColourPicture(PathOf(GOOD_COLOUR), 300, 200);
   AddGreyPicture(PathOf(LARGE), 1200, 1000);
@@ -152,7 +176,10 @@ void RandomActionsTest::AddFiles() {
   // The messages each file gives, in every mode; an empty path is Redraw before any file.
   if (!sizes_.empty()) return;
   std::vector<std::string> paths;
-  for (int kind = 0; kind < FILE_KINDS; ++kind)
+  // As the viewer opens them: a FIFO is refused, never waited for. The held file gives no message
+  // while it is held.
+  OpenOnlyRegularFiles(true);
+  for (int kind = 0; kind < KINDS_IN_USE && kind != HELD; ++kind)
     paths.push_back(PathOf(static_cast<FileKind>(kind)));
   paths.push_back("");
   for (const std::string& path : paths) {
@@ -197,8 +224,8 @@ void RandomActionsTest::Act(const char* when) {
   switch (action) {
     case 0:
     case 1: {
-      int answer = Pick(FILE_KINDS + 1);
-      if (answer == FILE_KINDS) {
+      int answer = Pick(KINDS_IN_USE + 1);
+      if (answer == KINDS_IN_USE) {
         headless::AnswerOpenDialog(std::nullopt);
         step << "Open, cancelled";
       } else {
@@ -232,9 +259,9 @@ void RandomActionsTest::Act(const char* when) {
     }
     case 5:
     case 6: {
-      FileKind kind = static_cast<FileKind>(Pick(FILE_KINDS));
+      FileKind kind = static_cast<FileKind>(Pick(KINDS_IN_USE));
       std::vector<std::string> files = {PathOf(kind)};
-      if (Chance(30)) files.push_back(PathOf(static_cast<FileKind>(Pick(FILE_KINDS))));
+      if (Chance(30)) files.push_back(PathOf(static_cast<FileKind>(Pick(KINDS_IN_USE))));
       step << "drop " << files[0] << (files.size() > 1 ? " and another" : "");
       UserDroppedFiles(window, files);
       break;
@@ -359,10 +386,10 @@ void RandomActionsTest::Act(const char* when) {
   Log(step.str());
 }
 
-// Waits, polling, until a read-ahead under way has finished.
+// Waits, polling, until a read-ahead under way has finished (a held one never does).
 void WaitForReadAhead() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!ReadAheadNow().path.empty() && !ReadAheadNow().finished &&
+  while (!ReadAheadNow().path.empty() && !ReadAheadNow().finished && FileOperationsHeld() == 0 &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -599,6 +626,7 @@ void RandomActionsTest::Check(const char* when) {
 void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing, uint32_t batches) {
   SetUp();
   AddFiles();
+  if (LONG_MODE) HoldFile(PathOf(HELD).c_str());
   random_.seed(seed);
   steps_.str("");
   print_steps_ = print_steps;
@@ -613,7 +641,7 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing, 
     Log("a window manager that answers late");
     headless::DeferWindowManagerAnswers();
   }
-  std::string command_line = Chance(50) ? PathOf(static_cast<FileKind>(Pick(FILE_KINDS))) : "";
+  std::string command_line = Chance(50) ? PathOf(static_cast<FileKind>(Pick(KINDS_IN_USE))) : "";
   Log("start with \"" + command_line + "\"");
   headless::WhenPeeking([this] { ActDuringDecode(); });
   ++sequences_run;
@@ -654,7 +682,8 @@ void RandomActionsTest::RunSeed(uint32_t seed, bool print_steps, bool browsing, 
   EXPECT_EQ(Window(), nullptr) << "the main window outlived the program";
   EXPECT_FALSE(Decoding());
   EXPECT_EQ(display.image, nullptr);
-  // Decodes and read-aheads told to stop end on their own.
+  // Decodes and read-aheads told to stop end on their own, once the held file answers.
+  ReleaseHeldFiles();
   WaitForPictureThreads();
   EXPECT_EQ(GlobalBlocksInUse(), 0) << "a picture leaked";
   EXPECT_EQ(InputFilesOpen(), 0) << "an input file was left open";
