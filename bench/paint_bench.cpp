@@ -20,6 +20,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
 
@@ -74,7 +75,7 @@ void Measure() {
   });
 
   // Resampled, as a picture that may be (one of the true-colour view): fitted, then at 2x.
-  viewer.scalable = true;
+  view_scale.scalable = true;
   viewer.zoom_to_window_option = 1;
   UpdateScrollRanges(window);
   std::printf("fitted: %dx%d shown\n", display.shown_width, display.shown_height);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The commands: open, redraw (decode and show), exit, the options and the About box; files
-// dropped on the window or stepped to in its folder, which take the same road as the open dialog;
-// and the one dispatch that hands every command, from a menu or a key, to its handler.
+// dropped on the window, which take the same road as the open dialog; and the command table,
+// whose rows hand every command, from a menu or a key, to its handler.
 #include "shell/commands.h"
 
 #include <climits>
@@ -42,10 +42,13 @@ namespace {
 // The filter's text, then its patterns; the platform matches them without regard to case.
 constexpr char OPEN_FILTER[] = "JPEG (*.jpg)\0*.jpg;*.jpeg\0";
 
+// Where the open dialog starts: the folder of the current file, or empty.
+std::string open_folder;
+
 void OpenCommand(HWND window) {
   std::string saved_path = shell.path;
   // The dialog starts in the folder of the picture last opened, else in the current folder.
-  viewer.open_folder = FolderOfPath(shell.path);
+  open_folder = FolderOfPath(shell.path);
   shell.path.assign(PATH_MAX, '\0');
   shell.open_request = OPENFILENAME{};
   shell.open_request.lStructSize = sizeof(OPENFILENAME);
@@ -54,7 +57,7 @@ void OpenCommand(HWND window) {
   shell.open_request.nFilterIndex = 1;
   shell.open_request.lpstrFile = shell.path.data();
   shell.open_request.nMaxFile = static_cast<DWORD>(shell.path.size());
-  if (!viewer.open_folder.empty()) shell.open_request.lpstrInitialDir = viewer.open_folder.c_str();
+  if (!open_folder.empty()) shell.open_request.lpstrInitialDir = open_folder.c_str();
   if (!GetOpenFileName(&shell.open_request)) {
     shell.path = saved_path;
     return;
@@ -85,123 +88,132 @@ void TrueColourCommand(HWND window) {
   if (!shell.path.empty()) SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
 }
 
-void SizeCommand(UINT command) {
+// The Display menu's sizes: full, half, or Auto, which leaves half_option as it was.
+enum : int { FULL_SIZE, HALF_SIZE, AUTO_SIZE };
+
+void SizeCommand(HWND, int size) {
   DropReadAhead();
-  if (command == CMD_AUTO_SIZE) {
-    shell.auto_option = 1;  // half_option is left as it was
+  if (size == AUTO_SIZE) {
+    shell.auto_option = 1;
   } else {
-    shell.half_option = command == CMD_HALF_SIZE ? 1 : 0;
+    shell.half_option = size == HALF_SIZE ? 1 : 0;
     shell.auto_option = 0;
   }
   UpdateMenus();
+}
+
+void GreyCommand(HWND) {
+  ToggleOption(&shell.grey_option);
 }
 
 void AboutCommand(HWND window) {
   DialogBox(shell.instance, ABOUT_DIALOG_NAME, window, shell.about_proc);
 }
 
-void CopyCommand() {
+void CopyCommand(HWND) {
   if (display.image != nullptr) SetClipboardPicture(display.image, shell.path.c_str());
+}
+
+void StepCommand(HWND window, int step) {
+  StepThroughFolder(window, step);
 }
 
 // Left and Right step through the folder where the picture fits the window across (there is no
 // horizontal scroll bar), and scroll where it does not.
-void SidewaysCommand(HWND window, UINT command) {
+void SidewaysCommand(HWND window, int code) {
   if (display.image == nullptr || display.hscroll_max == 0)
-    StepThroughFolder(window, command == CMD_LINE_RIGHT ? 1 : -1);
+    StepThroughFolder(window, code == SB_LINERIGHT ? 1 : -1);
   else
-    ScrollCommand(window, command);
+    ScrollSideways(window, code);
+}
+
+// A row of the command table: the handler of a command and what it is handed.
+struct CommandRow {
+  UINT command;
+  void (*run)(HWND window, int argument);
+  int argument = 0;
+  // Open, Redraw and Delete do nothing while a decode runs: their items are disabled then, but
+  // a choice made before the decode began may still be waiting in the queue.
+  bool refused_during_decode = false;
+};
+
+// A handler that needs nothing but the window.
+template <void (*Run)(HWND)>
+void WindowOnly(HWND window, int) {
+  Run(window);
+}
+
+constexpr bool REFUSED = true;
+
+// Every command of the menus and the key table; a command number not here is ignored.
+constexpr CommandRow COMMANDS[] = {
+    {CMD_OPEN, WindowOnly<OpenCommand>, 0, REFUSED},
+    {CMD_REDRAW, WindowOnly<RedrawPicture>, 0, REFUSED},
+    {CMD_EXIT, WindowOnly<ExitCommand>},
+    {CMD_GRAY_ONLY, WindowOnly<GreyCommand>},
+    {CMD_TRUE_COLOUR, WindowOnly<TrueColourCommand>},
+    {CMD_HALF_SIZE, SizeCommand, HALF_SIZE},
+    {CMD_FULL_SIZE, SizeCommand, FULL_SIZE},
+    {CMD_AUTO_SIZE, SizeCommand, AUTO_SIZE},
+    {CMD_ABOUT, WindowOnly<AboutCommand>},
+    {CMD_KEYS, WindowOnly<KeysCommand>},
+    {CMD_NEXT_PICTURE, StepCommand, 1},
+    {CMD_PREVIOUS_PICTURE, StepCommand, -1},
+    {CMD_FULL_SCREEN, WindowOnly<ToggleFullScreen>},
+    {CMD_LEAVE_FULL_SCREEN, WindowOnly<LeaveFullScreen>},
+    {CMD_ZOOM_TO_WINDOW, WindowOnly<FitToWindowCommand>},
+    {CMD_ZOOM_TO_WINDOW_NOW, WindowOnly<ZoomToWindowCommand>},
+    {CMD_ACTUAL_SIZE, WindowOnly<ActualSizeCommand>},
+    {CMD_ZOOM_IN, ZoomStepsCommand, 1},
+    {CMD_ZOOM_OUT, ZoomStepsCommand, -1},
+    {CMD_LINE_LEFT, SidewaysCommand, SB_LINELEFT},
+    {CMD_LINE_RIGHT, SidewaysCommand, SB_LINERIGHT},
+    {CMD_LINE_UP, ScrollUpOrDown, SB_LINEUP},
+    {CMD_LINE_DOWN, ScrollUpOrDown, SB_LINEDOWN},
+    {CMD_PAGE_UP, ScrollUpOrDown, SB_PAGEUP},
+    {CMD_PAGE_DOWN, ScrollUpOrDown, SB_PAGEDOWN},
+    {CMD_TOP, ScrollToEnd, 0},
+    {CMD_BOTTOM, ScrollToEnd, 1},
+    {CMD_TURN_RIGHT, TurnCommand, TURNED_RIGHT},
+    {CMD_TURN_LEFT, TurnCommand, TURNED_LEFT},
+    {CMD_MIRROR, TurnCommand, MIRRORED},
+    {CMD_DELETE, WindowOnly<DeleteCommand>, 0, REFUSED},
+    {CMD_COPY, WindowOnly<CopyCommand>},
+    {CMD_INFORMATION, WindowOnly<InformationCommand>},
+    {CMD_SLIDESHOW, SlideshowCommand, 0},
+    {CMD_SLIDESHOW_LOOP, SlideshowCommand, 1},
+    {CMD_SLIDESHOW_DELAY + 1, SlideshowDelayCommand, 1},
+    {CMD_SLIDESHOW_DELAY + 2, SlideshowDelayCommand, 2},
+    {CMD_SLIDESHOW_DELAY + 3, SlideshowDelayCommand, 3},
+    {CMD_SLIDESHOW_DELAY + 4, SlideshowDelayCommand, 4},
+    {CMD_SLIDESHOW_DELAY + 5, SlideshowDelayCommand, 5},
+    {CMD_SLIDESHOW_DELAY + 6, SlideshowDelayCommand, 6},
+    {CMD_SLIDESHOW_DELAY + 7, SlideshowDelayCommand, 7},
+    {CMD_SLIDESHOW_DELAY + 8, SlideshowDelayCommand, 8},
+    {CMD_SLIDESHOW_DELAY + 9, SlideshowDelayCommand, 9},
+    {CMD_STOP_DECODE, WindowOnly<StopDecode>},
+};
+
+const CommandRow* RowOf(UINT command) {
+  for (const CommandRow& row : COMMANDS)
+    if (row.command == command) return &row;
+  return nullptr;
 }
 
 }  // namespace
 
 void RunCommand(HWND window, UINT command) {
-  switch (command) {
-    case CMD_OPEN:
-      OpenCommand(window);
-      break;
-    case CMD_REDRAW:
-      RedrawPicture(window);
-      break;
-    case CMD_EXIT:
-      ExitCommand(window);
-      break;
-    case CMD_GRAY_ONLY:
-      ToggleOption(&shell.grey_option);
-      break;
-    case CMD_TRUE_COLOUR:
-      TrueColourCommand(window);
-      break;
-    case CMD_HALF_SIZE:
-    case CMD_FULL_SIZE:
-    case CMD_AUTO_SIZE:
-      SizeCommand(command);
-      break;
-    case CMD_ABOUT:
-      AboutCommand(window);
-      break;
-    case CMD_KEYS:
-      KeysCommand(window);
-      break;
-    case CMD_NEXT_PICTURE:
-      StepThroughFolder(window, 1);
-      break;
-    case CMD_PREVIOUS_PICTURE:
-      StepThroughFolder(window, -1);
-      break;
-    case CMD_FULL_SCREEN:
-      ToggleFullScreen(window);
-      break;
-    case CMD_LEAVE_FULL_SCREEN:
-      LeaveFullScreen(window);
-      break;
-    case CMD_ZOOM_TO_WINDOW:
-    case CMD_ZOOM_TO_WINDOW_NOW:
-    case CMD_ACTUAL_SIZE:
-    case CMD_ZOOM_IN:
-    case CMD_ZOOM_OUT:
-      ZoomCommand(window, command);
-      break;
-    case CMD_LINE_LEFT:
-    case CMD_LINE_RIGHT:
-      SidewaysCommand(window, command);
-      break;
-    case CMD_LINE_UP:
-    case CMD_LINE_DOWN:
-    case CMD_PAGE_UP:
-    case CMD_PAGE_DOWN:
-    case CMD_TOP:
-    case CMD_BOTTOM:
-      ScrollCommand(window, command);
-      break;
-    case CMD_TURN_RIGHT:
-    case CMD_TURN_LEFT:
-    case CMD_MIRROR:
-      TurnCommand(window, command);
-      break;
-    case CMD_DELETE:
-      DeleteCommand(window);
-      break;
-    case CMD_COPY:
-      CopyCommand();
-      break;
-    case CMD_INFORMATION:
-      InformationCommand(window);
-      break;
-    case CMD_STOP_DECODE:
-      StopDecode(window);
-      break;
-    default:
-      if (command == CMD_SLIDESHOW || command == CMD_SLIDESHOW_LOOP ||
-          (command > CMD_SLIDESHOW_DELAY && command <= CMD_SLIDESHOW_DELAY_LAST))
-        SlideshowCommand(window, command);
-      break;  // any other command number is ignored
-  }
+  const CommandRow* row = RowOf(command);
+  if (row != nullptr) row->run(window, row->argument);
+}
+
+bool IsCommand(UINT command) {
+  return RowOf(command) != nullptr;
 }
 
 bool RefusedDuringDecode(UINT command) {
-  bool decodes = command == CMD_OPEN || command == CMD_REDRAW || command == CMD_DELETE;
-  return decodes && Decoding();
+  const CommandRow* row = RowOf(command);
+  return row != nullptr && row->refused_during_decode && Decoding();
 }
 
 void FilesDropped(HWND window, HDROP drop) {

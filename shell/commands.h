@@ -12,4 +12,6 @@ void RunCommand(HWND window, UINT command);
 // are disabled then, but a choice made before the decode began may still be waiting in the
 // queue).
 bool RefusedDuringDecode(UINT command);
+// Whether the command table has a row for the command.
+bool IsCommand(UINT command);
 void FilesDropped(HWND window, HDROP drop);

@@ -5,16 +5,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/memory.h"
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
-#include "shell/information.h"
-#include "shell/true_colour_view.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
 
 DisplayState display;
+
+namespace {
+
+std::vector<Overlay> overlays;
+
+}  // namespace
+
+void PaintOverThePicture(Overlay overlay) {
+  for (const Overlay& known : overlays)
+    if (known.paint == overlay.paint) return;
+  overlays.push_back(overlay);
+}
+
+bool OverlaysShown() {
+  for (const Overlay& overlay : overlays)
+    if (overlay.shown != nullptr && overlay.shown()) return true;
+  return false;
+}
 
 namespace {
 
@@ -98,7 +116,7 @@ void PaintWindow(HWND window) {
     POINT origin = PictureOrigin(window);
     const void* bits = DibPixelAddress(const_cast<BITMAPINFOHEADER*>(header), 0, 0);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
-    if (viewer.scale == 1.0)
+    if (view_scale.scale == 1.0)
       SetDIBitsToDevice(dc, origin.x, origin.y, header->biWidth, header->biHeight, 0, 0, 0,
                         header->biHeight, bits, info, DIB_RGB_COLORS);
     else
@@ -106,14 +124,13 @@ void PaintWindow(HWND window) {
                     header->biWidth, header->biHeight, bits, info, DIB_RGB_COLORS, SRCCOPY);
     GlobalUnlock(display.image);
   }
-  PaintFailure(window, dc);
-  PaintInformation(window, dc);
+  for (const Overlay& overlay : overlays) overlay.paint(window, dc);
   EndPaint(window, &paint);
 }
 
 POINT PictureOrigin(HWND window) {
   POINT origin = {-display.hscroll_pos, -display.vscroll_pos};
-  bool zoomed = viewer.scalable && (viewer.zoomed_to_window || viewer.scale != 1.0);
+  bool zoomed = view_scale.scalable && (view_scale.zoomed_to_window || view_scale.scale != 1.0);
   if (!IsFullScreen(window) && !zoomed) return origin;
   RECT client;
   GetClientRect(window, &client);
@@ -132,13 +149,13 @@ void FocusReceived(HWND window) {
 
 void TakeShownSize() {
   const BITMAPINFOHEADER* header = LockHeader(display.image);
-  if (viewer.scale == 1.0) {
+  if (view_scale.scale == 1.0) {
     display.shown_width = static_cast<int16_t>(header->biWidth);
     display.shown_height = static_cast<int16_t>(header->biHeight);
   } else {
     auto scaled = [](int32_t side) {
       return static_cast<int16_t>(
-          std::clamp<long>(std::lround(side * viewer.scale), 1, LARGEST_SHOWN_SIDE));
+          std::clamp<long>(std::lround(side * view_scale.scale), 1, LARGEST_SHOWN_SIDE));
     };
     display.shown_width = scaled(header->biWidth);
     display.shown_height = scaled(header->biHeight);

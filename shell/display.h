@@ -20,7 +20,7 @@ struct DisplayState {
   int16_t vscroll_max = 0, hscroll_max = 0;    // picture size minus client size, at least 0
   int16_t vscroll_page = 0, hscroll_page = 0;  // a quarter of the client size
   int16_t max_window_height = 0, max_window_width = 0;
-  int16_t shown_width = 0, shown_height = 0;  // the picture's size as shown, at viewer.scale
+  int16_t shown_width = 0, shown_height = 0;  // the picture's size as shown, at view_scale.scale
   HPALETTE screen_palette = nullptr;
   HPALETTE previous_palette = nullptr;
 };
@@ -33,7 +33,7 @@ void FitWindowToImage(HWND window);
 // caption and menu bar above.
 int FrameWidth();
 int FrameHeight();
-// The shown picture's size at viewer.scale into shown_width and shown_height.
+// The shown picture's size at view_scale.scale into shown_width and shown_height.
 void TakeShownSize();
 // Where a window of this size stands: where it is, moved back onto the work area where it would
 // pass its right or bottom edge.
@@ -48,6 +48,16 @@ void ReleaseShownPicture(HWND window);
 // or, in full screen and when fitted or zoomed, centred along a side where the picture is
 // smaller than the client area.
 POINT PictureOrigin(HWND window);
+
+// What the additions paint over the picture (the information panel, a failure's message), in
+// the order given; `shown` (or null) says whether it stands there now, so that a scroll that
+// moves the picture repaints it.
+struct Overlay {
+  void (*paint)(HWND window, HDC dc);
+  bool (*shown)();
+};
+void PaintOverThePicture(Overlay overlay);
+bool OverlaysShown();
 
 // The message branches of the display; WM_SIZE and the scroll messages in shell/scrolling.h.
 void PaintWindow(HWND window);

@@ -5,11 +5,15 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/scale.h"
 #include "shell/scrolling.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
-#include "shell/zoom.h"
 
 namespace {
+
+// A picture was decoded in full screen: the window is fitted to it when it leaves.
+bool fit_window_after = false;
 
 void EnterFullScreen(HWND window) {
   SetFullScreen(window, TRUE);
@@ -33,17 +37,25 @@ void LeaveFullScreen(HWND window) {
   SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   SetFullScreen(window, FALSE);
-  if (viewer.fit_window_after_full_screen && display.image != nullptr) {
-    if (viewer.zoomed_to_window) ChooseFirstScale(window);
+  if (fit_window_after && display.image != nullptr) {
+    if (view_scale.zoomed_to_window) ChooseFirstScale(window);
     FitWindowToImage(window);
   }
-  viewer.fit_window_after_full_screen = false;
+  fit_window_after = false;
   UpdateWindow(window);
+}
+
+void PictureChangedInFullScreen() {
+  fit_window_after = true;
+}
+
+void StartFullScreen() {
+  fit_window_after = false;
 }
 
 void ShowInFullScreen(HWND window) {
   TakeShownSize();
-  viewer.fit_window_after_full_screen = true;
+  fit_window_after = true;
   ResetScrollPositions(window);
   UpdateScrollRanges(window);
   InvalidateRect(window, nullptr, TRUE);

@@ -10,3 +10,8 @@ void ToggleFullScreen(HWND window);
 void LeaveFullScreen(HWND window);
 // A new picture, decoded in full screen: shown there from its top left.
 void ShowInFullScreen(HWND window);
+// A new picture was shown in full screen by other means (a zoom): the window is fitted to it
+// when it leaves.
+void PictureChangedInFullScreen();
+// The window is made: no picture of full screen's.
+void StartFullScreen();

@@ -17,7 +17,9 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/picture/current_picture.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
 #include "shell/viewer_state.h"
 #include "truecolour/photo_details.h"
 
@@ -85,6 +87,12 @@ struct Reading {
 } reading;
 uint64_t last_reading = 0;
 
+// The panel: shown or not, and its lines while it is.
+struct Panel {
+  bool shown = false;
+  std::string text;
+} panel;
+
 void ReadDetailsForWindow(HWND window, uint64_t number, std::string path,
                           std::shared_ptr<DetailsBox> box) {
   KeepProcessSignalsFromThisThread();
@@ -121,9 +129,9 @@ void AskForDetails(HWND window, const std::string& path) {
 
 std::string PictureLines() {
   std::string text;
-  const ViewerState::Shown& shown = viewer.shown;
+  const ShownPicture& shown = shown_picture;
   if (display.image == nullptr) return text;
-  bool across = viewer.turned_across;
+  bool across = shown_picture.turned_across;
   int width = across ? shown.height : shown.width, height = across ? shown.width : shown.height;
   AddLine(&text, "Picture", std::to_string(width) + " x " + std::to_string(height));
   if (!shown.kind.empty()) AddLine(&text, "Kind", shown.kind);
@@ -144,21 +152,41 @@ std::string PanelLines() {
 
 // The panel's lines, as far as they are known.
 void ShowPanel(HWND window) {
-  viewer.info_text = viewer.info_shown && !shell.path.empty() ? PanelLines() : "";
+  panel.text = panel.shown && !shell.path.empty() ? PanelLines() : "";
   // Erased: where no picture lies under the panel, only the background covers what it left.
   InvalidateRect(window, nullptr, TRUE);
 }
 
+void PaintPanel(HWND, HDC dc) {
+  if (panel.text.empty()) return;
+  RECT text = {PANEL_MARGIN + PANEL_PADDING, PANEL_MARGIN + PANEL_PADDING, 1 << 14, 1 << 14};
+  DrawText(dc, panel.text.c_str(), &text, DT_LEFT | DT_CALCRECT);
+  RECT back = {PANEL_MARGIN, PANEL_MARGIN, text.right + PANEL_PADDING, text.bottom + PANEL_PADDING};
+  FillRect(dc, &back, PANEL_COLOUR);
+  SetTextColor(dc, PANEL_TEXT);
+  DrawText(dc, panel.text.c_str(), &text, DT_LEFT);
+}
+
 }  // namespace
 
+void StartInformation() {
+  panel = Panel{};
+  ListenToPictures(InformationChanged);
+  PaintOverThePicture({PaintPanel, InformationShown});
+}
+
 void InformationCommand(HWND window) {
-  viewer.info_shown = !viewer.info_shown;
+  panel.shown = !panel.shown;
   InformationChanged(window);
 }
 
 void InformationChanged(HWND window) {
-  if (viewer.info_shown && !shell.path.empty()) AskForDetails(window, shell.path);
+  if (panel.shown && !shell.path.empty()) AskForDetails(window, shell.path);
   ShowPanel(window);
+}
+
+bool InformationShown() {
+  return panel.shown;
 }
 
 void InformationRead(HWND window, WPARAM number) {
@@ -179,16 +207,5 @@ void InformationEnded() {
 }
 
 const char* InformationText() {
-  return viewer.info_text.c_str();
-}
-
-void PaintInformation(HWND, HDC dc) {
-  if (viewer.info_text.empty()) return;
-  RECT text = {PANEL_MARGIN + PANEL_PADDING, PANEL_MARGIN + PANEL_PADDING, 1 << 14, 1 << 14};
-  DrawText(dc, viewer.info_text.c_str(), &text, DT_LEFT | DT_CALCRECT);
-  RECT panel = {PANEL_MARGIN, PANEL_MARGIN, text.right + PANEL_PADDING,
-                text.bottom + PANEL_PADDING};
-  FillRect(dc, &panel, PANEL_COLOUR);
-  SetTextColor(dc, PANEL_TEXT);
-  DrawText(dc, viewer.info_text.c_str(), &text, DT_LEFT);
+  return panel.text.c_str();
 }

@@ -10,6 +10,8 @@
 // have been (wParam: the reading), and the window awaits it meanwhile.
 inline constexpr UINT WM_DETAILS_READ = WM_USER + 4;
 
+// The window is made: the panel starts hidden and follows the pictures shown from now on.
+void StartInformation();
 void InformationCommand(HWND window);
 // WM_DETAILS_READ.
 void InformationRead(HWND window, WPARAM reading);
@@ -17,7 +19,7 @@ void InformationRead(HWND window, WPARAM reading);
 void InformationEnded();
 // The shown picture changed (a new one, a failure, a turn): the panel's lines follow it.
 void InformationChanged(HWND window);
-// Paints the panel over the picture, if it is shown.
-void PaintInformation(HWND window, HDC dc);
+// Whether the panel is shown.
+bool InformationShown();
 // What the panel shows now, a line each; empty when it is hidden.
 const char* InformationText();

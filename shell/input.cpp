@@ -10,6 +10,7 @@
 #include "shell/display.h"
 #include "shell/key_bindings.h"
 #include "shell/scrolling.h"
+#include "shell/slideshow.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
 
@@ -17,6 +18,18 @@ namespace {
 
 // A wheel notch scrolls this share of the client area's height (or width).
 constexpr int WHEEL_SHARE = 10;
+
+// What the wheel has turned beyond whole pixels, in 1/WHEEL_DELTA pixels; a drag of the picture:
+// where the button went down and the scroll positions then.
+struct InputState {
+  int wheel_rest = 0;
+  int sideways_wheel_rest = 0;
+  struct Drag {
+    bool active = false;
+    int x = 0, y = 0;
+    int hscroll_pos = 0, vscroll_pos = 0;
+  } drag;
+} input;
 
 int16_t LowSigned(LPARAM value) {
   return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(value)));
@@ -40,9 +53,13 @@ bool CanBeGiven(HWND window, UINT command) {
 
 }  // namespace
 
+void StartInput() {
+  input = InputState{};
+}
+
 void KeyPressed(HWND window, WPARAM key, LPARAM modifiers) {
   const KeyBinding* binding =
-      BindingOfKey(static_cast<UINT>(key), static_cast<UINT>(modifiers), viewer.slideshow.running);
+      BindingOfKey(static_cast<UINT>(key), static_cast<UINT>(modifiers), slideshow.running);
   if (binding == nullptr || !CanBeGiven(window, binding->command)) return;
   // As a menu shortcut gives it: the high word of lParam says it came from a key.
   SendMessage(window, WM_COMMAND, binding->command, MAKELPARAM(0, 1));
@@ -60,7 +77,7 @@ void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways) {
   GetClientRect(window, &client);
   int notch = (horizontal ? client.right : client.bottom) / WHEEL_SHARE;
   // Kept in 1/WHEEL_DELTA pixels, so that small turns (a touchpad's) add up.
-  int& rest = horizontal ? viewer.sideways_wheel_rest : viewer.wheel_rest;
+  int& rest = horizontal ? input.sideways_wheel_rest : input.wheel_rest;
   rest += delta * notch;
   int pixels = rest / WHEEL_DELTA;
   rest -= pixels * WHEEL_DELTA;
@@ -71,21 +88,21 @@ void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways) {
 }
 
 void MousePressed(HWND, LPARAM point) {
-  viewer.drag = {true, LowSigned(point), HighSigned(point), display.hscroll_pos,
-                 display.vscroll_pos};
+  input.drag = {true, LowSigned(point), HighSigned(point), display.hscroll_pos,
+                display.vscroll_pos};
 }
 
 void MouseMoved(HWND window, WPARAM keys, LPARAM point) {
-  if (!viewer.drag.active) return;
+  if (!input.drag.active) return;
   if (!(keys & MK_LBUTTON)) {  // released where this window did not hear of it
-    viewer.drag.active = false;
+    input.drag.active = false;
     return;
   }
   // The picture follows the pointer: the point grabbed stays under it.
-  ScrollTo(window, SB_HORZ, viewer.drag.hscroll_pos - (LowSigned(point) - viewer.drag.x));
-  ScrollTo(window, SB_VERT, viewer.drag.vscroll_pos - (HighSigned(point) - viewer.drag.y));
+  ScrollTo(window, SB_HORZ, input.drag.hscroll_pos - (LowSigned(point) - input.drag.x));
+  ScrollTo(window, SB_VERT, input.drag.vscroll_pos - (HighSigned(point) - input.drag.y));
 }
 
 void MouseReleased(HWND) {
-  viewer.drag.active = false;
+  input.drag.active = false;
 }

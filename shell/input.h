@@ -4,6 +4,8 @@
 
 #include "platform/window/win_types.h"
 
+// The window is made: no drag, no wheel turned.
+void StartInput();
 // WM_KEYDOWN: the virtual key and the modifiers held. A key of the key table gives its command,
 // unless the command belongs to a menu item that cannot be chosen now.
 void KeyPressed(HWND window, WPARAM key, LPARAM modifiers);

@@ -3,11 +3,12 @@
 
 #include "platform/window/menu.h"
 #include "platform/window/window.h"
-#include "shell/picture/current_picture.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 
 namespace {
+
+bool decoding = false;
 
 void Check(UINT item, bool checked) {
   CheckMenuItem(shell.main_menu, item, checked ? MF_CHECKED : MF_UNCHECKED);
@@ -27,8 +28,13 @@ void UpdateMenus() {
   EnableMenuItem(shell.main_menu, CMD_ZOOM_TO_WINDOW,
                  viewer.true_colour_option ? MF_ENABLED : MF_GRAYED);
   // During a decode nothing may start another or end the window: disabled, not greyed.
-  UINT decode_state = Decoding() ? MF_DISABLED : MF_ENABLED;
+  UINT decode_state = decoding ? MF_DISABLED : MF_ENABLED;
   EnableMenuItem(shell.system_menu, SC_CLOSE, decode_state);
   EnableMenuItem(shell.main_menu, 0, MF_BYPOSITION | decode_state);
   EnableMenuItem(shell.main_menu, 1, MF_BYPOSITION | decode_state);
+}
+
+void MenusDuringDecode(bool decode_runs) {
+  decoding = decode_runs;
+  UpdateMenus();
 }

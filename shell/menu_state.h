@@ -7,3 +7,5 @@
 // greyed outside true colour, and File, Display and the system menu's Close disabled while a
 // decode runs.
 void UpdateMenus();
+// A decode begins or ends: the menus follow.
+void MenusDuringDecode(bool decoding);

@@ -97,7 +97,7 @@ bool ReadChoices(const std::vector<Line>& lines, ViewerState* choices) {
     } else if (line.key == SLIDESHOW_DELAY_KEY) {
       std::optional<int> delay = ReadDelay(line.value);
       if (!delay) return false;
-      choices->slideshow.delay_seconds = *delay;
+      choices->slideshow_delay = *delay;
     }
   }
   return true;
@@ -220,7 +220,7 @@ void LoadRememberedChoices() {
   viewer.true_colour_option = choices.true_colour_option;
   viewer.zoom_to_window_option = choices.zoom_to_window_option;
   viewer.confirm_delete = choices.confirm_delete;
-  viewer.slideshow.delay_seconds = choices.slideshow.delay_seconds;
+  viewer.slideshow_delay = choices.slideshow_delay;
 }
 
 void RememberChoice(const char* key, const std::string& value) {

@@ -6,10 +6,9 @@
 #include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
-#include "shell/command_ids.h"
 #include "shell/display.h"
+#include "shell/scale.h"
 #include "shell/viewer_state.h"
-#include "shell/zoom.h"
 
 namespace {
 
@@ -40,19 +39,6 @@ int NewPosition(const BarState& state, WPARAM code, LPARAM lParam) {
       return *state.pos;
   }
 }
-
-// The scroll message and code that each scrolling command sends, as the bar's arrows and
-// page clicks do.
-struct KeyScroll {
-  UINT command;
-  UINT message;
-  WPARAM code;
-};
-constexpr KeyScroll KEY_SCROLLS[] = {
-    {CMD_LINE_UP, WM_VSCROLL, SB_LINEUP},     {CMD_LINE_DOWN, WM_VSCROLL, SB_LINEDOWN},
-    {CMD_PAGE_UP, WM_VSCROLL, SB_PAGEUP},     {CMD_PAGE_DOWN, WM_VSCROLL, SB_PAGEDOWN},
-    {CMD_LINE_LEFT, WM_HSCROLL, SB_LINELEFT}, {CMD_LINE_RIGHT, WM_HSCROLL, SB_LINERIGHT},
-};
 
 bool BarShown(HWND window, int bar) {
   int min = 0, max = 0;
@@ -91,8 +77,8 @@ void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam) {
     ScrollWindow(window, 0, moved, nullptr, nullptr);
   *state.pos = static_cast<int16_t>(position);
   SetScrollPos(window, bar, position, TRUE);
-  // The information panel stands still over the picture that moves.
-  if (viewer.info_shown) InvalidateRect(window, nullptr, FALSE);
+  // What stands over the picture (the information panel) stands still while the picture moves.
+  if (OverlaysShown()) InvalidateRect(window, nullptr, FALSE);
 }
 
 void ScrollTo(HWND window, int bar, int position) {
@@ -101,13 +87,16 @@ void ScrollTo(HWND window, int bar, int position) {
               MAKELPARAM(thumb, 0));
 }
 
-void ScrollCommand(HWND window, UINT command) {
-  if (command == CMD_TOP || command == CMD_BOTTOM) {
-    ScrollTo(window, SB_VERT, command == CMD_TOP ? 0 : display.vscroll_max);
-    return;
-  }
-  for (const KeyScroll& scroll : KEY_SCROLLS)
-    if (scroll.command == command) SendMessage(window, scroll.message, scroll.code, 0);
+void ScrollUpOrDown(HWND window, int code) {
+  SendMessage(window, WM_VSCROLL, static_cast<WPARAM>(code), 0);
+}
+
+void ScrollSideways(HWND window, int code) {
+  SendMessage(window, WM_HSCROLL, static_cast<WPARAM>(code), 0);
+}
+
+void ScrollToEnd(HWND window, int bottom) {
+  ScrollTo(window, SB_VERT, bottom ? display.vscroll_max : 0);
 }
 
 void UpdateScrollRanges(HWND window) {

@@ -12,8 +12,12 @@ void SizeWindow(HWND window, LPARAM lParam);
 void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam);
 // Asks the bar to move to `position`, which it clamps to its range.
 void ScrollTo(HWND window, int bar, int position);
-// The scrolling keys' commands: a line or a page each way, the top and the bottom.
-void ScrollCommand(HWND window, UINT command);
+// The scrolling keys' commands, as the bars' arrows and page clicks: `code` a line or a page up
+// or down (SB_LINEUP ...), a line left or right (SB_LINELEFT, SB_LINERIGHT); and the top (0) or
+// the bottom (1).
+void ScrollUpOrDown(HWND window, int code);
+void ScrollSideways(HWND window, int code);
+void ScrollToEnd(HWND window, int bottom);
 // The scroll ranges for the size shown, reckoned for the client area that the window's size
 // gives once the scroll bars that size needs are in place.
 void UpdateScrollRanges(HWND window);

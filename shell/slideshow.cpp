@@ -4,47 +4,53 @@
 #include <string>
 
 #include "platform/window/window.h"
-#include "shell/command_ids.h"
 #include "shell/picture/current_picture.h"
 #include "shell/remembered_choices.h"
 #include "shell/viewer_state.h"
 
+SlideshowState slideshow;
+
 namespace {
 
 void StartTimer(HWND window) {
-  SetTimer(window, SLIDESHOW_TIMER, static_cast<UINT>(viewer.slideshow.delay_seconds) * 1000);
+  SetTimer(window, SLIDESHOW_TIMER, static_cast<UINT>(viewer.slideshow_delay) * 1000);
 }
 
 void Stop(HWND window) {
-  viewer.slideshow.running = false;
+  slideshow.running = false;
   KillTimer(window, SLIDESHOW_TIMER);
 }
 
 }  // namespace
 
-void SlideshowCommand(HWND window, UINT command) {
-  if (command > CMD_SLIDESHOW_DELAY && command <= CMD_SLIDESHOW_DELAY_LAST) {
-    viewer.slideshow.delay_seconds = static_cast<int>(command - CMD_SLIDESHOW_DELAY);
-    RememberChoice(SLIDESHOW_DELAY_KEY, std::to_string(viewer.slideshow.delay_seconds));
-    if (viewer.slideshow.running) StartTimer(window);
-    return;
-  }
-  if (viewer.slideshow.running) {
+void StartSlideshow() {
+  slideshow = {};
+  ListenToPictures(SlideshowPictureShown);
+}
+
+void SlideshowCommand(HWND window, int wraps) {
+  if (slideshow.running) {
     Stop(window);
     return;
   }
-  viewer.slideshow.running = true;
-  viewer.slideshow.wraps = command == CMD_SLIDESHOW_LOOP;
+  slideshow.running = true;
+  slideshow.wraps = wraps != 0;
   StartTimer(window);
 }
 
+void SlideshowDelayCommand(HWND window, int seconds) {
+  viewer.slideshow_delay = seconds;
+  RememberChoice(SLIDESHOW_DELAY_KEY, std::to_string(viewer.slideshow_delay));
+  if (slideshow.running) StartTimer(window);
+}
+
 void SlideshowTimeUp(HWND window) {
-  if (!viewer.slideshow.running) return;
+  if (!slideshow.running) return;
   // The picture being decoded gets its own time once it is shown.
   if (Decoding()) return;
-  if (!StepThroughFolder(window, 1, viewer.slideshow.wraps)) Stop(window);
+  if (!StepThroughFolder(window, 1, slideshow.wraps)) Stop(window);
 }
 
 void SlideshowPictureShown(HWND window) {
-  if (viewer.slideshow.running) StartTimer(window);
+  if (slideshow.running) StartTimer(window);
 }

@@ -8,8 +8,18 @@
 
 inline constexpr UINT SLIDESHOW_TIMER = 1;
 
-// CMD_SLIDESHOW, CMD_SLIDESHOW_LOOP (start, or stop) and CMD_SLIDESHOW_DELAY + n.
-void SlideshowCommand(HWND window, UINT command);
+struct SlideshowState {
+  bool running = false;
+  bool wraps = false;  // goes on from the first picture after the last
+};
+extern SlideshowState slideshow;
+
+// The window is made: no slideshow runs, and one follows the pictures shown from now on.
+void StartSlideshow();
+// Starts a slideshow, going round the folder when `wraps`, or stops the one running.
+void SlideshowCommand(HWND window, int wraps);
+// Each picture shown `seconds` (1 to 9) from now on; remembered.
+void SlideshowDelayCommand(HWND window, int seconds);
 // WM_TIMER of SLIDESHOW_TIMER: the next picture, unless a decode is still under way.
 void SlideshowTimeUp(HWND window);
 // A picture was shown (or failed): its time starts now.

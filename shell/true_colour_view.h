@@ -8,12 +8,7 @@
 #include <string>
 
 #include "platform/window/win_types.h"
-#include "shell/picture/picture_source.h"
 #include "truecolour/true_colour.h"
-
-// The request for `path` in true colour at `size_mode` with the options and the window of now:
-// with Auto and Fit to window, half size where that is enough for the fit.
-PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode);
 
 // The caption for the shown picture, or for the failure: into shell.caption.
 //   IMG_1234.jpg (5/20) 4000x3000 4:2:0 33% - Kestrix

@@ -4,5 +4,10 @@
 
 #include "platform/window/win_types.h"
 
-// CMD_TURN_RIGHT (a quarter clockwise), CMD_TURN_LEFT and CMD_MIRROR (left to right).
-void TurnCommand(HWND window, UINT command);
+// What each command applies to the picture as it is shown, as EXIF orientations.
+inline constexpr int TURNED_RIGHT = 6;  // a quarter clockwise
+inline constexpr int TURNED_LEFT = 8;   // a quarter anticlockwise
+inline constexpr int MIRRORED = 2;      // left to right
+
+// Applies TURNED_RIGHT, TURNED_LEFT or MIRRORED to the shown picture.
+void TurnCommand(HWND window, int orientation);

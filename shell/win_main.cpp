@@ -48,7 +48,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
   shell.main_menu = GetMenu(window);
   shell.system_menu = GetSystemMenu(window, FALSE);
   // The additions' items as their options start (an option given on the command line checked).
-  UpdateMenus();
+  MenusDuringDecode(false);
   if (!shell.path.empty()) {
     SplitPath();
     SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);

@@ -8,22 +8,31 @@
 #include "platform/window/window.h"
 #include "shell/commands.h"
 #include "shell/display.h"
+#include "shell/full_screen.h"
 #include "shell/information.h"
 #include "shell/input.h"
+#include "shell/menu_state.h"
 #include "shell/picture/current_picture.h"
 #include "shell/picture/folder_listing.h"
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 #include "shell/slideshow.h"
+#include "shell/true_colour_view.h"
+#include "shell/zoom.h"
 
 namespace {
 
 void WindowCreated(HWND window, const CREATESTRUCT* creation) {
   InitDisplay(window);
   StartCurrentPicture();
-  ListenToPictures(InformationChanged);
-  ListenToPictures(SlideshowPictureShown);
+  StartInput();
+  StartFullScreen();
+  StartInformation();
+  StartSlideshow();
+  ListenToDecodeState(MenusDuringDecode);
+  ShowPicturesWith(ShowZoomedAfterDecode);
+  PaintOverThePicture({PaintFailure, nullptr});
   shell.instance = creation->hInstance;
   shell.about_proc = MakeProcInstance(ABOUTDLGPROC, shell.instance);
   DragAcceptFiles(window, TRUE);

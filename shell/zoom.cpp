@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The shown picture follows the window while it is zoomed to it (viewer.zoomed_to_window), which
-// a new picture is when Fit to window is checked; the keys, the wheel and the menu change that
-// for the picture shown, and only the menu for the pictures to come. A picture that Auto decoded
-// at half size for its fit has its file's pixels decoded when it is shown at its actual size or
-// zoomed beyond its half-size pixels.
+// The shown picture follows the window while it is zoomed to it (view_scale.zoomed_to_window),
+// which a new picture is when Fit to window is checked; the keys, the wheel and the menu change
+// that for the picture shown, and only the menu for the pictures to come. A picture that Auto
+// decoded at half size for its fit has its file's pixels decoded when it is shown at its actual
+// size or zoomed beyond its half-size pixels.
 #include "shell/zoom.h"
 
 #include <algorithm>
@@ -15,41 +15,19 @@
 #include "platform/window/window.h"
 #include "shell/command_ids.h"
 #include "shell/display.h"
+#include "shell/full_screen.h"
 #include "shell/menu_state.h"
 #include "shell/remembered_choices.h"
+#include "shell/scale.h"
 #include "shell/scrolling.h"
+#include "shell/shown_picture.h"
 #include "shell/true_colour_view.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
 
 namespace {
 
 constexpr double ZOOM_STEP = 1.4142135623730951;  // the square root of 2
-constexpr double SAME_SCALE = 1e-6;
-
-struct PictureSize {
-  int width, height;
-};
-
-PictureSize BitmapSize() {
-  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(display.image));
-  PictureSize size = {header->biWidth, header->biHeight};
-  GlobalUnlock(display.image);
-  return size;
-}
-
-bool CanZoom() {
-  return viewer.scalable && display.image != nullptr;
-}
-
-// Sets the scale, within what the shown size allows, and the shown size with it. A scale that
-// comes back to 1 by steps of the wheel is 1 again, so that the pixels are the exact ones.
-void SetScale(HWND window, double scale) {
-  PictureSize size = BitmapSize();
-  scale = std::min(scale, double(LARGEST_SHOWN_SIDE) / std::max(size.width, size.height));
-  viewer.scale = std::abs(scale - 1.0) < SAME_SCALE ? 1.0 : scale;
-  TakeShownSize();
-  RefreshTrueColourCaption(window);
-}
 
 RECT ClientArea(HWND window) {
   RECT client;
@@ -80,8 +58,8 @@ void ScrollPositionsTo(HWND window, long hpos, long vpos) {
 void ShowAt(HWND window, double scale, double x, double y, POINT anchor) {
   SetScale(window, scale);
   UpdateScrollRanges(window);
-  ScrollPositionsTo(window, std::lround(x * viewer.scale - anchor.x),
-                    std::lround(y * viewer.scale - anchor.y));
+  ScrollPositionsTo(window, std::lround(x * view_scale.scale - anchor.x),
+                    std::lround(y * view_scale.scale - anchor.y));
   Repaint(window);
 }
 
@@ -93,10 +71,10 @@ void ZoomAround(HWND window, double scale, POINT anchor) {
   anchor.x = std::clamp<int32_t>(anchor.x, 0, client.right);
   anchor.y = std::clamp<int32_t>(anchor.y, 0, client.bottom);
   POINT origin = PictureOrigin(window);
-  double x = (anchor.x - origin.x) / viewer.scale, y = (anchor.y - origin.y) / viewer.scale;
-  if (viewer.shown.half_by_auto && scale > 1.0 + SAME_SCALE) {
-    viewer.full_size_next = true;
-    viewer.zoom_after_decode = {true, scale / 2, 2 * x, 2 * y, anchor.x, anchor.y};
+  double x = (anchor.x - origin.x) / view_scale.scale, y = (anchor.y - origin.y) / view_scale.scale;
+  if (shown_picture.half_by_auto && scale > 1.0 + SAME_SCALE) {
+    view_scale.full_size_next = true;
+    view_scale.zoom_after_decode = {true, scale / 2, 2 * x, 2 * y, anchor.x, anchor.y};
     SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
     return;
   }
@@ -116,16 +94,9 @@ double SteppedScale(double scale, int steps) {
   return Bounded(scale, std::pow(ZOOM_STEP, step));
 }
 
-// Leaves the zoom to the window, and zooms by whole steps around the centre.
-void ZoomBySteps(HWND window, int steps) {
-  if (!CanZoom()) return;
-  viewer.zoomed_to_window = false;
-  ZoomAround(window, SteppedScale(viewer.scale, steps), Centre(window));
-}
-
 // Zooms the picture to the client area as it is, from its top left.
 void ZoomToWindowNow(HWND window) {
-  viewer.zoomed_to_window = true;
+  view_scale.zoomed_to_window = true;
   RECT client = ClientArea(window);
   ZoomToClient(window, client.right, client.bottom);
   ResetScrollPositions(window);
@@ -135,79 +106,52 @@ void ZoomToWindowNow(HWND window) {
 
 // The file's pixels one to one: the picture's own, or twice those of a picture Auto halved.
 void ActualSize(HWND window) {
-  viewer.zoomed_to_window = false;
-  ZoomAround(window, viewer.shown.half_by_auto ? 2.0 : 1.0, Centre(window));
+  view_scale.zoomed_to_window = false;
+  ZoomAround(window, shown_picture.half_by_auto ? 2.0 : 1.0, Centre(window));
 }
 
 }  // namespace
 
-double ScaleIntoBox(int width, int height, int box_width, int box_height) {
-  if (width <= 0 || height <= 0) return 1.0;
-  return std::max(std::min(double(box_width) / width, double(box_height) / height), 0.0);
-}
-
-RECT FirstScaleBox(HWND window) {
-  if (IsFullScreen(window)) {
-    RECT client = ClientArea(window);
-    return {0, 0, client.right, client.bottom};
-  }
-  return {0, 0, display.max_window_width - FrameWidth(), display.max_window_height - FrameHeight()};
-}
-
-void ChooseFirstScale(HWND window) {
-  viewer.scale = 1.0;
-  if (!CanZoom() || !viewer.zoomed_to_window) return;
-  RECT box = FirstScaleBox(window);
-  PictureSize size = BitmapSize();
-  SetScale(window, std::min(1.0, ScaleIntoBox(size.width, size.height, box.right, box.bottom)));
-}
-
-void ZoomToClient(HWND window, int client_width, int client_height) {
-  if (!CanZoom() || !viewer.zoomed_to_window || client_width <= 0 || client_height <= 0) return;
-  PictureSize size = BitmapSize();
-  SetScale(window, ScaleIntoBox(size.width, size.height, client_width, client_height));
-}
-
-void ZoomAfterDecode(HWND window, const ViewerState::ZoomAfterDecode& zoom) {
-  viewer.zoomed_to_window = false;
-  if (!CanZoom()) return;
-  if (IsFullScreen(window)) viewer.fit_window_after_full_screen = true;
+bool ShowZoomedAfterDecode(HWND window) {
+  ZoomWanted zoom = view_scale.zoom_after_decode;
+  view_scale.zoom_after_decode = {};
+  if (!zoom.wanted) return false;
+  view_scale.zoomed_to_window = false;
+  if (!CanZoom()) return true;
+  if (IsFullScreen(window)) PictureChangedInFullScreen();
   ShowAt(window, zoom.scale, zoom.picture_x, zoom.picture_y, {zoom.client_x, zoom.client_y});
+  return true;
 }
 
-void ZoomCommand(HWND window, UINT command) {
-  switch (command) {
-    case CMD_ZOOM_TO_WINDOW:
-      // The menu's choice is remembered, and holds for the pictures to come.
-      viewer.zoom_to_window_option = viewer.zoom_to_window_option ? 0 : 1;
-      RememberChoice(FIT_TO_WINDOW_KEY, viewer.zoom_to_window_option != 0);
-      UpdateMenus();
-      if (!CanZoom()) return;
-      if (viewer.zoom_to_window_option)
-        ZoomToWindowNow(window);
-      else
-        ActualSize(window);
-      break;
-    case CMD_ZOOM_TO_WINDOW_NOW:
-      if (CanZoom()) ZoomToWindowNow(window);
-      break;
-    case CMD_ACTUAL_SIZE:
-      if (CanZoom()) ActualSize(window);
-      break;
-    case CMD_ZOOM_IN:
-      ZoomBySteps(window, 1);
-      break;
-    case CMD_ZOOM_OUT:
-      ZoomBySteps(window, -1);
-      break;
-    default:
-      break;
-  }
+void FitToWindowCommand(HWND window) {
+  // The menu's choice is remembered, and holds for the pictures to come.
+  viewer.zoom_to_window_option = viewer.zoom_to_window_option ? 0 : 1;
+  RememberChoice(FIT_TO_WINDOW_KEY, viewer.zoom_to_window_option != 0);
+  UpdateMenus();
+  if (!CanZoom()) return;
+  if (viewer.zoom_to_window_option)
+    ZoomToWindowNow(window);
+  else
+    ActualSize(window);
+}
+
+void ZoomToWindowCommand(HWND window) {
+  if (CanZoom()) ZoomToWindowNow(window);
+}
+
+void ActualSizeCommand(HWND window) {
+  if (CanZoom()) ActualSize(window);
+}
+
+void ZoomStepsCommand(HWND window, int steps) {
+  if (!CanZoom()) return;
+  view_scale.zoomed_to_window = false;
+  ZoomAround(window, SteppedScale(view_scale.scale, steps), Centre(window));
 }
 
 void ZoomWheelTurned(HWND window, int delta, POINT point) {
   if (!CanZoom() || delta == 0) return;
-  viewer.zoomed_to_window = false;
-  double target = viewer.scale * std::pow(ZOOM_STEP, double(delta) / WHEEL_DELTA);
-  ZoomAround(window, Bounded(viewer.scale, target), point);
+  view_scale.zoomed_to_window = false;
+  double target = view_scale.scale * std::pow(ZOOM_STEP, double(delta) / WHEEL_DELTA);
+  ZoomAround(window, Bounded(view_scale.scale, target), point);
 }

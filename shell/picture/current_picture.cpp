@@ -14,14 +14,17 @@
 #include "shell/captions.h"
 #include "shell/display.h"
 #include "shell/full_screen.h"
-#include "shell/menu_state.h"
 #include "shell/picture/folder_listing.h"
 #include "shell/remembered_choices.h"
+#include "shell/scale.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
 #include "shell/true_colour_view.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
-#include "shell/zoom.h"
+
+ShownPicture shown_picture;
 
 namespace {
 
@@ -41,9 +44,31 @@ struct Decode {
   // The picture after this one is read ahead once the folder is listed.
   bool read_ahead_waiting = false;
   bool closing = false;  // the window is to close: nothing more is begun
+  // The direction of the last step through the folder (1 after an open or a drop), which the
+  // read-ahead follows.
+  int last_step = 1;
 } decode;
 
 std::vector<PictureListener> listeners;
+std::vector<DecodeStateListener> decode_listeners;
+PictureShower picture_shower = nullptr;
+
+void TellDecodeState(bool decoding) {
+  for (DecodeStateListener listener : decode_listeners) listener(decoding);
+}
+
+// The box that a new picture is shrunk into when it is zoomed to the window: what
+// ChooseFirstScale fits it to. (A new picture is zoomed to the window as the option says.)
+FitBox FitBoxNow(HWND window, uint8_t size_mode) {
+  if (viewer.zoom_to_window_option == 0 || !IsAutomaticSize(size_mode)) return {};
+  RECT box = FirstScaleBox(window);
+  if (box.right <= 0 || box.bottom <= 0) return {};
+  return {static_cast<uint32_t>(box.right), static_cast<uint32_t>(box.bottom)};
+}
+
+PictureRequest RequestInTrueColour(HWND window, const std::string& path, uint8_t size_mode) {
+  return {true, path, shell.grey_option, size_mode, FitBoxNow(window, size_mode)};
+}
 
 // The request for `path` in the 1.1 view at `size_mode` with the options of now.
 PictureRequest KestrixRequestFor(const std::string& path, uint8_t size_mode) {
@@ -60,10 +85,10 @@ HGLOBAL ShowInKestrixView(PictureMade* made, std::string* message) {
     return nullptr;
   }
   FormatPictureCaption(picture);
-  viewer.shown.width = picture.width;
-  viewer.shown.height = picture.height;
-  viewer.shown.kind = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
-  viewer.shown.half = picture.half_size != 0;
+  shown_picture.width = picture.width;
+  shown_picture.height = picture.height;
+  shown_picture.kind = picture.layout < 4 ? LAYOUT_NAMES[picture.layout] : "";
+  shown_picture.half = picture.half_size != 0;
   return image;
 }
 
@@ -78,19 +103,19 @@ HGLOBAL ShowInTrueColourView(PictureMade* made, uint8_t size_mode, std::string* 
     *message = picture.message;
     return nullptr;
   }
-  viewer.shown.half = picture.half_size;
-  viewer.shown.half_by_auto = picture.half_size && IsAutomaticSize(size_mode);
-  viewer.shown.width = static_cast<int>(picture.file_width);
-  viewer.shown.height = static_cast<int>(picture.file_height);
-  viewer.shown.kind = picture.kind;
-  viewer.shown.warning = picture.warning;
+  shown_picture.half = picture.half_size;
+  shown_picture.half_by_auto = picture.half_size && IsAutomaticSize(size_mode);
+  shown_picture.width = static_cast<int>(picture.file_width);
+  shown_picture.height = static_cast<int>(picture.file_height);
+  shown_picture.kind = picture.kind;
+  shown_picture.warning = picture.warning;
   return image;
 }
 
 // A true-colour failure is told in the window, so that browsing goes on with the next key; the
 // shown size goes with the picture, and with it the scroll bars.
 void ShowFailureInWindow(HWND window, const std::string& message) {
-  viewer.shown.failure = message.substr(0, message.find_last_not_of('\n') + 1);
+  shown_picture.failure = message.substr(0, message.find_last_not_of('\n') + 1);
   FormatTrueColourCaption();
   SetWindowText(window, shell.caption.c_str());
   display.shown_width = display.shown_height = 0;
@@ -112,12 +137,11 @@ bool ShowFailureBox(HWND window, const std::string& message) {
 void ShowInTrueColourFromNowOn() {
   viewer.true_colour_option = 1;
   RememberChoice(TRUE_COLOUR_KEY, true);
-  UpdateMenus();
 }
 
 PictureRequest RequestFor(HWND window, const std::string& path, bool true_colour,
                           uint8_t size_mode) {
-  return true_colour ? TrueColourRequestFor(window, path, size_mode)
+  return true_colour ? RequestInTrueColour(window, path, size_mode)
                      : KestrixRequestFor(path, size_mode);
 }
 
@@ -134,7 +158,7 @@ void ReadNextPictureAhead(HWND window) {
     decode.read_ahead_waiting = true;
     return;
   }
-  std::string next = NeighbourInFolder(shell.path, viewer.last_step);
+  std::string next = NeighbourInFolder(shell.path, decode.last_step);
   if (next.empty()) {
     DropReadAhead();
     return;
@@ -146,22 +170,22 @@ void ReadNextPictureAhead(HWND window) {
 void BeginDecode(HWND window) {
   FreeShownPicture(window);
   bool true_colour = viewer.true_colour_option != 0;
-  viewer.shown = {};
-  viewer.shown.true_colour = true_colour;
-  viewer.turned_across = false;
-  viewer.zoomed_to_window = viewer.zoom_to_window_option != 0;
-  viewer.scale = 1.0;
+  shown_picture = {};
+  shown_picture.true_colour = true_colour;
+  shown_picture.turned_across = false;
+  view_scale.zoomed_to_window = viewer.zoom_to_window_option != 0;
+  view_scale.scale = 1.0;
   // The true-colour caption tells the picture's place in its folder, so its listing starts with
   // the decode; the 1.1 view lists it only once a step or the read-ahead needs it.
   if (true_colour) ListFolderOf(window, shell.path);
-  viewer.place = true_colour ? PlaceInFolder(shell.path) : "";
+  shown_picture.place = true_colour ? PlaceInFolder(shell.path) : "";
   uint8_t size_mode = SizeModeNow();
-  if (viewer.full_size_next) size_mode = SIZE_FULL;
-  viewer.full_size_next = false;
+  if (view_scale.full_size_next) size_mode = SIZE_FULL;
+  view_scale.full_size_next = false;
   decode.true_colour = true_colour;
   decode.size_mode = size_mode;
   decode.job = StartPictureJob(window, RequestFor(window, shell.path, true_colour, size_mode));
-  UpdateMenus();
+  TellDecodeState(true);
 }
 
 // After a decode: the same file again in true colour, if the user asked; then the file dropped
@@ -190,10 +214,9 @@ void EndDecode(HWND window, PictureMade made) {
   std::string message;
   display.image = true_colour ? ShowInTrueColourView(&made, decode.size_mode, &message)
                               : ShowInKestrixView(&made, &message);
-  viewer.scalable = true_colour;
-  ViewerState::ZoomAfterDecode zoom = viewer.zoom_after_decode;
-  viewer.zoom_after_decode = {};
-  UpdateMenus();
+  view_scale.scalable = true_colour;
+  if (display.image == nullptr) view_scale.zoom_after_decode = {};
+  TellDecodeState(false);
   if (made.stopped) {
     // As a failed decode leaves it, without a message: the user stopped it. Nothing waits.
     decode.file_waiting.reset();
@@ -210,10 +233,7 @@ void EndDecode(HWND window, PictureMade made) {
   } else {
     if (true_colour) FormatTrueColourCaption();
     SetWindowText(window, shell.caption.c_str());
-    if (zoom.wanted)
-      ZoomAfterDecode(window, zoom);
-    else
-      ShowNewPicture(window);
+    if (picture_shower == nullptr || !picture_shower(window)) ShowNewPicture(window);
     RefreshTrueColourCaption(window);
   }
   TellPictureChanged(window);
@@ -224,6 +244,8 @@ void EndDecode(HWND window, PictureMade made) {
 
 void StartCurrentPicture() {
   decode = Decode{};
+  shown_picture = {};
+  view_scale = {};
   ForgetFolder();
 }
 
@@ -263,8 +285,8 @@ void PictureMadeByJob(HWND window, WPARAM job) {
 void FolderListedByJob(HWND window, WPARAM listing) {
   if (!TakeFolderListing(listing) || decode.closing) return;
   // The caption's place in the folder, which was not known when the decode began.
-  if (viewer.shown.true_colour && viewer.place.empty()) {
-    viewer.place = PlaceInFolder(shell.path);
+  if (shown_picture.true_colour && shown_picture.place.empty()) {
+    shown_picture.place = PlaceInFolder(shell.path);
     if (decode.job == 0) RefreshTrueColourCaption(window);
   }
   if (decode.step_waiting) {
@@ -304,13 +326,13 @@ bool StepThroughFolder(HWND window, int step, bool wrap) {
   }
   std::string next = NeighbourInFolder(from, step, wrap);
   if (next.empty()) return false;
-  viewer.last_step = step < 0 ? -1 : 1;
+  decode.last_step = step < 0 ? -1 : 1;
   OpenFile(window, next);
   return true;
 }
 
 void SetStepDirection(int step) {
-  viewer.last_step = step < 0 ? -1 : 1;
+  decode.last_step = step < 0 ? -1 : 1;
 }
 
 void StopDecode(HWND window) {
@@ -359,7 +381,7 @@ void CurrentFileGone(HWND window) {
   ForgetInFolder(gone);
   if (next.empty()) {
     FreeShownPicture(window);
-    viewer.shown = {};
+    shown_picture = {};
     display.shown_width = display.shown_height = 0;
     UpdateScrollRanges(window);
     SetWindowText(window, viewer.true_colour_option ? "Kestrix" : TITLE);
@@ -370,6 +392,10 @@ void CurrentFileGone(HWND window) {
   OpenFile(window, next);
 }
 
+PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode) {
+  return RequestInTrueColour(window, path, size_mode);
+}
+
 uint8_t SizeModeNow() {
   return shell.auto_option ? uint8_t{SIZE_AUTO} : shell.half_option;
 }
@@ -378,6 +404,16 @@ void ListenToPictures(PictureListener listener) {
   for (PictureListener known : listeners)
     if (known == listener) return;
   listeners.push_back(listener);
+}
+
+void ListenToDecodeState(DecodeStateListener listener) {
+  for (DecodeStateListener known : decode_listeners)
+    if (known == listener) return;
+  decode_listeners.push_back(listener);
+}
+
+void ShowPicturesWith(PictureShower shower) {
+  picture_shower = shower;
 }
 
 void TellPictureChanged(HWND window) {

@@ -62,3 +62,14 @@ uint8_t SizeModeNow();
 using PictureListener = void (*)(HWND window);
 void ListenToPictures(PictureListener listener);
 void TellPictureChanged(HWND window);
+// The menus follow the decode: told when one begins and when it ends.
+using DecodeStateListener = void (*)(bool decoding);
+void ListenToDecodeState(DecodeStateListener listener);
+// What shows a new picture itself, when it asks to (a zoom's full-size decode): true when it
+// did; else the picture is shown as new (ShowNewPicture).
+using PictureShower = bool (*)(HWND window);
+void ShowPicturesWith(PictureShower shower);
+
+// The request for `path` in true colour at `size_mode` with the options and the window of now:
+// with Auto and Fit to window, half size where that is enough for the fit.
+PictureRequest TrueColourRequestFor(HWND window, const std::string& path, uint8_t size_mode);

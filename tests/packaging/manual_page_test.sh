@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # A manual page renders without a warning, and the terms of its OPTIONS section are exactly the
 # options that its program's --help lists, so that an option added to one is not missing from
-# the other.
+# the other. Where the --help ends with the key table ("The keys:"), the terms of the page's KEYS
+# section are likewise exactly its keys, besides the menus' own Alt keys and the mouse, which the
+# key table does not hold.
 #   manual_page_test.sh PROGRAM PAGE
 set -e
 program=$1
@@ -24,15 +26,34 @@ if [ -z "$documented" ]; then
   echo "$page documents no options"
   exit 1
 fi
-if [ "$listed" != "$documented" ]; then
+# Fails, showing each side's extra lines, unless the two lists are the same.
+#   same_lists WHAT LISTED DOCUMENTED
+same_lists() {
+  [ "$2" = "$3" ] && return 0
   scratch=$(mktemp -d)
-  echo "$listed" > "$scratch/listed"
-  echo "$documented" > "$scratch/documented"
-  echo "Listed by $program --help but not in the OPTIONS of $page:"
+  echo "$2" > "$scratch/listed"
+  echo "$3" > "$scratch/documented"
+  echo "$1 of $program --help but not in $page:"
   comm -23 "$scratch/listed" "$scratch/documented"
-  echo "In the OPTIONS of $page but not listed by $program --help:"
+  echo "$1 in $page but not of $program --help:"
   comm -13 "$scratch/listed" "$scratch/documented"
   rm -r "$scratch"
   exit 1
+}
+same_lists Options "$listed" "$documented"
+
+# The keys of a term or a key-list line, one a line: "Ctrl+Q, Ctrl+W" and "1 to 9" are two each;
+# "+ (or =)" is the key +.
+split_keys() {
+  sed -e 's/ (or [^)]*)//g' -e 's/, /\n/g' -e 's/ to /\n/g' | sort -u
+}
+if "$program" --help | grep -q 'The keys:$'; then
+  listed_keys=$("$program" --help | sed -n '/The keys:$/,$p' | sed '1,2d' |
+                sed 's/   .*//' | split_keys)
+  documented_keys=$(MANWIDTH=200 man -l "$page" | sed -n '/^KEYS$/,/^[A-Z]/p' |
+                    grep '^       [^ ]' | sed 's/^ *//' | split_keys |
+                    grep -vx -e 'Alt+[FDH]' -e 'Mouse wheel' -e 'Dragging')
+  same_lists Keys "$listed_keys" "$documented_keys"
+  echo "$page: the keys $(echo "$documented_keys" | paste -sd ' ')"
 fi
 echo "$page: no warnings; documents $(echo "$documented" | paste -sd ' ')"

@@ -19,6 +19,7 @@
 #include "shell/picture/current_picture.h"
 #include "shell/picture/folder_listing.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 
@@ -36,7 +37,7 @@ class NeverWaitsTest : public ViewerTest, public ::testing::WithParamInterface<V
   }
   // The message that the view gives for a file it cannot open: in a box, or in the window.
   static std::string CannotOpenTold() {
-    if (GetParam().true_colour) return viewer.shown.failure;
+    if (GetParam().true_colour) return shown_picture.failure;
     return headless::MessageBoxes().empty() ? "" : headless::MessageBoxes().back().text;
   }
 };
@@ -161,7 +162,7 @@ TEST_P(NeverWaitsTest, AFolderOfAHundredThousandPicturesIsListedOnceAndSteppedIn
   headless::WhenIdle([&] {
     EXPECT_EQ(shell.path, folder_ + "/p050001.jpg");
     if (GetParam().true_colour) {
-      EXPECT_EQ(viewer.place, "(50002/100000)");
+      EXPECT_EQ(shown_picture.place, "(50002/100000)");
     }
     EXPECT_EQ(FolderListingsMade() - listings_before, 1);
   });

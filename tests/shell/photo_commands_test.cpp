@@ -10,9 +10,14 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/user_input.h"
 #include "shell/command_ids.h"
+#include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/key_bindings.h"
+#include "shell/resources.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
+#include "shell/slideshow.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
@@ -124,12 +129,12 @@ TEST_F(PhotoCommandsTest, ASlideshowStepsAtItsDelayAndStopsAfterTheLast) {
   });
   headless::WhenIdle([&] {
     note();
-    EXPECT_FALSE(viewer.slideshow.running);
+    EXPECT_FALSE(slideshow.running);
     Key('1');  // no slideshow: 1 is the actual size again
   });
   Run(pictures[0].c_str());
   EXPECT_EQ(seen, (std::vector<std::string>{pictures[0], pictures[1], pictures[2], pictures[2]}));
-  EXPECT_EQ(viewer.slideshow.delay_seconds, 2);
+  EXPECT_EQ(viewer.slideshow_delay, 2);
 }
 
 TEST_F(PhotoCommandsTest, ShiftSGoesRoundTheFolderAndSStopsIt) {
@@ -165,6 +170,17 @@ TEST_F(PhotoCommandsTest, TheKeysBoxListsEveryKeyOfTheTable) {
       EXPECT_NE(box.texts[0].find(row.key_name), std::string::npos) << row.key_name;
     }
   }
+}
+
+// A key or a menu item whose command had no row of the command table would do nothing.
+TEST(CommandTable, HasARowForEveryKeyAndMenuItem) {
+  for (const KeyBinding& row : KEY_BINDINGS) EXPECT_TRUE(IsCommand(row.command)) << row.key_name;
+  for (const MenuResource& menu : KESTRIX_INSTANCE.menus)
+    for (const MenuTemplateItem& item : menu.items)
+      if (item.id != 0) {
+        EXPECT_TRUE(IsCommand(item.id)) << item.text;
+      }
+  EXPECT_FALSE(IsCommand(0));
 }
 
 TEST_F(PhotoCommandsTest, LeftAndRightStepWhileThePictureFitsAcrossAndScrollWhenNot) {
@@ -241,11 +257,11 @@ TEST_F(PhotoCommandsTest, ATrueColourPictureIsFittedByDefaultAndNeverEnlarged) {
     EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
     EXPECT_EQ(ClientRect().right, 968);
     EXPECT_EQ(ClientRect().bottom, 323);
-    EXPECT_FALSE(viewer.shown.half);
+    EXPECT_FALSE(shown_picture.half);
     UserDroppedFiles(Window(), {small});
   });
   Run(large.c_str());
-  EXPECT_EQ(viewer.scale, 1.0);
+  EXPECT_EQ(view_scale.scale, 1.0);
   EXPECT_EQ(ClientRect().right, 300);
 }
 
@@ -255,15 +271,15 @@ TEST_F(PhotoCommandsTest, OneShowsTheFilesPixelsOfAPictureThatAutoHalvedForItsFi
   viewer.true_colour_option = 1;
   headless::WhenIdle([&] {
     // Half its pixels are enough for the fit: decoded at half size.
-    EXPECT_TRUE(viewer.shown.half_by_auto);
+    EXPECT_TRUE(shown_picture.half_by_auto);
     EXPECT_EQ(display.shown_width, 968);
     EXPECT_NE(Caption().find(" 3000x2000 4:2:0 32% - Kestrix"), std::string::npos) << Caption();
     Key('1');
   });
   Run(path.c_str());
   // Decoded anew at full size and shown one to one, about the picture's middle.
-  EXPECT_FALSE(viewer.shown.half);
-  EXPECT_EQ(viewer.scale, 1.0);
+  EXPECT_FALSE(shown_picture.half);
+  EXPECT_EQ(view_scale.scale, 1.0);
   EXPECT_EQ(display.shown_width, 3000);
   EXPECT_NE(Caption().find(" 3000x2000 4:2:0 - Kestrix"), std::string::npos) << Caption();
   EXPECT_GT(display.hscroll_pos, 1000);
@@ -277,8 +293,8 @@ TEST_F(PhotoCommandsTest, ZoomingPastTheHalfSizePixelsDecodesTheFilesOwn) {
   Run(path.c_str());
   // 0.32 of the file, then steps of the square root of 2 from the half picture's 0.65: the
   // third step, 1.41 of the half picture, is 0.71 of the file's, decoded for it; then 1.0.
-  EXPECT_FALSE(viewer.shown.half);
-  EXPECT_NEAR(viewer.scale, 1.0, 1e-9);
+  EXPECT_FALSE(shown_picture.half);
+  EXPECT_NEAR(view_scale.scale, 1.0, 1e-9);
 }
 
 TEST_F(PhotoCommandsTest, The11ViewsBoxOffersTrueColourForAFileOnlyItShows) {

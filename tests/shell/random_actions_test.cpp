@@ -40,9 +40,12 @@
 #include "platform/window/user_input.h"
 #include "platform/window/window_records.h"
 #include "shell/display.h"
+#include "shell/information.h"
 #include "shell/picture/current_picture.h"
 #include "shell/picture/picture_source.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
@@ -499,18 +502,18 @@ void RandomActionsTest::Finish(int tries_left) {
 void RandomActionsTest::CheckPicture() {
   const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(display.image));
   int width = header->biWidth, height = header->biHeight;
-  const auto& sizes = viewer.scalable ? true_colour_sizes_ : sizes_;
+  const auto& sizes = view_scale.scalable ? true_colour_sizes_ : sizes_;
   auto expected = sizes.find(shell.path);
   if (expected != sizes.end()) {
     auto [full_width, full_height] = expected->second;
-    if (viewer.turned_across) std::swap(full_width, full_height);
+    if (shown_picture.turned_across) std::swap(full_width, full_height);
     // The 1.1 caption names the picture's decoded size, the true-colour one the file's.
     // Turned, the 1.1 caption still names the picture as decoded.
-    int decoded_width = viewer.turned_across ? height : width;
-    int decoded_height = viewer.turned_across ? width : height;
+    int decoded_width = shown_picture.turned_across ? height : width;
+    int decoded_height = shown_picture.turned_across ? width : height;
     std::ostringstream size_text;
-    size_text << " " << (viewer.scalable ? full_width : decoded_width) << "x"
-              << (viewer.scalable ? full_height : decoded_height) << " ";
+    size_text << " " << (view_scale.scalable ? full_width : decoded_width) << "x"
+              << (view_scale.scalable ? full_height : decoded_height) << " ";
     std::string size = size_text.str();
     EXPECT_NE(Caption().find(size), std::string::npos)
         << Caption() << " for a" << size << "picture";
@@ -523,7 +526,7 @@ void RandomActionsTest::CheckPicture() {
   // A sparse grid of client pixels: the picture at the scroll offset (or centred in full
   // screen), the background beyond; a picture fitted or zoomed, resampled, is left alone, and so
   // is one under the information panel.
-  if (viewer.scale != 1.0 || viewer.info_shown) {
+  if (view_scale.scale != 1.0 || InformationShown()) {
     GlobalUnlock(display.image);
     return;
   }
@@ -616,7 +619,7 @@ void RandomActionsTest::Check(const char* when) {
   if (display.image != nullptr) {
     CheckPicture();
   } else if (FindWindowRecord(window)->enabled && client.right > 0 && client.bottom > 0 &&
-             !viewer.info_shown) {
+             !InformationShown()) {
     EXPECT_EQ(headless::ClientPixel(window, client.right / 2, client.bottom / 2),
               IsFullScreen(window) ? 0xFF000000u : WHITE)
         << "a window without a picture shows only its background";

@@ -20,6 +20,7 @@
 #include "shell/picture/current_picture.h"
 #include "shell/picture/picture_source.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
 #include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -236,7 +237,7 @@ TEST_P(ReadAheadViewTest, AFileThatFailsAheadTellsItsMessageWhenSteppedOnto) {
     EXPECT_EQ(shell.path, b);
     EXPECT_EQ(display.image, nullptr);
     if (GetParam().true_colour) {
-      EXPECT_EQ(viewer.shown.failure.rfind(b + ": ", 0), 0u) << viewer.shown.failure;
+      EXPECT_EQ(shown_picture.failure.rfind(b + ": ", 0), 0u) << shown_picture.failure;
       EXPECT_TRUE(headless::MessageBoxes().empty());
     } else {
       ASSERT_EQ(headless::MessageBoxes().size(), 1u);

@@ -14,6 +14,7 @@
 #include "shell/display.h"
 #include "shell/folder_pictures.h"
 #include "shell/shell_state.h"
+#include "shell/view_scale.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
@@ -107,7 +108,7 @@ TEST_F(ZoomTest, TheItemFollowsTrueColourAndTheKeysLeaveThe11ViewAsItIs) {
   });
   headless::WhenIdle([&] {
     EXPECT_TRUE(ShowsPicture(picture, 0, 0));
-    EXPECT_EQ(viewer.scale, 1.0);
+    EXPECT_EQ(view_scale.scale, 1.0);
   });
   Choose(CMD_TRUE_COLOUR);
   headless::WhenIdle([&] { greyed.push_back(Greyed(CMD_ZOOM_TO_WINDOW)); });
@@ -153,9 +154,9 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
   KeyWhenIdle(VK_OEM_PLUS);
   headless::WhenIdle([] {
     // The picture no longer follows the window; the menu's choice, for new pictures, stays.
-    EXPECT_FALSE(viewer.zoomed_to_window);
+    EXPECT_FALSE(view_scale.zoomed_to_window);
     EXPECT_TRUE(Checked(CMD_ZOOM_TO_WINDOW));
-    EXPECT_NEAR(viewer.scale, 1.4142, 1e-3);
+    EXPECT_NEAR(view_scale.scale, 1.4142, 1e-3);
     // 424 x 297 in a window still 300 x 210 (less the scroll bars): the picture's point at the
     // centre, (150, 105), stays there, so its seams land at (100 - 150) * 1.41 + 150 = 79 and
     // (70 - 105) * 1.41 + 105 = 55.
@@ -171,13 +172,13 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
   });
   headless::WhenIdle([] {
     // 212 x 148 centred in the 300 x 210 client area, the bars gone.
-    EXPECT_NEAR(viewer.scale, 0.7071, 1e-3);
+    EXPECT_NEAR(view_scale.scale, 0.7071, 1e-3);
     EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
     EXPECT_TRUE(ShowsQuadrants(44, 31, 212, 148));
     Key('1');
   });
   headless::WhenIdle([&] {
-    EXPECT_EQ(viewer.scale, 1.0);
+    EXPECT_EQ(view_scale.scale, 1.0);
     for (int y : {0, 69, 70, 209})
       for (int x : {0, 99, 100, 299})
         EXPECT_EQ(headless::ClientPixel(Window(), x, y), PixelOf(exact.Rgb(x, y)));
@@ -185,8 +186,8 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
     Key('0');
   });
   headless::WhenIdle([] {
-    EXPECT_TRUE(viewer.zoomed_to_window);
-    EXPECT_EQ(viewer.scale, 2.0);
+    EXPECT_TRUE(view_scale.zoomed_to_window);
+    EXPECT_EQ(view_scale.scale, 2.0);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 600, 420));
     // Smooth: across the seam from red to green the colours blend.
     uint32_t seam = headless::ClientPixel(Window(), 199, 50);
@@ -205,7 +206,7 @@ TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer) {
     UserTurnedWheelAt(Window(), WHEEL_DELTA, MK_CONTROL, false, 40, 30);
   });
   headless::WhenIdle([] {
-    EXPECT_NEAR(viewer.scale, 1.4142, 1e-3);
+    EXPECT_NEAR(view_scale.scale, 1.4142, 1e-3);
     EXPECT_TRUE(Shows(122, 84, RED));
     EXPECT_TRUE(Shows(128, 90, LIGHT));
     // Half a notch back and half again: the first scale, the picture where it was.
@@ -213,12 +214,12 @@ TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer) {
     UserTurnedWheelAt(Window(), -WHEEL_DELTA / 2, MK_CONTROL, false, 40, 30);
   });
   headless::WhenIdle([] {
-    EXPECT_EQ(viewer.scale, 1.0);
+    EXPECT_EQ(view_scale.scale, 1.0);
     EXPECT_TRUE(ShowsQuadrants(0, 0, 300, 210));
     // Zooming out stops at 1/16.
     UserTurnedWheelAt(Window(), -20 * WHEEL_DELTA, MK_CONTROL, false, 0, 0);
   });
-  headless::WhenIdle([] { EXPECT_NEAR(viewer.scale, 1.0 / 16, 1e-9); });
+  headless::WhenIdle([] { EXPECT_NEAR(view_scale.scale, 1.0 / 16, 1e-9); });
   RunInTrueColour(path);
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
@@ -268,7 +269,7 @@ TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSizeAsTheMenuSays) {
   KeyWhenIdle(VK_SPACE);
   headless::WhenIdle([] {
     // Not fitted: b at its own (half) size, from the top left, with scroll bars; the zoom gone.
-    EXPECT_EQ(viewer.scale, 1.0);
+    EXPECT_EQ(view_scale.scale, 1.0);
     EXPECT_EQ(Caption(), "b.jpg (2/2) 2400x1600 4:4:4 50% - Kestrix");
     EXPECT_TRUE(ShowsQuadrants(0, 0, 1200, 800));
     EXPECT_GT(ScrollBar(SB_HORZ).max, 0);
@@ -277,8 +278,8 @@ TEST_F(ZoomTest, EachNewPictureIsFittedOrShownAtItsSizeAsTheMenuSays) {
     Key(VK_SPACE);
   });
   headless::WhenIdle([] {
-    EXPECT_EQ(viewer.scale, 1.0);
-    EXPECT_FALSE(viewer.zoomed_to_window);
+    EXPECT_EQ(view_scale.scale, 1.0);
+    EXPECT_FALSE(view_scale.zoomed_to_window);
     EXPECT_EQ(ClientRect().right, 300);
   });
   Choose(CMD_ZOOM_TO_WINDOW);
@@ -306,7 +307,7 @@ TEST_F(ZoomTest, ZoomKeysDuringADecodeFindNoPictureToScale) {
   });
   RunInTrueColour(slow);
   EXPECT_EQ(headless::PeekStepsLeft(), 0u);
-  EXPECT_EQ(viewer.scale, 1.0);
+  EXPECT_EQ(view_scale.scale, 1.0);
   EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
   EXPECT_EQ(ClientRect().right, 320);
   EXPECT_EQ(ClientRect().bottom, 480);
