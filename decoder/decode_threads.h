@@ -15,8 +15,7 @@
 constexpr int DEFAULT_THREADS_MAX = 16;
 constexpr int DECODE_THREADS_MAX = 64;
 
-// The count for the next decode (SetDecodeThreads and ParseThreadCount are in decoder.h).
-int DecodeThreads();
+// SetDecodeThreads, DecodeThreads and ParseThreadCount are in decoder.h.
 
 // Test hook: with `segment_bytes` above 0, every scan goes the parallel way whatever its size,
 // in segments of about that many bytes of entropy-coded data (restart intervals in runs of about

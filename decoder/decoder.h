@@ -38,5 +38,8 @@ inline constexpr char NO_PICTURE_MESSAGE[] = "%s has no picture...\n";
 // and messages (decoder/decode_threads.h). 0 goes back to the default: KESTRIX_THREADS, or the
 // machine's online cores, at most 16.
 void SetDecodeThreads(int threads);
+// The count for the next decode: what SetDecodeThreads was given, else the default. The
+// true-colour decoder's stripes take the same count.
+int DecodeThreads();
 // A thread count from its text: a whole number from 1 to 64, else 0.
 int ParseThreadCount(const char* text);

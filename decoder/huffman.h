@@ -20,7 +20,10 @@ inline void PlaceBitReaderAfter(Decode& decoder, unsigned last) {
   decoder.scan.current_byte = *decoder.scan.input_buffer.cursor;
 }
 
-// The code search of every Huffman decoder here (T.81 F.2.2.3): the code of `length` bits
+// The code search of every Huffman decoder of the 1.1 decoder (T.81 F.2.2.3): the bit-by-bit
+// reader's, the fast path's lookups and the parallel decode's; the true-colour entry points
+// (truecolour/entry_points.h) decode with the library's own tables, which refuse what these
+// accept. The code of `length` bits
 // matches when it is no larger than the largest code of that length, and its symbol lies as far
 // from the length's first symbol as the code lies from the smallest code. Returns the symbol,
 // or -1 when the code does not match (the search goes on with one more bit). A code that

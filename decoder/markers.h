@@ -6,6 +6,7 @@
 #include <cstdint>
 
 constexpr uint8_t SOF0_MARKER = 0xC0;  // start of frame, baseline DCT
+constexpr uint8_t SOF1_MARKER = 0xC1;  // start of frame, extended sequential DCT
 constexpr uint8_t DHT_MARKER = 0xC4;   // define Huffman tables
 constexpr uint8_t JPG_MARKER = 0xC8;   // reserved for JPEG extensions
 constexpr uint8_t DAC_MARKER = 0xCC;   // define arithmetic coding conditioning

@@ -12,11 +12,11 @@
 #include "decoder/decoder_state.h"
 #include "decoder/fast/fast_scan.h"
 #include "output/output_image.h"
+#include "photo/exif_reader.h"
+#include "photo/orientation.h"
+#include "photo/photo_details.h"
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
-#include "truecolour/exif.h"
-#include "truecolour/orientation.h"
-#include "truecolour/photo_details.h"
 #include "truecolour/true_colour.h"
 
 const char CHECKED_PATH[] = "input.jpg";
@@ -198,11 +198,17 @@ std::string TrueColourDecodes(const uint8_t* data, size_t size) {
     }
   }
   if (std::string fault = CheckedUprightDecode(data, size); !fault.empty()) return fault;
-  // The bytes as the contents of an APP1 segment, with and without the EXIF mark of their own.
+  // The file's own EXIF segment, found by the walk of its header, and the bytes as the contents
+  // of an APP1 segment, with and without the EXIF mark of their own.
+  ExifSegment found = ExifSegmentOf(data, size);
+  if (found.contents != nullptr &&
+      (found.contents < data || found.size > size - static_cast<size_t>(found.contents - data)))
+    return "an EXIF segment found beyond the file";
   std::string exif = std::string("Exif", 4) + std::string(2, '\0');
   exif.append(reinterpret_cast<const char*>(data), size);
   for (std::string_view segment :
-       {std::string_view(reinterpret_cast<const char*>(data), size), std::string_view(exif)}) {
+       {std::string_view(reinterpret_cast<const char*>(found.contents), found.size),
+        std::string_view(reinterpret_cast<const char*>(data), size), std::string_view(exif)}) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(segment.data());
     uint8_t orientation = ExifOrientation(bytes, segment.size());
     if (orientation > 8) return "an EXIF orientation beyond 8";

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The fuzz corpus's line coverage: builds the fuzz targets with clang's source-based coverage (in
 # build-coverage/), runs each JPEG target once over its corpus in fuzz/corpus/TARGET, and reports
-# the lines, functions and branches of decoder/, output/ and truecolour/ that the corpus reaches,
-# per file and in all. FUZZ_CORPUS names another folder holding a folder for each target.
+# the lines, functions and branches of decoder/, output/, photo/ and truecolour/ that the corpus
+# reaches, per file and in all. FUZZ_CORPUS names another folder holding a folder for each target.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -32,4 +32,4 @@ llvm-profdata merge -sparse "$BUILD"/profiles/*.profraw -o "$BUILD/profiles/all.
 # The first -object is given without the flag.
 # shellcheck disable=SC2086
 llvm-cov report ${objects# -object } -instr-profile="$BUILD/profiles/all.profdata" \
-  "$ROOT/decoder" "$ROOT/output" "$ROOT/truecolour" | sed "s|$ROOT/||"
+  "$ROOT/decoder" "$ROOT/output" "$ROOT/photo" "$ROOT/truecolour" | sed "s|$ROOT/||"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds Kestrix and runs every test, then builds and checks the Debian package, and runs the
+# Builds Kestrix and runs every test, checks the programs for the One Definition Rule with
+# link-time optimisation, then builds and checks the Debian package, and runs the
 # same tests with the sanitizers, the tests of the parallel decode with ThreadSanitizer, and a
 # bounded run of the fuzzer.
 set -e
@@ -10,6 +11,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
+scripts/odr.sh
 
 # The Debian package: lintian, installing it, and the installed programs and manual pages.
 scripts/check-package.sh

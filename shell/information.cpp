@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "photo/photo_details.h"
 #include "platform/core/paths.h"
 #include "platform/core/threads.h"
 #include "platform/window/paint.h"
@@ -21,7 +22,6 @@
 #include "shell/shell_state.h"
 #include "shell/shown_picture.h"
 #include "shell/viewer_state.h"
-#include "truecolour/photo_details.h"
 
 namespace {
 

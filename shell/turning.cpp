@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/turning.h"
 
+#include "photo/orientation.h"
 #include "platform/core/memory.h"
 #include "platform/window/dialog.h"
 #include "shell/display.h"
@@ -9,7 +10,6 @@
 #include "shell/shown_picture.h"
 #include "shell/true_colour_view.h"
 #include "shell/viewer_state.h"
-#include "truecolour/orientation.h"
 
 void TurnCommand(HWND window, int orientation) {
   if (display.image == nullptr) return;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "decoder/markers.h"
 #include "platform/core/fan_out.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool Unstuff(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
     }
     size_t marker = end + 1;
     while (marker < size && data[marker] == 0xFF) ++marker;
-    if (marker >= size || data[marker] != 0xD9) return false;
+    if (marker >= size || data[marker] != EOI_MARKER) return false;
     out->insert(out->end(), 8, 0);
     return true;
   }
@@ -58,7 +59,7 @@ bool Unstuff(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
 
 // The table's decoding and writing from the file's counts and symbols; false for counts that
 // make no prefix code.
-bool MakeTable(const JHUFF_TBL& file_table, HuffmanTable* table) {
+bool MakeTable(const JHUFF_TBL& file_table, CodeTable* table) {
   std::memset(table, 0, sizeof *table);
   int symbol = 0;
   uint32_t code = 0;
@@ -85,7 +86,7 @@ bool MakeTable(const JHUFF_TBL& file_table, HuffmanTable* table) {
 
 // Decodes the code at `*bit`; -1 for a code of none of the table's, or at a bit beyond the
 // data's `bits`.
-int DecodeSymbol(const HuffmanTable& table, const uint8_t* data, uint64_t bits, uint64_t* bit) {
+int DecodeSymbol(const CodeTable& table, const uint8_t* data, uint64_t bits, uint64_t* bit) {
   if (*bit > bits) return -1;
   uint64_t ahead = BitsAt(data, *bit);
   uint16_t fast = table.fast[ahead >> (64 - FAST_BITS)];
@@ -113,7 +114,7 @@ int32_t Extend(uint32_t bits, int size) {
 // One block's codes from `*bit`: its DC difference into `*difference`, the AC codes passed over.
 // False where a code is none of its table's, a run passes the block's end or the codes pass the
 // data's `bits`.
-bool SkimBlock(const HuffmanTable& dc, const HuffmanTable& ac, const uint8_t* data, uint64_t bits,
+bool SkimBlock(const CodeTable& dc, const CodeTable& ac, const uint8_t* data, uint64_t bits,
                uint64_t* bit, int32_t* difference) {
   int size = DecodeSymbol(dc, data, bits, bit);
   if (size < 0 || size > 11 || *bit > bits) return false;
@@ -257,7 +258,7 @@ bool JoinPieces(ScanEntries* entries, const std::vector<Piece>& pieces, uint32_t
 bool MakeShape(const jpeg_decompress_struct& library, ScanEntries* entries) {
   ScanShape& shape = entries->shape;
   shape = ScanShape{};
-  entries->tables.assign(2 * NUM_HUFF_TBLS, HuffmanTable{});
+  entries->tables.assign(2 * NUM_HUFF_TBLS, CodeTable{});
   shape.components = library.comps_in_scan;
   if (shape.components > 4) return false;
   for (int c = 0; c < library.comps_in_scan; ++c) {
@@ -268,8 +269,8 @@ bool MakeShape(const jpeg_decompress_struct& library, ScanEntries* entries) {
       return false;
     const JHUFF_TBL* dc = library.dc_huff_tbl_ptrs[component->dc_tbl_no];
     const JHUFF_TBL* ac = library.ac_huff_tbl_ptrs[component->ac_tbl_no];
-    HuffmanTable* dc_table = &entries->tables[component->dc_tbl_no];
-    HuffmanTable* ac_table = &entries->tables[NUM_HUFF_TBLS + component->ac_tbl_no];
+    CodeTable* dc_table = &entries->tables[component->dc_tbl_no];
+    CodeTable* ac_table = &entries->tables[NUM_HUFF_TBLS + component->ac_tbl_no];
     if (dc == nullptr || ac == nullptr || !MakeTable(*dc, dc_table) || !MakeTable(*ac, ac_table))
       return false;
     int blocks =
@@ -321,7 +322,7 @@ class BitWriter {
 
 // The bits that write `difference` as a DC difference (its size's code, then its bits); false
 // where the table has no code for its size.
-bool PutDifference(const HuffmanTable& table, int64_t difference, BitWriter* writer) {
+bool PutDifference(const CodeTable& table, int64_t difference, BitWriter* writer) {
   uint64_t magnitude = static_cast<uint64_t>(difference < 0 ? -difference : difference);
   int size = 0;
   while (size < 16 && (magnitude >> size) != 0) ++size;

@@ -11,6 +11,10 @@
 // values), so the piece's MCUs are true, and its DC predictors are the true ones plus the
 // differences it has summed since. A piece that never falls in step is decoded by the joining.
 //
+// The 1.1 parallel decode falls into step the same way (decoder/parallel/resync_split.cpp), with
+// the 1.1 decoder's tables and rules, which accept tables and codes that the library refuses;
+// these pieces decode with the library's tables, so that they fail where the library would.
+//
 // A stream that starts at a row starts from zero DC predictors: there the first difference of
 // each component is written again, with the scan's own table, as the difference from zero.
 #pragma once
@@ -23,7 +27,7 @@
 
 // A Huffman table for decoding (a lookup of the codes of up to 9 bits, and the longer ones by
 // their length) and for writing codes again.
-struct HuffmanTable {
+struct CodeTable {
   uint16_t fast[512];  // length << 8 | symbol for the 9 bits ahead, or 0 for a longer code
   int32_t max_code[18];
   int32_t value_offset[18];
@@ -37,8 +41,8 @@ struct ScanShape {
   int blocks = 0;
   int components = 0;
   uint8_t component[10];
-  const HuffmanTable* dc[10];
-  const HuffmanTable* ac[10];
+  const CodeTable* dc[10];
+  const CodeTable* ac[10];
 };
 
 // Where a row of MCUs begins: its bit in the data, and the DC predictors before it.
@@ -50,7 +54,7 @@ struct RowEntry {
 struct ScanEntries {
   std::vector<uint8_t> data;  // the scan's data without its stuffed zero bytes, then 8 zeros
   uint64_t bits = 0;          // the bits of data, the 8 zeros left out
-  std::vector<HuffmanTable> tables;
+  std::vector<CodeTable> tables;
   ScanShape shape;
   std::vector<RowEntry> rows;  // one for each row of MCUs
 };

@@ -7,13 +7,11 @@
 
 #include "platform/core/progress.h"
 #include "truecolour/library.h"
-#include "truecolour/true_colour.h"
 
 struct LibraryProgress {
   jpeg_progress_mgr manager;  // first, so that the library's pointer to it is one to this record
   Progress* progress;         // or null
-  int percent_shown;          // the highest percentage passed to its show
-  int step;                   // the 1/1024 of the work at which its show last ran
+  SharesShown shown;
 };
 
 // The most scans a file may have: a progressive file's scans each take a pass over its blocks,
@@ -25,12 +23,9 @@ inline constexpr int MOST_SCANS = 100;
 // when the file's scans pass MOST_SCANS.
 void UseLibraryProgress(j_decompress_ptr library, LibraryProgress* monitor, Progress* progress);
 
-// Records `step` (1/1024 of the work done) in the progress and shows it through its show, each
-// percentage once, as the monitor does; false once the decode is to stop. The show runs only when
-// the share has moved, unless `serve` says to run it anyway (to serve the window while another
-// thread decodes).
-enum class ServeAnyway { NO, YES };
-bool ShowWorkDone(LibraryProgress* progress, int step, ServeAnyway serve = ServeAnyway::NO);
+// Records `step` (of SHARE_STEPS) in the progress and shows it, as the monitor does; false once
+// the decode is to stop.
+bool ShowWorkDone(LibraryProgress* progress, int step);
 
 // The share of the work done, in 1/1024: the passes completed and the part of the current one,
 // each pass counted alike. Never more than 1024.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "truecolour/picture_block.h"
+#include "photo/picture_block.h"
 
 namespace {
 

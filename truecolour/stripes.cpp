@@ -9,6 +9,8 @@
 #include <new>
 #include <numeric>
 
+#include "decoder/markers.h"
+#include "photo/segments.h"
 #include "platform/core/fan_out.h"
 #include "platform/core/file.h"
 #include "truecolour/entry_points.h"
@@ -28,30 +30,16 @@ struct FileLayout {
   std::vector<size_t> starts, ends;
 };
 
-uint32_t BigEndian16(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} << 8 | bytes[1];
-}
-
-// Walks the markers to the first scan: the frame header's height and the scan's data.
+// The frame header's height and the scan's data, from the segments before the first scan.
 bool FindHeaders(const std::vector<uint8_t>& bytes, FileLayout* layout) {
-  size_t at = 2;
-  while (at + 4 <= bytes.size()) {
-    if (bytes[at] != 0xFF) return false;
-    uint8_t marker = bytes[at + 1];
-    if (marker == 0xFF) {
-      ++at;
-      continue;
-    }
-    size_t length = BigEndian16(&bytes[at + 2]);
-    if (length < 2 || at + 2 + length > bytes.size()) return false;
-    if (marker == 0xC0 || marker == 0xC1) layout->height_field = at + 5;
-    if (marker == 0xDA) {
-      layout->data_start = at + 2 + length;
-      return layout->height_field != 0;
-    }
-    at += 2 + length;
-  }
-  return false;
+  HeaderWalk walk = WalkHeader(bytes.data(), bytes.size());
+  if (!walk.reached_scan) return false;
+  for (const Segment& segment : walk.segments)
+    if (segment.marker == SOF0_MARKER || segment.marker == SOF1_MARKER)
+      layout->height_field = segment.contents + 1;  // after the sample precision
+  const Segment& scan = walk.segments.back();
+  layout->data_start = scan.contents + scan.size;
+  return layout->height_field != 0;
 }
 
 // Finds every restart marker of the scan's data, which must come in order, one for each interval
@@ -71,8 +59,9 @@ bool FindIntervals(const std::vector<uint8_t>& bytes, size_t intervals, FileLayo
       continue;
     }
     layout->ends.push_back(at);
-    if (marker == 0xD9) return layout->starts.size() == intervals;
-    if (marker != 0xD0 + (layout->ends.size() - 1) % 8 || layout->starts.size() == intervals)
+    if (marker == EOI_MARKER) return layout->starts.size() == intervals;
+    if (marker != RestartMarker(static_cast<uint32_t>(layout->ends.size() - 1)) ||
+        layout->starts.size() == intervals)
       return false;
     layout->starts.push_back(at + 2);
     at += 2;
@@ -215,8 +204,8 @@ std::vector<uint8_t> StripeStream(const StripeWork& work, uint32_t first, uint32
                 bytes.begin() + layout.ends[last_interval]);
   for (uint64_t i = first_interval; i < last_interval; ++i)
     stream[data + (layout.ends[i] - layout.starts[first_interval]) + 1] =
-        static_cast<uint8_t>(0xD0 + (i - first_interval) % 8);
-  stream.insert(stream.end(), {0xFF, 0xD9});
+        RestartMarker(static_cast<uint32_t>(i - first_interval));
+  stream.insert(stream.end(), {0xFF, EOI_MARKER});
   return stream;
 }
 

@@ -9,20 +9,18 @@
 #include <algorithm>
 #include <utility>
 
-#include "decoder/decode_threads.h"
 #include "decoder/decoder.h"
+#include "photo/orientation.h"
+#include "photo/picture_block.h"
+#include "photo/picture_kind.h"
 #include "platform/core/file.h"
 #include "platform/core/format.h"
 #include "platform/core/memory.h"
 #include "platform/core/progress.h"
-#include "truecolour/exif.h"
 #include "truecolour/file_source.h"
 #include "truecolour/library.h"
 #include "truecolour/library_progress.h"
 #include "truecolour/library_rows.h"
-#include "truecolour/orientation.h"
-#include "truecolour/picture_block.h"
-#include "truecolour/picture_kind.h"
 #include "truecolour/stripes.h"
 #include "truecolour/true_colour.h"
 

@@ -28,6 +28,23 @@ struct Progress {
 // Records `remaining` of `total` as the share done and calls the record's show, if it has one.
 void ShowProgress(Progress* progress, int remaining, int total);
 
+// The share of the work done as the show is handed it, percentage by percentage: what was
+// shown last, for a decoder whose work is counted in shares (the true-colour decoder) and for a
+// program that follows a decode on another thread.
+inline constexpr int SHARE_STEPS = 1024;  // the shares of the whole work
+struct SharesShown {
+  int percent = 0;  // the highest percentage passed to the show
+  int step = 0;     // the share at which the show last ran
+};
+
+// Records `step` (of SHARE_STEPS) as the work done and shows it through the record's show, each
+// percentage once, never falling back; false once the decode is to stop. The show runs only when
+// the share has moved, unless `serve` says to run it anyway (to serve the window while another
+// thread decodes).
+enum class ServeAnyway { NO, YES };
+bool ShowShareDone(Progress* progress, SharesShown* shown, int step,
+                   ServeAnyway serve = ServeAnyway::NO);
+
 inline bool StopAsked(const Progress* progress) {
   return progress != nullptr && progress->stop.load(std::memory_order_acquire);
 }

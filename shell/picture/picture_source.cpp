@@ -15,7 +15,6 @@
 #include "platform/core/threads.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
-#include "truecolour/library_progress.h"
 
 namespace {
 
@@ -97,15 +96,14 @@ bool TakeReadAhead(Work* work, PictureMade* made) {
     AskToStop(&ahead->progress);
     return false;
   }
-  LibraryProgress shown{};
-  shown.progress = &work->progress;
+  SharesShown shown;
   std::unique_lock<std::mutex> hold(ahead->lock);
   bool waited = false;
   while (!ahead->finished) {
     waited = true;
     hold.unlock();
     int step = ahead->progress.work_done.load(std::memory_order_relaxed);
-    bool go_on = ShowWorkDone(&shown, step, ServeAnyway::YES);
+    bool go_on = ShowShareDone(&work->progress, &shown, step, ServeAnyway::YES);
     hold.lock();
     if (!go_on) {
       AskToStop(&ahead->progress);

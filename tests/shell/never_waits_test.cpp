@@ -115,6 +115,8 @@ TEST_P(NeverWaitsTest, AStuckReadAheadHoldsBackNeitherAStepNorTheEnd) {
   HoldFile(c.c_str());
   headless::WhenIdle([&] {
     EXPECT_EQ(shell.path, b);
+    // The read-ahead runs on its own thread: the step is taken once it is stuck in c's open.
+    EXPECT_TRUE(WaitUntil([] { return FileOperationsHeld() >= 1; })) << "c is read ahead";
     Key(VK_BACK);
   });
   headless::WhenIdle([&] {

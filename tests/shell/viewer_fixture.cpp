@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/file.h"
 #include "platform/core/memory.h"
@@ -85,15 +86,18 @@ std::string ViewerTest::WriteInFolder(const std::string& name, const Bytes& byte
 }
 
 void ViewerTest::WaitForPictureThreads() {
+  if (!WaitUntil([] { return PictureThreadsEnded(std::chrono::milliseconds(5)); }))
+    ADD_FAILURE() << "a picture's thread never ended";
+}
+
+bool ViewerTest::WaitUntil(const std::function<bool()>& done) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  // The threads' messages are served meanwhile, as the window's thread would serve them.
-  while (!PictureThreadsEnded(std::chrono::milliseconds(5))) {
+  while (!done()) {
     headless::LetThreadsGoOn();
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "a picture's thread never ended";
-      return;
-    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  return true;
 }
 
 void ViewerTest::Key(UINT key, UINT modifiers) {

@@ -73,6 +73,9 @@ class ViewerTest : public ::testing::Test {
   // Waits (polled, with a deadline) until the threads of decodes and read-aheads told to stop
   // have ended and freed what they made.
   static void WaitForPictureThreads();
+  // Waits, polling and serving the pictures' threads as the window's thread would, until `done`
+  // holds; false after 30 seconds.
+  static bool WaitUntil(const std::function<bool()>& done);
 
   static void Key(UINT key, UINT modifiers = 0);
   static void KeyWhenIdle(UINT key, UINT modifiers = 0);

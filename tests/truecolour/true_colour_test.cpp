@@ -9,16 +9,15 @@
 #include <map>
 
 #include "decoder/decoder.h"
+#include "photo/orientation.h"
+#include "photo/picture_block.h"
+#include "photo/picture_kind.h"
 #include "platform/core/memory.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/pictures.h"
 #include "tests/support/recorded_progress.h"
 #include "tests/support/true_colour_pictures.h"
-#include "truecolour/exif.h"
 #include "truecolour/library_progress.h"
-#include "truecolour/orientation.h"
-#include "truecolour/picture_block.h"
-#include "truecolour/picture_kind.h"
 
 namespace {
 

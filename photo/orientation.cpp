@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "truecolour/orientation.h"
+#include "photo/orientation.h"
 
 #include <cstring>
 
+#include "photo/exif_reader.h"
+#include "photo/picture_block.h"
 #include "platform/core/memory.h"
-#include "truecolour/picture_block.h"
 
 namespace {
 
@@ -84,4 +85,10 @@ HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation) {
   GlobalUnlock(turned);
   GlobalUnlock(picture);
   return turned;
+}
+
+uint8_t ExifOrientation(const uint8_t* segment, size_t size) {
+  std::optional<unsigned> value =
+      ExifReader(segment, size).Whole(EXIF_IFD_0, EXIF_TAG_ORIENTATION, ExifReader::Values::ONE);
+  return value && *value >= 1 && *value <= 8 ? static_cast<uint8_t>(*value) : 0;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "truecolour/picture_kind.h"
+#include "photo/picture_kind.h"
 
 #include <string>
 #include <vector>

@@ -5,13 +5,13 @@
 
 #include <map>
 
+#include "photo/photo_details.h"
 #include "tests/support/decode_helpers.h"
 #include "tests/support/exif_builder.h"
 #include "tests/support/jpeg_writer.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/true_colour_pictures.h"
-#include "truecolour/photo_details.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "truecolour/picture_block.h"
+#include "photo/picture_block.h"
 
 #include <cstring>
 

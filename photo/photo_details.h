@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a photographer looks at in a JPEG file's EXIF data: the camera, the lens, when it was
 // taken, the exposure, the aperture, the sensitivity, the focal length and where it was taken.
-// The data is read with libexif; every value's format and size are checked before it is read,
-// so that damaged data gives what is sound in it and nothing else.
+// The data is read by the EXIF reader (photo/exif_reader.h), so that damaged data gives what is
+// sound in it and nothing else.
 #pragma once
 
 #include <cstddef>
