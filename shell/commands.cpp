@@ -46,24 +46,32 @@ constexpr char OPEN_FILTER[] = "JPEG (*.jpg)\0*.jpg;*.jpeg\0";
 std::string open_folder;
 
 void OpenCommand(HWND window) {
-  std::string saved_path = shell.path;
-  // The dialog starts in the folder of the picture last opened, else in the current folder.
+  // The dialog starts in the folder of the picture last opened, else in the current folder,
+  // with no name typed. It writes its choice into a buffer of its own: the window is served
+  // while it runs (a slideshow's time, a drop), and the current file stays the current file.
   open_folder = FolderOfPath(shell.path);
-  shell.path.assign(PATH_MAX, '\0');
+  std::string chosen(PATH_MAX, '\0');
   shell.open_request = OPENFILENAME{};
   shell.open_request.lStructSize = sizeof(OPENFILENAME);
   shell.open_request.hwndOwner = window;
   shell.open_request.lpstrFilter = OPEN_FILTER;
   shell.open_request.nFilterIndex = 1;
-  shell.open_request.lpstrFile = shell.path.data();
-  shell.open_request.nMaxFile = static_cast<DWORD>(shell.path.size());
+  shell.open_request.lpstrFile = chosen.data();
+  shell.open_request.nMaxFile = static_cast<DWORD>(chosen.size());
   if (!open_folder.empty()) shell.open_request.lpstrInitialDir = open_folder.c_str();
-  if (!GetOpenFileName(&shell.open_request)) {
-    shell.path = saved_path;
+  BOOL chose = GetOpenFileName(&shell.open_request);
+  shell.open_request.lpstrFile = nullptr;  // the buffer was this call's
+  shell.open_request.nMaxFile = 0;
+  // The window may have closed while the dialog was up (the program told to end).
+  if (!chose || !IsWindow(window)) return;
+  SetStepDirection(1);
+  // A decode that began while the dialog was up (a step that waited for its folder's listing):
+  // the choice waits for it, as a file dropped during a decode does.
+  if (Decoding()) {
+    OpenFile(window, chosen.c_str());
     return;
   }
-  shell.path.resize(std::strlen(shell.path.c_str()));
-  SetStepDirection(1);
+  shell.path = chosen.c_str();
   UpdateWindow(window);
   SplitPath();
   SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);

@@ -46,8 +46,10 @@ void SlideshowDelayCommand(HWND window, int seconds) {
 
 void SlideshowTimeUp(HWND window) {
   if (!slideshow.running) return;
-  // The picture being decoded gets its own time once it is shown.
-  if (Decoding()) return;
+  // The picture being decoded gets its own time once it is shown; a box that is up (a picture
+  // that failed, in the 1.1 view) holds the slideshow until it is closed, when the time starts
+  // again, rather than a step from within its loop bringing up another box over it.
+  if (Decoding() || !IsWindowEnabled(window)) return;
   if (!StepThroughFolder(window, 1, slideshow.wraps)) Stop(window);
 }
 

@@ -20,7 +20,8 @@ void StartSlideshow();
 void SlideshowCommand(HWND window, int wraps);
 // Each picture shown `seconds` (1 to 9) from now on; remembered.
 void SlideshowDelayCommand(HWND window, int seconds);
-// WM_TIMER of SLIDESHOW_TIMER: the next picture, unless a decode is still under way.
+// WM_TIMER of SLIDESHOW_TIMER: the next picture, unless a decode is still under way or a box is
+// up.
 void SlideshowTimeUp(HWND window);
 // A picture was shown (or failed): its time starts now.
 void SlideshowPictureShown(HWND window);

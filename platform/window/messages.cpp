@@ -186,6 +186,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
 void RunModalLoop(const bool* done) {
   while (!*done) {
     BackendProcessPending();
+    // A dialog that the backend's events ended leaves the messages queued since for the loop
+    // outside (a close posted as the program is told to end, which would otherwise destroy the
+    // dialog's owner while the dialog's own call is still under way).
+    if (*done) return;
     MSG message;
     if (TakeMessage(&message, true)) {
       if (message.message == WM_QUIT) {

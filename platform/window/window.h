@@ -154,6 +154,8 @@ HWND CreateWindowEx(DWORD ex_style, const char* class_name, const char* title, D
                     void* create_parameter);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// False while a modal box or dialog of the window runs (the window takes no input then).
+BOOL IsWindowEnabled(HWND window);
 BOOL ShowWindow(HWND window, int show_command);
 BOOL IsIconic(HWND window);
 // Maximised by the user or the window manager.

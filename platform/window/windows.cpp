@@ -166,6 +166,11 @@ BOOL IsWindow(HWND window) {
   return FindWindowRecord(window) != nullptr;
 }
 
+BOOL IsWindowEnabled(HWND window) {
+  Window* record = FindWindowRecord(window);
+  return record != nullptr && record->enabled;
+}
+
 BOOL ShowWindow(HWND window, int show_command) {
   Window* record = FindWindowRecord(window);
   if (record == nullptr) return FALSE;

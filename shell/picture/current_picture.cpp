@@ -229,6 +229,8 @@ void EndDecode(HWND window, PictureMade made) {
     ShowFailureInWindow(window, message);
   } else if (display.image == nullptr) {
     again = ShowFailureBox(window, message);
+    // The window may have closed while its box was up (the program told to end).
+    if (!IsWindow(window)) return;
     if (again) ShowInTrueColourFromNowOn();
   } else {
     if (true_colour) FormatTrueColourCaption();

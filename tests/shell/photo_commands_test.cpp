@@ -157,6 +157,29 @@ TEST_F(PhotoCommandsTest, ShiftSGoesRoundTheFolderAndSStopsIt) {
   EXPECT_EQ(shell.path, pictures[1]) << "stopped";
 }
 
+// In the 1.1 view a picture that fails brings up its box; the slideshow's time that passes
+// while the box is up brings no other box over it, and its time starts again once it is closed.
+TEST_F(PhotoCommandsTest, ASlideshowWaitsWhileAFailuresBoxIsUp) {
+  std::vector<std::string> pictures = Folder("boxes", 1);
+  std::string bad = WriteScratchFile("boxes/p2.jpg", Bytes{'n', 'o', 't'});
+  KeyWhenIdle('S', MK_SHIFT);
+  headless::WhileBoxIsUp([] { headless::ElapseTime(60000); });
+  headless::WhenIdle([] { headless::ElapseTime(5000); });  // to the bad file and its box
+  size_t boxes_after_it = 0;
+  std::string after_it;
+  headless::WhenIdle([&] {
+    boxes_after_it = headless::MessageBoxes().size();
+    after_it = shell.path;
+    headless::ElapseTime(5000);  // the time starts again: round to the first
+  });
+  std::string last;
+  headless::WhenIdle([&] { last = shell.path; });
+  Run(pictures[0].c_str());
+  EXPECT_EQ(boxes_after_it, 1u) << "a box over the box";
+  EXPECT_EQ(after_it, bad);
+  EXPECT_EQ(last, pictures[0]);
+}
+
 TEST_F(PhotoCommandsTest, TheKeysBoxListsEveryKeyOfTheTable) {
   Choose(CMD_KEYS);
   Run();

@@ -136,6 +136,7 @@ class RandomActionsTest : public ViewerTest {
   HWND InnermostDialog();
   static std::string PathOf(FileKind kind) { return TestFolder() + "/pics/" + FILE_NAMES[kind]; }
   void ActBrowsing(std::ostringstream* step, int action);
+  void QueueInsideBox(std::ostringstream* step);
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
   bool Chance(int percent) { return Pick(100) < percent; }
 
@@ -211,6 +212,38 @@ void RandomActionsTest::Log(const std::string& step) {
   if (print_steps_) std::cout << "  " << step << std::endl;
 }
 
+// What the user or the system does while the next box is up (the open dialog, or the message
+// box of a file that fails): a close behind it, the program told to end, the slideshow's time
+// passing, a key or a drop for the window behind it.
+void RandomActionsTest::QueueInsideBox(std::ostringstream* step) {
+  int inside = Pick(5);
+  int milliseconds = Pick(20000);
+  std::string dropped = PathOf(static_cast<FileKind>(Pick(KINDS_IN_USE)));
+  static const char* const NAMES[] = {"the window closed behind it", "a signal", "time passes",
+                                      "Space", "a drop"};
+  *step << "(while the next box is up: " << NAMES[inside] << ") ";
+  headless::WhileBoxIsUp([inside, milliseconds, dropped] {
+    HWND window = Window();
+    switch (inside) {
+      case 0:
+        UserAskedToClose(window);
+        break;
+      case 1:
+        UserAskedToQuit();
+        break;
+      case 2:
+        headless::ElapseTime(milliseconds);
+        break;
+      case 3:
+        UserPressedKey(window, VK_SPACE, 0);
+        break;
+      default:
+        UserDroppedFiles(window, {dropped});
+        break;
+    }
+  });
+}
+
 // One user action, posted as the backend would post it.
 void RandomActionsTest::Act(const char* when) {
   HWND window = Window();
@@ -235,6 +268,7 @@ void RandomActionsTest::Act(const char* when) {
         headless::AnswerOpenDialog(PathOf(static_cast<FileKind>(answer)));
         step << "Open " << PathOf(static_cast<FileKind>(answer));
       }
+      if (Chance(40)) QueueInsideBox(&step);
       if (Chance(50))
         UserPressedKey(window, 'O', MK_CONTROL);
       else

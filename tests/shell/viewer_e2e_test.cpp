@@ -730,6 +730,55 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerE2ETest,
                            return std::string(WindowManagerName(info.param));
                          });
 
+// A modal box or dialog up when the main window's close button is pressed, and then when the
+// program is told to end: the close is refused while the box is up, as the window is disabled
+// then; the end ends the box as by its Cancel, closes the window and ends the program well (a
+// box that was a child of the window destroyed under its own modal loop once crashed it).
+class ModalE2ETest : public ViewerE2ETest {};
+
+enum class Modal { OPEN_DIALOG, MESSAGE_BOX, CHOICE_BOX };
+
+TEST_P(ModalE2ETest, ClosingTheWindowOrEndingTheProgramDuringABoxEndsItWell) {
+  Picture picture = GeneratePicture(64, 48, 3);
+  const std::string baseline = EncodeWithCjpeg(picture, "", "modal-baseline.jpg");
+  const std::string progressive = EncodeWithCjpeg(picture, "-progressive", "modal-progressive.jpg");
+  const std::string garbage = TestFolder() + "/modal-garbage.jpg";
+  std::ofstream(garbage) << "no picture here";
+  struct Case {
+    Modal modal;
+    const char* name;
+    std::string file;  // the 1.1 view shows it, or fails on it with the box
+  };
+  const Case cases[] = {
+      {Modal::OPEN_DIALOG, "the Open dialog", baseline},
+      {Modal::MESSAGE_BOX, "a decode's message box", garbage},
+      {Modal::CHOICE_BOX, "the box that offers true colour", progressive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewer = x.Launch({KESTRIX_VIEWER_PATH, "--classic", c.file});
+    ASSERT_GT(viewer, 0);
+    std::optional<TopWindow> main = x.WaitForWindow("Kestrix 1.1*", START_TIMEOUT);
+    ASSERT_TRUE(main);
+    if (c.modal == Modal::OPEN_DIALOG) {
+      ASSERT_TRUE(x.WaitForWindow("Kestrix 1.1 <*", START_TIMEOUT));
+      x.PressKey(main->id, "o", true);
+    }
+    ASSERT_TRUE(PollUntil([&] { return x.TopLevelWindows().size() >= 2; }, START_TIMEOUT))
+        << "the box never came";
+    x.AskToClose(main->id);
+    kill(viewer, SIGTERM);
+    std::optional<int> status = x.WaitForExit(viewer, EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "kestrix did not end";
+    EXPECT_EQ(*status, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ModalE2ETest, ::testing::Values(WindowManager::NONE),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
+
 TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   std::string output;
   std::string viewer = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +

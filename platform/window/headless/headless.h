@@ -63,6 +63,11 @@ size_t PeekStepsLeft();
 void AnswerOpenDialog(std::optional<std::string> path);
 void WhenDialogOpens(std::function<void(HWND dialog)> step);
 void AnswerMessageBoxes(int result);
+// The next box or dialog (a message box, a choice box or the open dialog) runs this
+// step while it is up, and then serves what the step posted as its modal loop would, before it
+// answers: the user closing the window behind it, the program told to end, time passing. One
+// that the step ended (the program told to end ends every box) answers as cancelled.
+void WhileBoxIsUp(std::function<void()> step);
 // The next choice boxes take these answers in turn (a button's index, or -1 for closed); with
 // none left, the first button is pressed.
 void AnswerChoiceBox(int index);

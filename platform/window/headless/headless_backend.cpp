@@ -39,6 +39,9 @@ struct HeadlessState {
   std::vector<std::pair<HWND, RECT>> restore_rects;
   std::optional<RECT> work_area;
   std::deque<int> choice_answers;
+  std::deque<std::function<void()>> box_steps;
+  int boxes_up = 0;          // boxes running a step of box_steps
+  bool boxes_ended = false;  // BackendEndModalDialogs ended them
   std::vector<headless::TextRecord> texts;
   // Timers: each one's period and when it falls due, on a clock that only ElapseTime moves.
   struct TimerState {
@@ -162,6 +165,9 @@ void SetScreenSize(int width, int height) {
 }
 void SetWorkArea(const RECT& area) {
   state.work_area = area;
+}
+void WhileBoxIsUp(std::function<void()> step) {
+  state.box_steps.push_back(std::move(step));
 }
 void AnswerChoiceBox(int index) {
   state.choice_answers.push_back(index);
@@ -369,8 +375,31 @@ bool BackendIdlePeek() {
   return true;
 }
 
+// A box that is up runs the next step of WhileBoxIsUp, then serves what is queued as the
+// window layer's modal loop does, until the queue is empty or the box has been ended; whether
+// it was ended.
+bool BoxEndedWhileUp() {
+  if (state.box_steps.empty()) return false;
+  std::function<void()> step = std::move(state.box_steps.front());
+  state.box_steps.pop_front();
+  if (state.boxes_up == 0) state.boxes_ended = false;
+  ++state.boxes_up;
+  step();
+  MSG message;
+  while (!state.boxes_ended && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
+      break;
+    }
+    DispatchMessage(&message);
+  }
+  --state.boxes_up;
+  return state.boxes_ended;
+}
+
 int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style) {
   state.message_boxes.push_back({owner, text, title, style, {}});
+  if (BoxEndedWhileUp()) return IDOK;
   return state.message_box_result;
 }
 
@@ -378,6 +407,7 @@ int BackendChoiceBox(HWND owner, const char* text, const char* title,
                      std::span<const char* const> buttons) {
   state.message_boxes.push_back(
       {owner, text, title, MB_OK, std::vector<std::string>(buttons.begin(), buttons.end())});
+  if (BoxEndedWhileUp()) return -1;
   int answer = 0;
   if (!state.choice_answers.empty()) {
     answer = state.choice_answers.front();
@@ -386,8 +416,10 @@ int BackendChoiceBox(HWND owner, const char* text, const char* title,
   return answer < static_cast<int>(buttons.size()) ? answer : -1;
 }
 
-// Its boxes and dialogs answer at once: none is ever left running.
-void BackendEndModalDialogs() {}
+// Its boxes and dialogs answer at once but for those running a step of WhileBoxIsUp, which end.
+void BackendEndModalDialogs() {
+  if (state.boxes_up > 0) state.boxes_ended = true;
+}
 
 RECT BackendWorkArea() {
   if (state.work_area) return *state.work_area;
@@ -452,6 +484,7 @@ BOOL BackendGetOpenFileName(OPENFILENAME* request) {
   state.open_dialogs.push_back({request->hwndOwner, FilterParts(request->lpstrFilter),
                                 request->nFilterIndex, request->lpstrFile,
                                 request->lpstrInitialDir ? request->lpstrInitialDir : ""});
+  if (BoxEndedWhileUp()) return FALSE;
   std::optional<std::string> answer;
   if (!state.open_answers.empty()) {
     answer = std::move(state.open_answers.front());

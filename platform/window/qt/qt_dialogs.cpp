@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
@@ -23,17 +24,40 @@ namespace {
 
 constexpr int ICON_SIZE = 32;
 
-// Runs the window layer's modal loop until the dialog has finished.
-int RunUntilFinished(QDialog* dialog) {
+// Runs the window layer's modal loop until the dialog has finished. The dialog is made on the
+// heap as a child of its owner's widget: should the owner be destroyed while it runs (the
+// program told to end, whose close reaches the owner within this loop), Qt deletes the dialog
+// with it, and the dialog counts as cancelled. Whoever made it deletes it if it is still there.
+int RunUntilFinished(const QPointer<QDialog>& dialog) {
   bool done = false;
   QObject::connect(dialog, &QDialog::finished, dialog, [&done] { done = true; });
+  QObject::connect(dialog, &QObject::destroyed, [&done] { done = true; });
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
   RunModalLoop(&done);
+  if (dialog == nullptr) return QDialog::Rejected;
   dialog->hide();
   GiveKeyboardBack(dialog->parentWidget());
   return dialog->result();
 }
+
+// A modal box of Qt's on the heap, deleted when it goes out of scope unless its owner took it
+// with it.
+template <typename Box>
+class OwnedBox {
+ public:
+  explicit OwnedBox(Box* box) : box_(box) {}
+  OwnedBox(const OwnedBox&) = delete;
+  OwnedBox& operator=(const OwnedBox&) = delete;
+  ~OwnedBox() { delete box_.data(); }
+  Box* operator->() const { return box_.data(); }
+  Box* get() const { return box_.data(); }
+  int Run() const { return RunUntilFinished(QPointer<QDialog>(box_.data())); }
+  bool Gone() const { return box_.isNull(); }
+
+ private:
+  QPointer<Box> box_;
+};
 
 // Dialog units to pixels: a quarter of the average character width across, an eighth of the
 // line height down.
@@ -137,12 +161,12 @@ void BackendDialogCreated(HWND dialog) {
 }
 
 int BackendMessageBox(HWND owner, const char* text, const char* title, UINT style) {
-  QMessageBox box((style & MB_ICONSTOP) ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  QString::fromUtf8(title), QString::fromUtf8(text), QMessageBox::Ok,
-                  OwnerWidget(owner));
-  box.setTextFormat(Qt::PlainText);
-  FrameMessageBox(&box, title);
-  RunUntilFinished(&box);
+  OwnedBox<QMessageBox> box(new QMessageBox(
+      (style & MB_ICONSTOP) ? QMessageBox::Critical : QMessageBox::NoIcon, QString::fromUtf8(title),
+      QString::fromUtf8(text), QMessageBox::Ok, OwnerWidget(owner)));
+  box->setTextFormat(Qt::PlainText);
+  FrameMessageBox(box.get(), title);
+  box.Run();
   return IDOK;
 }
 
@@ -154,41 +178,44 @@ void BackendEndModalDialogs() {
 
 int BackendChoiceBox(HWND owner, const char* text, const char* title,
                      std::span<const char* const> buttons) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title), QString::fromUtf8(text),
-                  QMessageBox::NoButton, OwnerWidget(owner));
-  box.setTextFormat(Qt::PlainText);
-  FrameMessageBox(&box, title);
+  OwnedBox<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8(title),
+                                            QString::fromUtf8(text), QMessageBox::NoButton,
+                                            OwnerWidget(owner)));
+  box->setTextFormat(Qt::PlainText);
+  FrameMessageBox(box.get(), title);
   std::vector<QAbstractButton*> added;
   for (const char* name : buttons)
-    added.push_back(box.addButton(QString::fromUtf8(name), QMessageBox::AcceptRole));
-  if (!added.empty()) box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+    added.push_back(box->addButton(QString::fromUtf8(name), QMessageBox::AcceptRole));
+  if (!added.empty()) box->setDefaultButton(static_cast<QPushButton*>(added.front()));
   // Escape and the close button leave the box with none of them.
-  box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
-  RunUntilFinished(&box);
-  auto pressed = std::find(added.begin(), added.end(), box.clickedButton());
+  box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  box.Run();
+  if (box.Gone()) return -1;
+  auto pressed = std::find(added.begin(), added.end(), box->clickedButton());
   return pressed == added.end() ? -1 : static_cast<int>(pressed - added.begin());
 }
 
 BOOL BackendGetOpenFileName(OPENFILENAME* request) {
-  QFileDialog dialog(OwnerWidget(request->hwndOwner));
+  OwnedBox<QFileDialog> dialog(new QFileDialog(OwnerWidget(request->hwndOwner)));
   // A typed name is taken as it is, as the platform's dialog without flags takes it: should the
   // file not exist, the decoder's message says so.
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
   QStringList filters = QtNameFilters(request->lpstrFilter);
-  dialog.setNameFilters(filters);
+  dialog->setNameFilters(filters);
   if (request->nFilterIndex >= 1 && request->nFilterIndex <= static_cast<DWORD>(filters.size()))
-    dialog.selectNameFilter(filters[request->nFilterIndex - 1]);
+    dialog->selectNameFilter(filters[request->nFilterIndex - 1]);
   // In the folder asked for, else in the current folder; never where an earlier dialog was left,
   // which Qt would otherwise remember. A folder that has gone leaves it in the current folder.
   QString folder =
       request->lpstrInitialDir != nullptr ? QFile::decodeName(request->lpstrInitialDir) : QString();
-  dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath());
-  if (request->lpstrTitle != nullptr) dialog.setWindowTitle(QString::fromUtf8(request->lpstrTitle));
-  if (RunUntilFinished(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  dialog->setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath());
+  if (request->lpstrTitle != nullptr)
+    dialog->setWindowTitle(QString::fromUtf8(request->lpstrTitle));
+  if (dialog.Run() != QDialog::Accepted || dialog.Gone() || dialog->selectedFiles().isEmpty())
     return FALSE;
-  QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
+  QByteArray path = QFile::encodeName(dialog->selectedFiles().first());
   if (static_cast<DWORD>(path.size()) + 1 > request->nMaxFile) return FALSE;
   std::memcpy(request->lpstrFile, path.constData(), path.size() + 1);
   int slash = path.lastIndexOf('/'), dot = path.lastIndexOf('.');
