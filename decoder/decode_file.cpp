@@ -40,7 +40,7 @@ int DecodeFrame(Decode& decoder) {
 int ParseMarkers(Decode& decoder) {
   decoder.output.picture_done = 0;
   if (NextMarker(decoder) != SOI_MARKER) {
-    ReportNotJpeg(decoder);
+    if (!decoder.call.stopped) ReportNotJpeg(decoder);
     return -1;
   }
   decoder.frame.restart_interval = 0;

@@ -11,6 +11,7 @@ void ResetDecode(Decode& decoder, const char* path, uint8_t grey_only, uint8_t s
   decoder.call.progress = progress;
   decoder.call.path = path;
   decoder.call.grey_only = grey_only;
+  decoder.call.stopped = false;
   decoder.image.half_size = size_mode;
   decoder.image.image_handle = nullptr;
   decoder.output.image_bits = nullptr;
@@ -76,5 +77,6 @@ void ReportNoPicture(Decode& decoder) {
   Report(decoder, NO_PICTURE_MESSAGE, Path(decoder));
 }
 void ReportStopped(Decode& decoder) {
+  decoder.call.stopped = true;
   Report(decoder, STOPPED_MESSAGE, Path(decoder));
 }

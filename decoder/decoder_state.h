@@ -78,6 +78,7 @@ struct DecodeCall {
   uint8_t grey_only;
   const char* path;  // the path given to DecodeJpegFile, for the messages
   InputFile* input_file;
+  bool stopped;  // the stop was reported: no later message stands for it
 };
 
 // What the headers say: the frame header (ITU T.81 B.2.2), the table segments (B.2.4) and the

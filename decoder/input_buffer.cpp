@@ -6,6 +6,7 @@
 #include "decoder/decoder_state.h"
 #include "decoder/markers.h"
 #include "platform/core/memory.h"
+#include "platform/core/progress.h"
 
 void* LockLocalBlock(HLOCAL* slot, long size) {
   if (*slot != nullptr) LocalUnlock(*slot);
@@ -134,15 +135,37 @@ bool TakeByte(Decode& decoder, uint8_t* byte) {
   return true;
 }
 
+// Passes over the bytes before the next 0xFF and takes it: a buffer at a time, at memory speed,
+// so that a search through a long file (one of zeros) costs no more than reading it; the decode
+// told to stop ends it at the next buffer, as a search is no progress point of its own. False
+// when the input ends first, or the decode is to stop (reported).
+bool TakeNextFF(Decode& decoder) {
+  InputBuffer& in = decoder.scan.input_buffer;
+  for (;;) {
+    if (in.cursor != in.end) {
+      auto* found = static_cast<uint8_t*>(
+          std::memchr(in.cursor, 0xFF, static_cast<size_t>(in.end - in.cursor)));
+      if (found != nullptr) {
+        in.cursor = found + 1;
+        return true;
+      }
+      in.cursor = in.end;
+    }
+    if (StopAsked(decoder.call.progress)) {
+      ReportStopped(decoder);
+      return false;
+    }
+    if (RefillBuffer(decoder) != 0) return false;
+  }
+}
+
 }  // namespace
 
 uint8_t NextMarker(Decode& decoder) {
   InputBuffer& in = decoder.scan.input_buffer;
   for (;;) {
     uint8_t byte;
-    do {
-      if (!TakeByte(decoder, &byte)) return 0;
-    } while (byte != 0xFF);
+    if (!TakeNextFF(decoder)) return 0;
     do {
       if (!TakeByte(decoder, &byte)) return 0;
     } while (byte == 0xFF);

@@ -22,6 +22,12 @@ constexpr uint8_t APP1_MARKER = 0xE1;  // EXIF data
 constexpr uint8_t APP15_MARKER = 0xEF;
 constexpr uint8_t COM_MARKER = 0xFE;  // comment
 
+// Whether the code after an FF in a scan's entropy-coded data ends the data: a marker other than
+// a restart marker (00 makes a stuffed pair, FF is a fill byte before a marker's code).
+constexpr bool EndsEntropyData(uint8_t code) {
+  return code != 0x00 && code != 0xFF && (code < RST0_MARKER || code > RST0_MARKER + 7);
+}
+
 // RSTm with m = i mod 8: the marker in front of restart interval i + 1.
 constexpr uint8_t RestartMarker(uint32_t i) {
   return static_cast<uint8_t>(RST0_MARKER + (i & 7));

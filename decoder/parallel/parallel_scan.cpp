@@ -8,6 +8,7 @@
 #include "decoder/fast/fast_scan.h"
 #include "decoder/input_buffer.h"
 #include "decoder/parallel/parallel_decode.h"
+#include "decoder/parallel/scan_end.h"
 #include "decoder/scan.h"
 #include "output/writers.h"
 #include "platform/core/fan_out.h"
@@ -216,8 +217,12 @@ bool DecodeScanInParallel(Decode& decoder, int* result) {
   }
   uint64_t data_start = decoder.scan.data_start;
   uint64_t file_size = InputFileSize(decoder.call.input_file);
-  uint64_t data_bytes = file_size > data_start ? file_size - data_start : 0;
-  if (data_bytes == 0 || (forced == 0 && data_bytes < PARALLEL_MIN_BYTES)) return false;
+  if (file_size <= data_start || (forced == 0 && file_size - data_start < PARALLEL_MIN_BYTES))
+    return false;
+  // The segments cover the scan's data alone, never what follows the picture.
+  uint64_t data_end = ScanDataEnd(decoder.call.input_file, data_start, file_size, workers);
+  uint64_t data_bytes = data_end - data_start;
+  if (forced == 0 && data_bytes < PARALLEL_MIN_BYTES) return false;
   McuGrid grid = GridOfPicture(decoder);
   if (!ScanSuitsWorkers(decoder, grid)) return false;
   // No more workers than segments: a worker more would have nothing to do.

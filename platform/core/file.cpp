@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@ struct InputFile {
   const unsigned char* bytes;  // a memory file's bytes
   size_t size;
   size_t position;
+  std::unique_ptr<char[]> stream_buffer;  // the stream's, until it is closed
 };
 
 namespace {
@@ -93,8 +95,11 @@ InputFile* OpenDiskFile(const char* path) {
     close(fd);
     return nullptr;
   }
-  std::setvbuf(stream, nullptr, _IOFBF, STREAM_BUFFER_SIZE);
-  return new InputFile{stream, nullptr, 0, 0};
+  // The buffer is given: without one, the C library keeps the size of a disk block (4 KiB).
+  auto* file = new InputFile{stream, nullptr, 0, 0,
+                             std::make_unique_for_overwrite<char[]>(STREAM_BUFFER_SIZE)};
+  std::setvbuf(stream, file->stream_buffer.get(), _IOFBF, STREAM_BUFFER_SIZE);
+  return file;
 }
 
 }  // namespace
@@ -106,7 +111,7 @@ InputFile* OpenInputFile(const char* path) {
     auto found = MemoryFiles().find(path);
     if (found != MemoryFiles().end())
       file = new InputFile{nullptr, static_cast<const unsigned char*>(found->second.bytes),
-                           found->second.size, 0};
+                           found->second.size, 0, nullptr};
   }
   if (file == nullptr) file = OpenDiskFile(path);
   if (file != nullptr) ++files_open;

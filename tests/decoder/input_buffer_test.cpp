@@ -114,6 +114,19 @@ TEST_F(InputBufferTest, EveryMarkerSearchAfterTheEndReportsItAgain) {
   EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE);
 }
 
+// The search through a long file for its first marker reads a buffer at a time, and a decode
+// told to stop ends it at the next buffer, with the stop's message rather than the search's.
+TEST_F(InputBufferTest, AMarkerSearchEndsAtTheStop) {
+  OpenTestInput(Join({Filler(5 << 20, 0x00), {0xFF, 0xD8}}));
+  Progress progress;
+  decoder.call.progress = &progress;
+  AskToStop(&progress);
+  EXPECT_EQ(NextMarker(decoder), 0);
+  EXPECT_EQ(decoder.ErrorText, "test.jpg: the decode was stopped\n");
+  EXPECT_LE(decoder.scan.input_buffer.refills, 2u) << "the search went on";
+  decoder.call.progress = nullptr;
+}
+
 TEST(LockLocalBlock, MakesResizesAndRefusesZeroBytes) {
   HLOCAL slot = nullptr;
   auto* first = static_cast<uint8_t*>(LockLocalBlock(&slot, 16));

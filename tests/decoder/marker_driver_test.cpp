@@ -3,7 +3,10 @@
 // each side of the frame header, and how a decode ends.
 #include <gtest/gtest.h>
 
+#include "decoder/decoder_state.h"
+#include "platform/core/file.h"
 #include "platform/core/memory.h"
+#include "platform/core/progress.h"
 #include "tests/support/decode_helpers.h"
 
 namespace {
@@ -114,6 +117,21 @@ TEST(MarkerDriver, AFileThatEndsAnywhereBeforeEoiGivesTheEndOfFileMessage) {
     EXPECT_FALSE(image.ok()) << cut;
     EXPECT_EQ(decoder.ErrorText, EOF_MESSAGE) << cut;
   }
+}
+
+// A decode told to stop while it searches a long file for its start of image ends with the
+// stop's message, not as a file that is no JPEG.
+TEST(MarkerDriver, ADecodeStoppedInTheSearchForItsStartSaysSo) {
+  Bytes zeros(3 << 20, 0x00);
+  RegisterMemoryFile("zeros.jpg", zeros.data(), zeros.size());
+  Progress progress;
+  AskToStop(&progress);
+  EXPECT_EQ(DecodeInto(decoder, "zeros.jpg", 0, SIZE_FULL, &progress, nullptr), nullptr);
+  EXPECT_EQ(decoder.ErrorText, "zeros.jpg: the decode was stopped\n");
+  Progress going_on;
+  EXPECT_EQ(DecodeInto(decoder, "zeros.jpg", 0, SIZE_FULL, &going_on, nullptr), nullptr);
+  EXPECT_EQ(decoder.ErrorText, "zeros.jpg doesn't look like a JPEG...\n");
+  ForgetMemoryFile("zeros.jpg");
 }
 
 TEST(MarkerDriver, AMissingFileCannotBeOpened) {

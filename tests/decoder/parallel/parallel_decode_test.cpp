@@ -122,6 +122,24 @@ TEST_P(ParallelDecodeTest, GivesWhatTheSequentialDecoderGives) {
 INSTANTIATE_TEST_SUITE_P(Pictures, ParallelDecodeTest, ::testing::ValuesIn(PICTURES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Bytes after the picture (a trailer, a phone's video, a second picture) give what the sequential
+// decoder gives, on a scan split both ways.
+TEST(ParallelDecode, BytesAfterThePictureChangeNothing) {
+  for (const char* options : {"-sample 2x2", "-sample 2x2 -restart 3B"}) {
+    Bytes bytes = Photo(640, 480, options);
+    Bytes photo = bytes;
+    bytes.insert(bytes.end(), 3 << 20, 0x00);
+    Bytes second = Photo(64, 48, "");
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    std::string expected = SequentialOutcome(bytes, 0, SIZE_FULL);
+    ASSERT_EQ(expected.rfind("image", 0), 0u) << expected;
+    EXPECT_EQ(ParallelOutcome(bytes, 0, SIZE_FULL, 4, 2000), expected) << options;
+    // The picture is the photo's own (the decoders stand elsewhere afterwards: at the trailer).
+    std::string alone = Outcome(photo, 0, SIZE_FULL);
+    EXPECT_EQ(alone.substr(0, alone.find(" at ")), expected.substr(0, expected.find(" at ")));
+  }
+}
+
 // The offset of the first byte of the first scan's entropy-coded data.
 size_t ScanDataStart(const Bytes& bytes) {
   for (size_t i = 0; i + 3 < bytes.size(); ++i) {
