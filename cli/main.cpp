@@ -33,6 +33,10 @@ const char HELP[] =
     "  --size full|half|auto\n"
     "                       output size; auto (the default) halves pictures wider than 1100\n"
     "                       or higher than 900 pixels\n"
+    "  --in-place           write into an OUTPUT that cannot be replaced whole (one with other\n"
+    "                       hard links, or in a folder that takes no new file), which a failure\n"
+    "                       or a signal part-way then leaves cut short; without it such a file\n"
+    "                       is kept and the decode fails\n"
     "  --threads N          decode on N threads (1 to 64; 1 is the sequential decoder; in true\n"
     "                       colour, a sequential file decodes in stripes); the default is\n"
     "                       KESTRIX_THREADS, or else the online cores, at most 16\n"
@@ -53,6 +57,7 @@ struct Arguments {
   uint8_t grey_only = 0;
   uint8_t size_mode = SIZE_AUTO;
   int threads = 0;  // 0: the decoder's default
+  WriteWay write_way = WriteWay::WHOLE;
   std::string input, output;
   bool has_output = false;
 };
@@ -104,6 +109,8 @@ int ParseArguments(int argc, char** argv, Arguments* arguments) {
         arguments->true_colour = true;
       } else if (argument == "--gray" || argument == "--grey") {
         arguments->grey_only = 1;
+      } else if (argument == "--in-place") {
+        arguments->write_way = WriteWay::IN_PLACE;
       } else if (const char* size = OptionValue(argument, "--size", argc, argv, &i)) {
         if (!ParseSize(size, &arguments->size_mode)) return BadOption(argument);
       } else if (const char* threads = OptionValue(argument, "--threads", argc, argv, &i)) {
@@ -140,7 +147,7 @@ std::string Summary(const std::string& input, unsigned width, unsigned height,
 int PutPicture(const Arguments& arguments, HGLOBAL image, const std::string& summary) {
   if (arguments.has_output) {
     std::string error;
-    if (WriteBmpFile(image, arguments.output, &error)) return 0;
+    if (WriteBmpFile(image, arguments.output, arguments.write_way, &error)) return 0;
     std::fputs(error.c_str(), stderr);
     return 1;
   }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -327,17 +328,29 @@ TEST(CommandLineOutput, ASymbolicLinkIsWrittenThroughToItsTarget) {
   EXPECT_EQ(Contents(folder + "/real").size(), 2u) << "no temporary file left";
 }
 
-TEST(CommandLineOutput, AHardLinkedFileIsWrittenInPlaceSoThatEveryNameSeesIt) {
+// A file that cannot be replaced whole is kept as it is, and the decode fails saying why, unless
+// --in-place asks for it to be written into: one with other hard links (a new file would leave
+// them with the old picture), one in a folder that takes no new file.
+TEST(CommandLineOutput, AFileThatCannotBeReplacedWholeIsKeptUnlessInPlaceIsAsked) {
   std::string expected = ExpectedBmp(SMALL_PICTURE);
   std::string folder = Scratch("hardlink");
-  WriteBytes(folder + "/one.bmp", {'o', 'l', 'd'});
-  fs::create_hard_link(folder + "/one.bmp", folder + "/two.bmp");
-  ASSERT_EQ(RunDecoder(SMALL_PICTURE, folder + "/one.bmp").status, 0);
-  EXPECT_EQ(ReadText(folder + "/two.bmp"), expected);
-  EXPECT_EQ(fs::hard_link_count(folder + "/one.bmp"), 2u);
+  std::string one = folder + "/one.bmp", two = folder + "/two.bmp";
+  WriteBytes(one, {'o', 'l', 'd'});
+  fs::create_hard_link(one, two);
+  ExpectRefused(RunDecoder(SMALL_PICTURE, one),
+                "Can't write " + one +
+                    ": it has other names (hard links), and the old file is kept (--in-place "
+                    "writes into it)\n");
+  EXPECT_EQ(ReadText(one), "old");
+  EXPECT_EQ(ReadText(two), "old");
+  CommandResult in_place = RunDecoderWith("--in-place '" + SMALL_PICTURE + "' '" + one + "'");
+  ASSERT_EQ(in_place.status, 0) << in_place.err;
+  EXPECT_EQ(ReadText(two), expected) << "every name sees the new picture";
+  EXPECT_EQ(fs::hard_link_count(one), 2u);
+  EXPECT_EQ(Contents(folder).size(), 2u) << "no temporary file left";
 }
 
-TEST(CommandLineOutput, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
+TEST(CommandLineOutput, AWritableFileInAFolderThatIsNotIsKeptUnlessInPlaceIsAsked) {
   std::string expected = ExpectedBmp(SMALL_PICTURE);
   UserFolder folder("closed-folder");
   std::string output = folder.path() + "/out.bmp";
@@ -345,7 +358,12 @@ TEST(CommandLineOutput, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
   UserFolder::Own(output);
   chmod(output.c_str(), 0644);
   chmod(folder.path().c_str(), 0555);
-  CommandResult result = RunDecoderAsUser(SMALL_PICTURE, output);
+  ExpectRefused(RunDecoderAsUser(SMALL_PICTURE, output),
+                "Can't write " + output +
+                    ": its folder takes no new file, and the old file is kept (--in-place "
+                    "writes into it)\n");
+  EXPECT_EQ(ReadText(output), "old");
+  CommandResult result = RunDecoderAsUser("--in-place' '" + SMALL_PICTURE, output);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(output), expected);
   // A new file there cannot be made.
@@ -354,38 +372,75 @@ TEST(CommandLineOutput, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
   EXPECT_EQ(Contents(folder.path()).size(), 1u);
 }
 
-TEST(CommandLineOutput, AnEndingSignalWhileTheFileIsWrittenLeavesNoTemporaryFile) {
-  // A large grey picture, so that its writing takes long enough to be caught at.
-  std::string folder = Scratch("signal");
+// Whenever the program is ended while it writes (by SIGKILL, which no handler sees, too), the old
+// file is whole and nothing else is left in the folder: the new picture has no name until it is
+// complete.
+TEST(CommandLineOutput, AnEndWhileTheFileIsWrittenLeavesTheOldFileAndNothingElse) {
+  std::string folder = Scratch("killed");
+  std::string output = folder + "/out.bmp";
   std::string jpeg =
-      EncodeWithCjpeg(GeneratePicture(4000, 3000, 1), "-grayscale -quality 50", "signal-large.jpg");
-  bool caught = false;
-  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      EncodeWithCjpeg(GeneratePicture(4000, 3000, 1), "-grayscale -quality 50", "kill-large.jpg");
+  int caught = 0;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const int ending = attempt % 3 == 0 ? SIGKILL : attempt % 3 == 1 ? SIGTERM : SIGINT;
+    SCOPED_TRACE(strsignal(ending));
+    WriteBytes(output, {'o', 'l', 'd'});
     pid_t pid = fork();
     if (pid == 0) {
       execl(KESTRIX_DECODE_PATH, KESTRIX_DECODE_PATH, "--size", "full", jpeg.c_str(),
-            (folder + "/out.bmp").c_str(), static_cast<char*>(nullptr));
+            output.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    // As soon as the temporary file is there: SIGTERM.
+    // As soon as it holds a file open in the folder: SIGKILL.
     int status = 0;
+    std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
     while (waitpid(pid, &status, WNOHANG) == 0) {
-      bool temporary = false;
-      for (const auto& entry : fs::directory_iterator(folder))
-        temporary = temporary || entry.path().filename().string().rfind(".kestrix-", 0) == 0;
-      if (temporary) {
-        kill(pid, SIGTERM);
+      std::error_code error;
+      bool writing = false;
+      for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+        std::string target = fs::read_symlink(entry.path(), error).string();
+        writing = writing || target.rfind(folder + "/", 0) == 0;
+      }
+      if (writing) {
+        kill(pid, ending);
         waitpid(pid, &status, 0);
-        caught = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+        caught += WIFSIGNALED(status) ? 1 : 0;
         break;
       }
     }
-    EXPECT_TRUE(Contents(folder).empty() || Contents(folder).count("out.bmp") == 1);
-    for (const auto& entry : fs::directory_iterator(folder))
-      EXPECT_NE(entry.path().filename().string().rfind(".kestrix-", 0), 0u) << entry.path();
-    fs::remove(folder + "/out.bmp");
+    auto left = Contents(folder);
+    EXPECT_EQ(left.size(), 1u) << "a file left beside the output";
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(left[output.substr(folder.size() + 1)], "old");
+    }
   }
-  if (!caught) GTEST_SKIP() << "the file was always written before the signal could be sent";
+  if (caught == 0) GTEST_SKIP() << "the file was always written before the kill could be sent";
+}
+
+// A signal that the program was started with ignored (nohup's SIGHUP) stays ignored: the picture
+// is written whole however many come.
+TEST(CommandLineOutput, AnIgnoredSignalStaysIgnored) {
+  std::string folder = Scratch("ignored");
+  std::string expected = ExpectedBmp(PICTURE);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // Ignored from before the fork, so that the child has it ignored from its first moment.
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &old);
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(KESTRIX_DECODE_PATH, KESTRIX_DECODE_PATH, PICTURE.c_str(),
+            (folder + "/out.bmp").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    sigaction(SIGHUP, &old, nullptr);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) kill(pid, SIGHUP);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the ignored signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadText(folder + "/out.bmp"), expected);
+    EXPECT_EQ(Contents(folder).size(), 1u);
+  }
 }
 
 }  // namespace
