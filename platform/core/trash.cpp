@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Each trash folder holds files/ (the files, under a name unique there) and info/ (for each, a
 // NAME.trashinfo with the original path and the time of deletion). The info file is made first,
-// with O_EXCL so that two programs never take one name, then the file is renamed into files/;
-// a rename that fails takes the info file back.
+// with O_EXCL so that two programs never take one name, then the file is moved into files/ by a
+// rename that never replaces a file there (one left without its info file by another program);
+// a move that fails takes the info file back, and a name taken in files/ moves on to the next.
 #include "platform/core/trash.h"
 
 #include <fcntl.h>
@@ -103,30 +104,68 @@ std::string DeletionDate() {
   return text;
 }
 
-// Makes info/NAME.trashinfo under a name not yet taken; the name, or empty with errno set.
-std::string WriteInfo(const fs::path& trash, const std::string& name, const std::string& shown) {
+// The name of the attempt-th try: NAME, then NAME.2.EXT, NAME.3.EXT...
+std::string Candidate(const std::string& name, int attempt) {
+  if (attempt == 1) return name;
+  fs::path stem = fs::path(name).stem(), extension = fs::path(name).extension();
+  return stem.string() + "." + std::to_string(attempt) + extension.string();
+}
+
+// Makes the info file, which must not exist yet (EEXIST: the name is taken); false with errno.
+bool WriteInfoFile(const fs::path& info, const std::string& contents) {
+  int fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool written =
+      write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+  int failure = errno;
+  if (close(fd) != 0 || !written) {
+    unlink(info.c_str());
+    errno = written ? EIO : failure;
+    return false;
+  }
+  return true;
+}
+
+// Moves the file to `to`, which must not exist (EEXIST: a file of that name is there, such as
+// one that another program left in files/ without its info file); false with errno. Where the
+// file system has no rename that refuses to replace, a hard link and an unlink serve, which
+// refuse too.
+bool MoveWithoutReplacing(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from, to) != 0) return false;
+  if (unlink(from) == 0) return true;
+  int failure = errno;
+  unlink(to);
+  errno = failure;
+  return false;
+}
+
+// Moves the file into files/ under a name taken in neither files/ nor info/, with its info file
+// made first; false with the reason in `error`.
+bool MoveIn(const fs::path& trash, const fs::path& file, const std::string& shown,
+            std::string* error) {
   std::string contents =
       "[Trash Info]\nPath=" + Escaped(shown) + "\nDeletionDate=" + DeletionDate() + "\n";
-  fs::path stem = fs::path(name).stem(), extension = fs::path(name).extension();
+  std::string name = file.filename().string();
   for (int attempt = 1; attempt <= MOST_NAME_TRIES; ++attempt) {
-    std::string candidate =
-        attempt == 1 ? name : stem.string() + "." + std::to_string(attempt) + extension.string();
+    std::string candidate = Candidate(name, attempt);
     fs::path info = trash / "info" / (candidate + ".trashinfo");
-    int fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return "";
-    bool written =
-        write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
-    int failure = errno;
-    if (close(fd) != 0 || !written) {
-      unlink(info.c_str());
-      errno = written ? EIO : failure;
-      return "";
+    if (!WriteInfoFile(info, contents)) {
+      if (errno == EEXIST) continue;
+      *error = "the trash cannot be written (" + ErrorText(errno) + ")";
+      return false;
     }
-    return candidate;
+    if (MoveWithoutReplacing(file.c_str(), (trash / "files" / candidate).c_str())) return true;
+    int failure = errno;
+    unlink(info.c_str());
+    if (failure != EEXIST) {
+      *error = ErrorText(failure);
+      return false;
+    }
   }
-  errno = EEXIST;
-  return "";
+  *error = "the trash cannot be written (" + ErrorText(EEXIST) + ")";
+  return false;
 }
 
 }  // namespace
@@ -158,16 +197,5 @@ bool MoveToTrash(const std::string& path, std::string* error) {
     *error = "the trash cannot be reached (" + ErrorText(errno) + ")";
     return false;
   }
-  std::string name = WriteInfo(trash, absolute.filename().string(), shown);
-  if (name.empty()) {
-    *error = "the trash cannot be written (" + ErrorText(errno) + ")";
-    return false;
-  }
-  if (rename(absolute.c_str(), (trash / "files" / name).c_str()) != 0) {
-    int failure = errno;
-    unlink((trash / "info" / (name + ".trashinfo")).c_str());
-    *error = ErrorText(failure);
-    return false;
-  }
-  return true;
+  return MoveIn(trash, absolute, shown, error);
 }

@@ -99,6 +99,22 @@ TEST_F(DeleteTest, TheAskingCanBeTurnedOffAndAFileOfTheSameNameKeepsBoth) {
   EXPECT_TRUE(fs::exists(Trash() + "/info/a.2.jpg.trashinfo"));
 }
 
+// A file in the trash without its info file (another program's leftover) is never replaced: the
+// file moved in takes the next free name, and both are there.
+TEST_F(DeleteTest, AFileInTheTrashWithoutItsInfoIsNeverReplaced) {
+  fs::create_directories(Trash() + "/files");
+  fs::create_directories(Trash() + "/info");
+  std::ofstream(Trash() + "/files/a.jpg") << "someone else's";
+  DeleteWhenIdle(MOVE);
+  Run(Picture("a.jpg").c_str());
+  EXPECT_FALSE(fs::exists(Picture("a.jpg")));
+  EXPECT_EQ(Read(Trash() + "/files/a.jpg"), "someone else's");
+  EXPECT_FALSE(fs::exists(Trash() + "/info/a.jpg.trashinfo")) << "its info taken back";
+  EXPECT_TRUE(fs::exists(Trash() + "/files/a.2.jpg"));
+  EXPECT_TRUE(fs::exists(Trash() + "/info/a.2.jpg.trashinfo"));
+  EXPECT_EQ(shell.path, Picture("b.jpg"));
+}
+
 TEST_F(DeleteTest, AFileGoneAlreadyIsToldAndNothingElseChanges) {
   headless::WhenIdle([this] { fs::remove(Picture("a.jpg")); });
   DeleteWhenIdle(MOVE);
