@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,20 +73,6 @@ std::string InPlaceText(const std::string& path, const char* why) {
 std::string FolderOf(const std::string& path) {
   std::string folder = FolderOfPath(path);
   return folder.empty() ? "." : folder;
-}
-
-// The file that writing to `path` writes: the target of a symbolic link (followed to its end,
-// also where the target does not exist yet), else `path` itself.
-std::string WrittenFile(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path file = path;
-  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(file, error)); ++links) {
-    fs::path target = fs::read_symlink(file, error);
-    if (error) break;
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  return file.string();
 }
 
 // The temporary name while the file has it, for the signal handler to remove.
@@ -305,7 +290,7 @@ bool WriteBmpFile(HGLOBAL image, const std::string& path, WriteWay way, std::str
     *error = FailureText("standard output", errno);
     return false;
   }
-  std::string file = WrittenFile(path);
+  std::string file = PathWrittenThrough(path);
   struct stat old;
   if (stat(file.c_str(), &old) != 0) {
     if (errno != ENOENT) {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The file is read whole and parsed line by line: blank lines and comments (# or ;), [section]
 // headers and key=value pairs. A write replaces the value of one key in the [view] section (or
-// adds the section and the key) and writes every other line back as it was, through a temporary
-// file renamed over the old one, so that a choice is never half written.
+// adds the section and the key) and writes every other byte back as it was, through a temporary
+// file renamed over the old one, so that a choice is never half written; the old file's
+// permissions, owner and links stay, and one viewer at a time reads, changes and writes.
 #include "shell/remembered_choices.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/paths.h"
 #include "shell/viewer_state.h"
 
 namespace {
@@ -27,6 +32,8 @@ constexpr char VIEW_SECTION[] = "view";
 constexpr char FILE_HEADING[] =
     "# The choices the Kestrix viewer remembers; it writes this file when one of them changes.";
 constexpr int LONGEST_DELAY = 3600;
+// The largest file read: a file of choices takes a few hundred bytes.
+constexpr size_t MOST_BYTES = 64 << 10;
 
 // Where writes go: set by LoadRememberedChoices.
 std::string remembered_path;
@@ -103,20 +110,29 @@ bool ReadChoices(const std::vector<Line>& lines, ViewerState* choices) {
   return true;
 }
 
-// The file's whole contents, or nullopt when it cannot be read (a missing file reads as empty).
+// The file's whole contents, or nullopt when it cannot be read (a missing file reads as empty)
+// or is larger than any file of choices needs.
 std::optional<std::string> ReadFile(const std::string& path, std::string* reason) {
   std::error_code error;
   if (!fs::exists(path, error)) return std::string();
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  bool read = fs::is_regular_file(path, error) && in;
-  // An empty file gives nothing to copy, which the stream counts as a failure.
-  if (read && in.peek() != std::ifstream::traits_type::eof()) read = !!(contents << in.rdbuf());
-  if (!read || in.bad()) {
+  if (!fs::is_regular_file(path, error) || !in) {
     *reason = "cannot be read";
     return std::nullopt;
   }
-  return contents.str();
+  std::string contents(MOST_BYTES + 1, '\0');
+  in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+  if (in.bad()) {
+    *reason = "cannot be read";
+    return std::nullopt;
+  }
+  contents.resize(static_cast<size_t>(in.gcount()));
+  if (contents.size() > MOST_BYTES) {
+    *reason =
+        "is larger than a file of choices can be (" + std::to_string(MOST_BYTES >> 10) + " KiB)";
+    return std::nullopt;
+  }
+  return contents;
 }
 
 void Warn(const std::string& path, const std::string& what) {
@@ -124,23 +140,21 @@ void Warn(const std::string& path, const std::string& what) {
                what.c_str());
 }
 
-// The lines with `key` set to `value` in the [view] section.
+// The lines with `key` set to `value` in the [view] section: on the key's last line, which is
+// the one read where the key stands twice, every other line as it was.
 std::string WithValue(const std::vector<Line>& lines, const std::string& key,
                       const std::string& value) {
   std::string out;
-  bool set = false;
-  size_t last_in_view = std::string::npos;
-  std::vector<std::string> texts;
+  size_t last_in_view = std::string::npos, last_of_key = std::string::npos;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    if (line.section == VIEW_SECTION && !Trimmed(line.text).empty()) last_in_view = i;
-    if (line.section == VIEW_SECTION && line.key == key && !set) {
-      texts.push_back(key + "=" + value);
-      set = true;
-    } else {
-      texts.push_back(line.text);
-    }
+    if (lines[i].section != VIEW_SECTION) continue;
+    if (!Trimmed(lines[i].text).empty()) last_in_view = i;
+    if (lines[i].key == key) last_of_key = i;
   }
+  bool set = last_of_key != std::string::npos;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < lines.size(); ++i)
+    texts.push_back(i == last_of_key ? key + "=" + value : lines[i].text);
   if (!set && last_in_view != std::string::npos) {
     texts.insert(texts.begin() + static_cast<long>(last_in_view) + 1, key + "=" + value);
   } else if (!set) {
@@ -152,29 +166,68 @@ std::string WithValue(const std::vector<Line>& lines, const std::string& key,
   return out;
 }
 
-// Writes through a temporary file beside the real one (the target of a symbolic link), renamed
-// over it once complete; an error's reason in `reason`.
+bool WriteAll(int fd, const std::string& contents) {
+  const char* bytes = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t written = write(fd, bytes, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    left -= static_cast<size_t>(written);
+  }
+  return fsync(fd) == 0;
+}
+
+// Into the file itself: for one with other hard links, which a new file would leave behind.
+bool WriteInPlace(const std::string& file, const std::string& contents, std::string* reason) {
+  int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool written = fd >= 0 && WriteAll(fd, contents);
+  int failure = errno;
+  if (fd >= 0 && close(fd) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  if (!written) *reason = std::strerror(failure);
+  return written;
+}
+
+// Writes the file (the target of a symbolic link) through a temporary file beside it, with its
+// permissions and owner, renamed over it once complete; a file with other hard links is written
+// in place. An error's reason in `reason`.
 bool WriteWhole(const std::string& path, const std::string& contents, std::string* reason) {
-  std::error_code error;
-  fs::path target = path;
-  if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+  std::string target = PathWrittenThrough(path);
+  struct stat old {};
+  bool exists = stat(target.c_str(), &old) == 0;
   // A file the user made read-only is not replaced.
   if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
     *reason = std::strerror(errno);
     return false;
   }
-  fs::create_directories(target.parent_path(), error);
-  std::string temporary = target.string() + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
+  if (exists && old.st_nlink > 1) return WriteInPlace(target, contents, reason);
+  std::error_code error;
+  fs::create_directories(fs::path(target).parent_path(), error);
+  std::string temporary = target + ".XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     *reason = std::strerror(errno);
     return false;
   }
-  FILE* out = fdopen(fd, "w");
-  bool written = out != nullptr && std::fputs(contents.c_str(), out) >= 0 &&
-                 std::fflush(out) == 0 && fsync(fd) == 0;
+  bool written = true;
+  if (exists) {
+    written = fchmod(fd, old.st_mode & 07777) == 0;
+    [[maybe_unused]] int owned = fchown(fd, old.st_uid, old.st_gid);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    written = fchmod(fd, 0666 & ~mask) == 0;
+  }
+  written = written && WriteAll(fd, contents);
   int failure = errno;
-  if (out != nullptr ? std::fclose(out) != 0 : close(fd) != 0) written = false;
+  if (close(fd) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
   if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
     written = false;
     failure = errno;
@@ -185,6 +238,30 @@ bool WriteWhole(const std::string& path, const std::string& contents, std::strin
   }
   return written;
 }
+
+// Holds the folder of the file written (its link's target's) for one viewer's read, change and
+// write at a time: two viewers changing choices at once keep both changes. No file is made for
+// it: the lock is on the folder itself.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    std::error_code error;
+    fs::path folder = fs::path(PathWrittenThrough(path)).parent_path();
+    fs::create_directories(folder, error);
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // which lets the lock go
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -225,6 +302,7 @@ void LoadRememberedChoices() {
 
 void RememberChoice(const char* key, const std::string& value) {
   if (remembered_path.empty()) return;
+  FolderLock held(remembered_path);
   std::string reason;
   std::optional<std::string> contents = ReadFile(remembered_path, &reason);
   std::vector<Line> lines;

@@ -15,3 +15,7 @@ PathParts SplitPathAt(const std::string& path, const char* separators = "/");
 // The folder that a path names its file in: "pics" for "pics/a.jpg", "/" for "/a.jpg", empty
 // for a plain name.
 std::string FolderOfPath(const std::string& path);
+// The file that writing to `path` writes: the target of a symbolic link, followed to its end
+// (also where the last target does not exist yet), else `path` itself; so that a file replaced
+// by a new one leaves the user's links as they are.
+std::string PathWrittenThrough(const std::string& path);

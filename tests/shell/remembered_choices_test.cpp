@@ -222,6 +222,86 @@ TEST_F(RememberedChoicesTest, AReadOnlyFileIsReadAndNotReplaced) {
   fs::remove_all(shared);
 }
 
+// The user's file as they made it, but for the line that changed: its other bytes (a NUL among
+// them), its last line of a key written twice (the one read), its mode, its hard links, and a
+// symbolic link that names a file not made yet.
+TEST_F(RememberedChoicesTest, AWriteKeepsTheUsersFileAsTheyMadeIt) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"a NUL byte", std::string("# a\0b\n[view]\n", 14) + "slideshow-delay=4\n",
+       std::string("# a\0b\n[view]\n", 14) + "slideshow-delay=4\ntrue-colour=yes\n"},
+      {"a key written twice", "[view]\ntrue-colour=no\nfit-to-window=no\ntrue-colour=no\n",
+       "[view]\ntrue-colour=no\nfit-to-window=no\ntrue-colour=yes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("");
+    std::ofstream(File(), std::ios::binary).write(c.before.data(), c.before.size());
+    chmod(File().c_str(), 0644);
+    LoadRememberedChoices();
+    RememberChoice(TRUE_COLOUR_KEY, true);
+    EXPECT_EQ(Contents(), c.after);
+    struct stat info {};
+    stat(File().c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    Start();
+    EXPECT_EQ(viewer.true_colour_option, 1) << "remembered";
+  }
+
+  // Another name of the file sees the change; a link to a file not made yet makes it.
+  std::string other = config_ + "/other-name.conf";
+  fs::create_hard_link(File(), other);
+  RememberChoice(FIT_TO_WINDOW_KEY, false);
+  std::ifstream in(other);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("fit-to-window=no"), std::string::npos) << text.str();
+  fs::remove(File());
+  fs::create_symlink(config_ + "/elsewhere/kept.conf", File());
+  RememberChoice(FIT_TO_WINDOW_KEY, false);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_TRUE(fs::exists(config_ + "/elsewhere/kept.conf"));
+}
+
+// A file far larger than any file of choices is neither read whole nor replaced.
+TEST_F(RememberedChoicesTest, AHugeFileIsRefusedWithOneLine) {
+  Write("[view]\ntrue-colour=yes\n# " + std::string(200 << 10, 'x') + "\n");
+  uintmax_t size = fs::file_size(File());
+  ::testing::internal::CaptureStderr();
+  Start();
+  RememberChoice(FIT_TO_WINDOW_KEY, false);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("kestrix: " + File() +
+                      " is larger than a file of choices can be (64 KiB); the choices it holds "
+                      "are not used\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(viewer.true_colour_option, 0);
+  EXPECT_EQ(fs::file_size(File()), size) << "not replaced";
+}
+
+// Two viewers changing choices at once: every change of both is kept.
+TEST_F(RememberedChoicesTest, TwoViewersChangingChoicesAtOnceKeepBoth) {
+  Write("[view]\ntrue-colour=no\nconfirm-delete=no\n");
+  auto change = [](const char* key, int rounds) {
+    pid_t child = fork();
+    if (child == 0) {
+      LoadRememberedChoices();
+      for (int i = 0; i < rounds; ++i) RememberChoice(key, i % 2 == 1);
+      _exit(0);
+    }
+    return child;
+  };
+  pid_t one = change(TRUE_COLOUR_KEY, 60), two = change(CONFIRM_DELETE_KEY, 40);
+  int status = 0;
+  waitpid(one, &status, 0);
+  waitpid(two, &status, 0);
+  EXPECT_EQ(Contents(), "[view]\ntrue-colour=yes\nconfirm-delete=yes\n");
+}
+
 TEST(RememberedChoicesPath, FollowsTheXdgRule) {
   std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   setenv("HOME", "/home/someone", 1);
