@@ -774,6 +774,36 @@ TEST_P(ModalE2ETest, ClosingTheWindowOrEndingTheProgramDuringABoxEndsItWell) {
   }
 }
 
+// The box that offers true colour closes on Escape and on its close button, as on OK, and the
+// window goes on.
+TEST_P(ModalE2ETest, TheBoxThatOffersTrueColourClosesOnEscapeAndItsCloseButton) {
+  const std::string progressive =
+      EncodeWithCjpeg(GeneratePicture(64, 48, 3), "-progressive", "offer-progressive.jpg");
+  for (bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "the close button");
+    viewer = x.Launch({KESTRIX_VIEWER_PATH, "--classic", progressive});
+    ASSERT_GT(viewer, 0);
+    std::optional<TopWindow> main = x.WaitForWindow("Kestrix 1.1*", START_TIMEOUT);
+    ASSERT_TRUE(main);
+    std::optional<TopWindow> box;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+          for (const TopWindow& window : x.TopLevelWindows())
+            if (window.id != main->id) box = window;
+          return box.has_value();
+        },
+        START_TIMEOUT))
+        << "the box never came";
+    if (escape)
+      x.PressKey(box->id, "Escape");
+    else
+      x.AskToClose(box->id);
+    EXPECT_TRUE(PollUntil([&] { return x.TopLevelWindows().size() == 1; }, SETTLE_TIMEOUT))
+        << "the box stayed";
+    Close(main->id);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ModalE2ETest, ::testing::Values(WindowManager::NONE),
                          [](const auto& info) {
                            return std::string(WindowManagerName(info.param));

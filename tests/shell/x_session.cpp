@@ -145,6 +145,10 @@ bool XSession::Start(WindowManager manager, std::string* error, int width, int h
     *error = "cannot open display " + DisplayName();
     return false;
   }
+  // A window may go between the listing of the windows and a question about it (a box that
+  // closes): the question then fails, and the window counts as not there, rather than Xlib's
+  // default handler ending the test.
+  XSetErrorHandler([](_XDisplay*, XErrorEvent*) { return 0; });
   char folder[] = "/tmp/kestrix-runtime-XXXXXX";
   if (mkdtemp(folder) != nullptr) runtime_folder_ = folder;
   std::error_code ignored;

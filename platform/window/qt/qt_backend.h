@@ -137,3 +137,7 @@ UINT ModifiersOf(Qt::KeyboardModifiers modifiers);
 // patterns in both cases ("JPEG (*.jpg)" with "*.jpg;*.jpeg" also finds X.JPG and x.jpeg).
 // With HideNameFilterDetails the dialog shows the text before the last bracket.
 QStringList QtNameFilters(const char* filter);
+// Before the application starts: where no message bus runs for the user (no
+// DBUS_SESSION_BUS_ADDRESS, no bus in XDG_RUNTIME_DIR), none is to be started for the viewer;
+// DBUS_SESSION_BUS_ADDRESS then says so.
+void KeepSessionBusFromStarting();

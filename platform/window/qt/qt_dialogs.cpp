@@ -187,8 +187,11 @@ int BackendChoiceBox(HWND owner, const char* text, const char* title,
   for (const char* name : buttons)
     added.push_back(box->addButton(QString::fromUtf8(name), QMessageBox::AcceptRole));
   if (!added.empty()) box->setDefaultButton(static_cast<QPushButton*>(added.front()));
-  // Escape and the close button leave the box with none of them.
-  box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  // Escape, the close button and the window manager's close leave the box with none of them:
+  // through a button of their own that is never shown (Qt's box takes neither without one).
+  QPushButton* closing = box->addButton(QString(), QMessageBox::RejectRole);
+  closing->hide();
+  box->setEscapeButton(closing);
   box.Run();
   if (box.Gone()) return -1;
   auto pressed = std::find(added.begin(), added.end(), box->clickedButton());

@@ -116,6 +116,7 @@ bool StartPlatform(int* argc, char** argv) {
   QApplication::setApplicationName("kestrix");
   QApplication::setDesktopFileName(KESTRIX_APP_ID);
   NoQtSettings();
+  KeepSessionBusFromStarting();
   application = new QApplication(*argc, argv);
   application->setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(IconNamed("kestrix"));
