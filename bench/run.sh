@@ -201,6 +201,13 @@ if [ -x "$NEXT" ]; then
     KESTRIX_READ_AHEAD=$READ_AHEAD "$NEXT" "$NEXT_STEPS" space "$TRUE_HOME" -- "$BUILD/kestrix" \
       "$PHOTOS/a.jpg" > "$TIMINGS/next-true-colour$SUFFIX.txt"
   done
+  # The viewer's memory under hurried browsing, in each view.
+  MEMORY=$BUILD/bench/kestrix-memory-bench
+  if [ -x "$MEMORY" ]; then
+    "$MEMORY" 4000 10 - -- "$BUILD/kestrix" "$PHOTOS/a.jpg" > "$TIMINGS/memory-1.1.txt"
+    "$MEMORY" 4000 10 "$TRUE_HOME" -- "$BUILD/kestrix" "$PHOTOS/a.jpg" \
+      > "$TIMINGS/memory-true-colour.txt"
+  fi
   if command -v feh > /dev/null; then
     "$NEXT" "$NEXT_STEPS" space - -- "$(command -v feh)" "$PHOTOS"/?.jpg > "$TIMINGS/next-feh.txt"
   fi

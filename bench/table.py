@@ -214,3 +214,19 @@ median_table("viewer", "key to next photo settled",
               ("feh", "next-feh.txt"), ("eog", "next-eog.txt")],
              "Five 12-megapixel photos at quality 90, one key a second (Space; Right in eog), "
              "under Xvfb at 1920 x 1080 with no window manager.")
+
+# The viewer's memory under hurried browsing: resident MiB after the first photo, after the
+# steps, and the peak.
+memory_rows = []
+for label, name in [("1.1 view", "memory-1.1.txt"), ("true colour", "memory-true-colour.txt")]:
+    path = os.path.join(timings, name)
+    if os.path.exists(path):
+        memory_rows.append([label] + open(path).read().split())
+if memory_rows:
+    print()
+    header(["view", "resident MiB at the first photo", "after 4,000 hurried steps", "peak MiB"])
+    for cells in memory_rows:
+        row(cells)
+    print()
+    print("kestrix on the five 12-megapixel photos, Space pressed 4,000 times 10 ms apart "
+          "(decodes and read-aheads stopped part-way and finished), under Xvfb.")

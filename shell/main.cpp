@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/core/memory.h"
 #include "platform/window/start.h"
 #include "platform/window/window.h"
 #include "shell/key_bindings.h"
@@ -75,6 +76,7 @@ bool AsksForInformation(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GiveLargeBlocksBack();
   std::string file, bad_option;
   // Help and version need no display, so they are answered before the platform starts.
   bool information = AsksForInformation(argc, argv);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -262,4 +263,8 @@ long GlobalBlocksInUse() {
 }
 size_t BytesInUse() {
   return bytes_in_use;
+}
+
+void GiveLargeBlocksBack() {
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 }

@@ -31,6 +31,12 @@ HLOCAL LocalFree(HLOCAL block);  // null on success
 size_t LocalSize(HLOCAL block);
 
 HGLOBAL GlobalAlloc(unsigned flags, size_t bytes);
+// For a program that runs long while large blocks come and go on many threads (the viewer's
+// decoders, libjpeg-turbo's buffers): every block of 256 KiB or more is a mapping of its own,
+// given back to the system when it is freed. The C library otherwise raises that threshold as
+// such blocks are freed, and keeps what the threads' arenas freed (hurried browsing grew the
+// viewer by some 50 MB over 4,000 steps; so, by 6 MB).
+void GiveLargeBlocksBack();
 void* GlobalLock(HGLOBAL block);
 bool GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);  // null on success
