@@ -207,6 +207,8 @@ if [ -x "$NEXT" ]; then
     "$MEMORY" 4000 10 - -- "$BUILD/kestrix" "$PHOTOS/a.jpg" > "$TIMINGS/memory-1.1.txt"
     "$MEMORY" 4000 10 "$TRUE_HOME" -- "$BUILD/kestrix" "$PHOTOS/a.jpg" \
       > "$TIMINGS/memory-true-colour.txt"
+    # A copy of the 192-megapixel picture at its actual size, and a paste of it.
+    "$MEMORY" copy "$TRUE_HOME" -- "$BUILD/kestrix" "$P/big-420.jpg" > "$TIMINGS/memory-copy.txt"
   fi
   if command -v feh > /dev/null; then
     "$NEXT" "$NEXT_STEPS" space - -- "$(command -v feh)" "$PHOTOS"/?.jpg > "$TIMINGS/next-feh.txt"

@@ -230,3 +230,12 @@ if memory_rows:
     print()
     print("kestrix on the five 12-megapixel photos, Space pressed 4,000 times 10 ms apart "
           "(decodes and read-aheads stopped part-way and finished), under Xvfb.")
+
+copy_path = os.path.join(timings, "memory-copy.txt")
+if os.path.exists(copy_path):
+    before, after, peak = open(copy_path).read().split()
+    print()
+    header(["copy of big-420.jpg at its actual size", "MiB"])
+    row(["resident before Ctrl+C", before])
+    row(["resident after Ctrl+C", after])
+    row(["peak while a paste reads image/bmp", peak])

@@ -7,8 +7,12 @@
 // COPY, it presses Ctrl+C once and reports the peak during the copy.
 //
 //   kestrix-memory-bench STEPS PAUSE HOME -- VIEWER ARGUMENTS...
+//   kestrix-memory-bench copy HOME -- VIEWER ARGUMENTS...
 //
-// Prints: resident MiB after the first picture, resident MiB after the steps, peak MiB.
+// Prints: resident MiB after the first picture, resident MiB after the steps, peak MiB. The copy
+// form shows the picture at its actual size (1), copies it (Ctrl+C), asks for it as image/bmp as
+// a paste would, and prints: resident MiB before the copy, after it, and the peak during the
+// paste.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -50,7 +54,40 @@ double SettledRss(pid_t pid) {
 
 }  // namespace
 
+// The copy of the picture shown at its actual size, and a paste of it.
+int Copy(const std::string& home, const std::vector<std::string>& command) {
+  XSession x;
+  std::string error;
+  if (!x.Start(WindowManager::NONE, &error, WIDTH, HEIGHT)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::error_code ignored;
+  if (!home.empty() && home != "-")
+    std::filesystem::copy(home, x.Home(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          ignored);
+  pid_t viewer = x.Launch(command);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  SettledRss(viewer);
+  x.MovePointer(WIDTH / 2, HEIGHT / 2);
+  x.PressKeysTogether({"1"}, false);
+  double before = SettledRss(viewer);
+  x.PressKeysTogether({"Control_L", "c"});
+  double after = SettledRss(viewer);
+  x.Clipboard("image/bmp", std::chrono::seconds(20));
+  SettledRss(viewer);
+  double peak = StatusMiB(viewer, "VmHWM");
+  std::printf("%.0f %.0f %.0f\n", before, after, peak);
+  kill(viewer, SIGTERM);
+  x.WaitForExit(viewer, std::chrono::seconds(10));
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 5 && std::string(argv[1]) == "copy" && std::string(argv[3]) == "--")
+    return Copy(argv[2], std::vector<std::string>(argv + 4, argv + argc));
   if (argc < 6 || std::string(argv[4]) != "--") {
     std::fputs("usage: kestrix-memory-bench STEPS PAUSE HOME -- VIEWER ARGUMENTS...\n", stderr);
     return 2;

@@ -13,6 +13,7 @@
 struct MemoryBlock {
   size_t size;
   int locks;
+  int holders;  // GlobalFree frees the bytes once the last holder lets go (GlobalShare)
   unsigned char* bytes;
   size_t mapped;  // bytes mapped for a large global block, else 0
   bool huge;      // the mapping asks for huge pages
@@ -149,6 +150,7 @@ MemoryBlock* NewBlock(unsigned flags, size_t bytes, bool global) {
   }
   block->size = bytes;
   block->locks = 0;
+  block->holders = 1;
   block->huge = (flags & GMEM_PLAIN_PAGES) == 0;
   block->global = global;
   ++blocks_in_use;
@@ -183,6 +185,9 @@ MemoryBlock* ResizeBlock(MemoryBlock* block, size_t bytes) {
 
 MemoryBlock* FreeBlock(MemoryBlock* block) {
   if (block == nullptr) return nullptr;
+  // Holders let go on any thread: the last one frees.
+  if (std::atomic_ref<int>(block->holders).fetch_sub(1, std::memory_order_acq_rel) > 1)
+    return nullptr;
   --blocks_in_use;
   if (block->global) --global_blocks_in_use;
   bytes_in_use -= block->size;
@@ -238,6 +243,11 @@ HGLOBAL GlobalFree(HGLOBAL block) {
 }
 size_t GlobalSize(HGLOBAL block) {
   return block ? block->size : 0;
+}
+HGLOBAL GlobalShare(HGLOBAL block) {
+  if (block != nullptr)
+    std::atomic_ref<int>(block->holders).fetch_add(1, std::memory_order_relaxed);
+  return block;
 }
 
 void FailAllocations(long successes, long failures) {

@@ -41,6 +41,10 @@ void* GlobalLock(HGLOBAL block);
 bool GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);  // null on success
 size_t GlobalSize(HGLOBAL block);
+// One more holder of the block, which GlobalFree then frees only once every holder has freed
+// it (on any thread): a picture on the clipboard without a copy. Its bytes are to be read only
+// while it is shared.
+HGLOBAL GlobalShare(HGLOBAL block);
 
 // Test hooks. After `successes` more allocations succeed, the next `failures` fail; every
 // allocation request of the two kinds above counts (a resize too). FailNextAllocations(n) is

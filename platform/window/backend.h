@@ -46,9 +46,10 @@ DWORD BackendSysColor(int index);
 
 // A timer was set (every `milliseconds`) or killed (0): have TimerElapsed called when it is due.
 void BackendTimerChanged(HWND window, UINT id, UINT milliseconds);
-// The clipboard now holds the picture (a locked packed bitmap of 8 or 24 bits) and its file:
-// `path` as text and as a file's address.
-bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path);
+// The clipboard now holds the picture (a packed bitmap block of 8 or 24 bits, which the backend
+// may share, GlobalShare, and must not change) and its file: `path` as text and as a file's
+// address.
+bool BackendSetClipboard(HGLOBAL picture, const char* path);
 
 // A message was posted from a thread (its number counts every such post since the start): wake
 // the window's thread if it waits. Called on the posting thread; a scripted backend returns only

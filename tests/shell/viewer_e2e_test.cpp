@@ -804,6 +804,50 @@ TEST_P(ModalE2ETest, TheBoxThatOffersTrueColourClosesOnEscapeAndItsCloseButton) 
   }
 }
 
+// Ctrl+C puts the picture shown on the desktop's clipboard: as a BMP file (the shown block, as
+// kestrix-decode writes it), as a PNG of the same pixels once it is encoded, and the file's path
+// as text, each given when a paste asks for it; in either view.
+TEST_P(ModalE2ETest, ACopyGivesThePictureAndItsPathWhenAPasteAsks) {
+  const std::string jpeg = EncodeWithCjpeg(GeneratePicture(64, 48, 3), "", "copied.jpg");
+  for (const char* view : {"--classic", "--true-colour"}) {
+    SCOPED_TRACE(view);
+    std::string bmp = TestFolder() + "/copied" + view + ".bmp";
+    ASSERT_EQ(RunCommand(std::string("'") + KESTRIX_DECODE_PATH + "' " +
+                         (std::string(view) == "--true-colour" ? "--true-colour " : "") + "'" +
+                         jpeg + "' '" + bmp + "'"),
+              0);
+    std::ifstream in(bmp, std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    viewer = x.Launch({KESTRIX_VIEWER_PATH, view, jpeg});
+    std::optional<TopWindow> main = x.WaitForWindow(
+        std::string(view) == "--classic" ? "Kestrix 1.1 <copied.jpg*" : "copied.jpg*",
+        START_TIMEOUT);
+    ASSERT_TRUE(main);
+    x.PressKey(main->id, "c", true);
+    std::string targets;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          targets = x.Clipboard("TARGETS", std::chrono::seconds(2)).value_or("");
+          return targets.find("image/png\n") != std::string::npos;
+        },
+        SETTLE_TIMEOUT))
+        << targets;
+    std::optional<std::string> given = x.Clipboard("image/bmp", SETTLE_TIMEOUT);
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(*given == expected) << "the BMP is not kestrix-decode's";
+    std::optional<std::string> png = x.Clipboard("image/png", SETTLE_TIMEOUT);
+    ASSERT_TRUE(png);
+    QImage from_png = QImage::fromData(reinterpret_cast<const uchar*>(png->data()),
+                                       static_cast<int>(png->size()), "PNG");
+    QImage from_bmp = QImage::fromData(reinterpret_cast<const uchar*>(expected.data()),
+                                       static_cast<int>(expected.size()), "BMP");
+    EXPECT_EQ(from_png.convertToFormat(QImage::Format_RGB32),
+              from_bmp.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(x.Clipboard("UTF8_STRING", SETTLE_TIMEOUT).value_or(""), jpeg);
+    Close(main->id);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ModalE2ETest, ::testing::Values(WindowManager::NONE),
                          [](const auto& info) {
                            return std::string(WindowManagerName(info.param));

@@ -550,3 +550,48 @@ std::pair<int, int> XSession::MinimumSize(XWindowId window) {
     return {0, 0};
   return {hints.min_width, hints.min_height};
 }
+
+std::optional<std::string> XSession::Clipboard(const std::string& target,
+                                               std::chrono::milliseconds timeout) {
+  ::Window requestor = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0,
+                                           0, 0);
+  Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+  Atom wanted = XInternAtom(display_, target.c_str(), False);
+  Atom property = XInternAtom(display_, "KESTRIX_TEST_PASTE", False);
+  XConvertSelection(display_, clipboard, wanted, property, requestor, CurrentTime);
+  XFlush(display_);
+  std::optional<std::string> data;
+  bool answered = false;
+  PollUntil(
+      [&] {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &event)) return false;
+        answered = true;
+        if (event.xselection.property == None) return true;
+        Atom type;
+        int format;
+        unsigned long items, left;
+        unsigned char* bytes = nullptr;
+        if (XGetWindowProperty(display_, requestor, property, 0, 1 << 24, True, AnyPropertyType,
+                               &type, &format, &items, &left, &bytes) != Success)
+          return true;
+        if (type != XInternAtom(display_, "INCR", False)) {
+          if (target == "TARGETS" && format == 32) {
+            std::string names;
+            for (unsigned long i = 0; i < items; ++i) {
+              char* name = XGetAtomName(display_, reinterpret_cast<Atom*>(bytes)[i]);
+              if (name != nullptr) names += std::string(name) + "\n";
+              XFree(name);
+            }
+            data = names;
+          } else {
+            data = std::string(reinterpret_cast<char*>(bytes), items * (format / 8));
+          }
+        }
+        if (bytes != nullptr) XFree(bytes);
+        return true;
+      },
+      timeout);
+  XDestroyWindow(display_, requestor);
+  return answered ? data : std::nullopt;
+}

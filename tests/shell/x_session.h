@@ -119,6 +119,11 @@ class XSession {
   void ResumeWindowManager();
   // Whether some window, mapped or not, has this title (as FindWindow matches it).
   bool HasWindowTitled(const std::string& title);
+  // What the CLIPBOARD selection's owner gives for `target` ("TARGETS" lists the types it
+  // offers, as atoms' names a line each; "image/bmp", "text/plain"...), as a paste asks for it;
+  // nullopt when it gives nothing within the time, or more than one transfer holds.
+  std::optional<std::string> Clipboard(const std::string& target,
+                                       std::chrono::milliseconds timeout);
 
  private:
   // A property's 8-bit text or 32-bit items, empty when the window has none of that type.

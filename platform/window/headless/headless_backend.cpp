@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/core/file.h"
+#include "platform/core/memory.h"
 #include "platform/window/backend.h"
 #include "platform/window/headless/headless.h"
 #include "platform/window/paint.h"
@@ -435,9 +436,12 @@ void BackendTimerChanged(HWND window, UINT id, UINT milliseconds) {
   }
 }
 
-bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path) {
+bool BackendSetClipboard(HGLOBAL picture, const char* path) {
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(picture));
+  if (header == nullptr) return false;
   state.clipboard =
-      headless::ClipboardRecord{picture->biWidth, picture->biHeight, picture->biBitCount, path};
+      headless::ClipboardRecord{header->biWidth, header->biHeight, header->biBitCount, path};
+  GlobalUnlock(picture);
   return true;
 }
 

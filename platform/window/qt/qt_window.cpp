@@ -538,32 +538,3 @@ int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip,
   return ToScreen(drawn.height());
 }
 
-bool BackendSetClipboard(const BITMAPINFOHEADER* picture, const char* path) {
-  int width = picture->biWidth, height = picture->biHeight;
-  bool indexed = picture->biBitCount == 8;
-  const auto* base = reinterpret_cast<const uint8_t*>(picture);
-  const auto* colours = reinterpret_cast<const RGBQUAD*>(base + picture->biSize);
-  const uint8_t* rows = base + DibPixelsOffset(*picture);
-  uint32_t stride = DibRowBytes(width, picture->biBitCount);
-  QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull()) return false;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * stride;
-    auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      if (indexed) {
-        const RGBQUAD& c = colours[row[x]];
-        target[x] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
-      } else {
-        target[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-      }
-    }
-  }
-  auto* data = new QMimeData;
-  data->setImageData(image);
-  QString file = QFile::decodeName(path);
-  data->setText(file);
-  data->setUrls({QUrl::fromLocalFile(file)});
-  QGuiApplication::clipboard()->setMimeData(data);
-  return true;
-}
