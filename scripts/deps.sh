@@ -9,7 +9,7 @@ PACKAGES="
   libgtest-dev libgmock-dev
   libjpeg-turbo-progs libjpeg62-turbo-dev libexif-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
-  xvfb libx11-dev libxtst-dev openbox xfwm4 dbus weston qt6-wayland
+  xvfb libx11-dev libxtst-dev openbox xfwm4 i3-wm dbus weston qt6-wayland
   clang libclang-rt-14-dev llvm
   scdoc man-db bash-completion pkgconf desktop-file-utils appstream
   file lintian

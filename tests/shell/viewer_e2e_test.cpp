@@ -853,6 +853,71 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, ModalE2ETest, ::testing::Values(WindowM
                            return std::string(WindowManagerName(info.param));
                          });
 
+// A tiling window manager on X11 (i3): the window takes its tile, whatever size it asked for,
+// and paints the whole of its client area, the part beyond the picture too, also after a window
+// that stood above it goes; the picture, next and previous, and full screen and back work there.
+class TilingE2ETest : public ViewerE2ETest {};
+
+TEST_P(TilingE2ETest, TheWindowTakesItsTileAndPaintsAllOfIt) {
+  // The sample and a small picture beside it in a folder.
+  std::string folder = TestFolder() + "/tiling";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(KESTRIX_SAMPLE_PATH, folder + "/a.jpg",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(RunCommand("cp '" + EncodeWithCjpeg(GeneratePicture(64, 48, 3), "", "tiling-b.jpg") +
+                       "' '" + folder + "/b.jpg'"),
+            0);
+  const std::string caption = "Kestrix 1.1 <a.jpg 640x426 411>";
+  ASSERT_TRUE(Open(folder + "/a.jpg", caption));
+  std::optional<TopWindow> window = x.WaitForSettled(
+      caption, [](const TopWindow& now) { return now.client.width > 900; }, SETTLE_TIMEOUT);
+  ASSERT_TRUE(window) << "the window never took its tile" << Seen(caption);
+  // Beyond the picture's right edge, below its bottom, the window's background.
+  ScreenRect beside{window->client.x + 700, window->client.y + 40, 200, window->client.height - 80};
+  auto painted = [&](const ScreenRect& area_on_screen) {
+    QImage area = x.Grab(area_on_screen);
+    QRgb first = area.pixel(0, 0);
+    for (int y = 0; y < area.height(); y += 7)
+      for (int x_ = 0; x_ < area.width(); x_ += 7)
+        if (area.pixel(x_, y) != first) return false;
+    return qGray(first) > 128;
+  };
+  EXPECT_TRUE(PollUntil([&] { return painted(beside); }, SETTLE_TIMEOUT))
+      << "the part beyond the picture is not painted";
+  // A window above that part, which then goes.
+  XWindowId above = x.ShowBlackDialog(beside);
+  EXPECT_TRUE(PollUntil([&] { return qGray(x.Grab(beside).pixel(100, 100)) < 16; }, SETTLE_TIMEOUT))
+      << "the black window never showed";
+  x.DestroyWindow(above);
+  EXPECT_TRUE(PollUntil([&] { return !x.HasWindowTitled("black dialog"); }, SETTLE_TIMEOUT))
+      << "the black window stayed";
+  EXPECT_TRUE(PollUntil([&] { return painted(beside); }, SETTLE_TIMEOUT))
+      << "what the window above left stays";
+  SaveScreenshot(x, *window, Name("tile"));
+  // The next picture, smaller: where the sample stood is background now; and back.
+  x.PressKey(window->id, "space");
+  ASSERT_TRUE(x.WaitForWindow("Kestrix 1.1 <b.jpg 64x48 411>", SETTLE_TIMEOUT));
+  ScreenRect where_a_was{window->client.x + 100, window->client.y + 100, 400, 200};
+  EXPECT_TRUE(PollUntil([&] { return painted(where_a_was); }, SETTLE_TIMEOUT))
+      << "the earlier picture stays beside the smaller one";
+  x.PressKey(window->id, "BackSpace");
+  EXPECT_TRUE(x.WaitForWindow(caption, SETTLE_TIMEOUT));
+  // Full screen and back.
+  x.PressKey(window->id, "F11");
+  EXPECT_TRUE(PollUntil([&] { return x.IsFullScreen(window->id); }, SETTLE_TIMEOUT));
+  x.PressKey(window->id, "Escape");
+  EXPECT_TRUE(PollUntil([&] { return !x.IsFullScreen(window->id); }, SETTLE_TIMEOUT));
+  std::optional<TopWindow> back = x.WaitForSettled(
+      caption, [](const TopWindow& now) { return now.client.width > 900; }, SETTLE_TIMEOUT);
+  EXPECT_TRUE(back) << "the tile is not the window's again" << Seen(caption);
+  Close(window->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TilingE2ETest, ::testing::Values(WindowManager::I3),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
+
 TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   std::string output;
   std::string viewer = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +

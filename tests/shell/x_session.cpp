@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -51,9 +52,11 @@ int ChannelValue(unsigned long pixel, unsigned long mask) {
   return static_cast<int>(value * 255 / top);
 }
 
-// The window manager's command line; xfwm4 keeps its settings in xfconf, reached over D-Bus.
-std::vector<std::string> ManagerCommand(WindowManager manager) {
+// The window manager's command line; xfwm4 keeps its settings in xfconf, reached over D-Bus; i3
+// reads the configuration written beside it (`folder`), which has no first-start dialog.
+std::vector<std::string> ManagerCommand(WindowManager manager, const std::string& folder) {
   if (manager == WindowManager::OPENBOX) return {"openbox", "--sm-disable"};
+  if (manager == WindowManager::I3) return {"i3", "-c", folder + "/i3.config"};
   return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
 }
 
@@ -90,6 +93,8 @@ const char* WindowManagerName(WindowManager manager) {
       return "openbox";
     case WindowManager::XFWM4:
       return "xfwm4";
+    case WindowManager::I3:
+      return "i3";
     default:
       return "none";
   }
@@ -155,7 +160,13 @@ bool XSession::Start(WindowManager manager, std::string* error, int width, int h
   std::filesystem::create_directories(Home() + "/.config", ignored);
   if (manager == WindowManager::NONE) return true;
 
-  std::vector<std::string> command = ManagerCommand(manager);
+  if (manager == WindowManager::I3) {
+    // i3's own keys on the Windows key alone, so that every Alt key stays the program's; no bar.
+    std::ofstream(runtime_folder_ + "/i3.config")
+        << "# i3 config file (v4)\nfont pango:monospace 8\nfloating_modifier Mod4\n"
+           "for_window [window_type=\"dialog\"] floating enable\n";
+  }
+  std::vector<std::string> command = ManagerCommand(manager, runtime_folder_);
   manager_ = fork();
   if (manager_ == 0) {
     setpgid(0, 0);
@@ -553,8 +564,8 @@ std::pair<int, int> XSession::MinimumSize(XWindowId window) {
 
 std::optional<std::string> XSession::Clipboard(const std::string& target,
                                                std::chrono::milliseconds timeout) {
-  ::Window requestor = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0,
-                                           0, 0);
+  ::Window requestor =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
   Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
   Atom wanted = XInternAtom(display_, target.c_str(), False);
   Atom property = XInternAtom(display_, "KESTRIX_TEST_PASTE", False);
@@ -594,4 +605,30 @@ std::optional<std::string> XSession::Clipboard(const std::string& target,
       timeout);
   XDestroyWindow(display_, requestor);
   return answered ? data : std::nullopt;
+}
+
+XWindowId XSession::ShowBlackDialog(const ScreenRect& place) {
+  ::Window window = XCreateSimpleWindow(
+      display_, DefaultRootWindow(display_), place.x, place.y, static_cast<unsigned>(place.width),
+      static_cast<unsigned>(place.height), 0, BlackPixel(display_, 0), BlackPixel(display_, 0));
+  Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+  Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(display_, window, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dialog), 1);
+  XSizeHints hints{};
+  hints.flags = PPosition | PSize | USPosition | USSize;
+  hints.x = place.x;
+  hints.y = place.y;
+  hints.width = place.width;
+  hints.height = place.height;
+  XSetWMNormalHints(display_, window, &hints);
+  XStoreName(display_, window, "black dialog");
+  XMapRaised(display_, window);
+  XFlush(display_);
+  return window;
+}
+
+void XSession::DestroyWindow(XWindowId window) {
+  XDestroyWindow(display_, window);
+  XFlush(display_);
 }

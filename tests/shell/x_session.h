@@ -17,7 +17,7 @@
 struct _XDisplay;
 using XWindowId = unsigned long;  // an X window, as Xlib names it
 
-enum class WindowManager { NONE, OPENBOX, XFWM4 };
+enum class WindowManager { NONE, OPENBOX, XFWM4, I3 };
 
 // Polls `done` until it holds or the time is up; whether it held.
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -119,6 +119,10 @@ class XSession {
   void ResumeWindowManager();
   // Whether some window, mapped or not, has this title (as FindWindow matches it).
   bool HasWindowTitled(const std::string& title);
+  // A black window of the test's own over the screen at this place, as a dialog (which a tiling
+  // window manager floats above the others); DestroyWindow takes it away again.
+  XWindowId ShowBlackDialog(const ScreenRect& place);
+  void DestroyWindow(XWindowId window);
   // What the CLIPBOARD selection's owner gives for `target` ("TARGETS" lists the types it
   // offers, as atoms' names a line each; "image/bmp", "text/plain"...), as a paste asks for it;
   // nullopt when it gives nothing within the time, or more than one transfer holds.

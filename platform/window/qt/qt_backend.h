@@ -65,6 +65,10 @@ class TopLevelWidget : public QWidget {
   std::vector<MenuBinding> menu_bindings;
   // Full screen came from the maximised state, which leaving it gives back.
   bool maximised_before_full_screen = false;
+  // The first showing has been answered: a window manager that gave another size than the one
+  // asked (a tiling one, which gives each window its tile) decides the window's size from then
+  // on, and the window takes what it gives rather than asking again.
+  void FirstShown(QSize asked);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +90,7 @@ class TopLevelWidget : public QWidget {
   // shown at its first size; the first picture's larger size is then shown anew so that the
   // compositor places the window for it, rather than letting it grow off the screen's edge.
   bool placed_for_picture_ = false;
+  bool manager_sizes_ = false;  // the window manager decides the size (FirstShown)
 };
 
 // A dialog made from a dialog template; its buttons, Escape and its close button are reported

@@ -30,11 +30,16 @@ constexpr int ICON_SIZE = 32;
 // with it, and the dialog counts as cancelled. Whoever made it deletes it if it is still there.
 int RunUntilFinished(const QPointer<QDialog>& dialog) {
   bool done = false;
-  QObject::connect(dialog, &QDialog::finished, dialog, [&done] { done = true; });
-  QObject::connect(dialog, &QObject::destroyed, [&done] { done = true; });
+  // Both connections end with this call: `done` lives no longer than it.
+  QMetaObject::Connection finished =
+      QObject::connect(dialog, &QDialog::finished, dialog, [&done] { done = true; });
+  QMetaObject::Connection destroyed =
+      QObject::connect(dialog, &QObject::destroyed, [&done] { done = true; });
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
   RunModalLoop(&done);
+  QObject::disconnect(finished);
+  QObject::disconnect(destroyed);
   if (dialog == nullptr) return QDialog::Rejected;
   dialog->hide();
   GiveKeyboardBack(dialog->parentWidget());

@@ -192,6 +192,12 @@ bool TopLevelWidget::Place(bool move) {
   const Window* record = FindWindowRecord(window);
   // In full screen the window manager places the window.
   if (record == nullptr || isMinimized() || record->full_screen) return false;
+  // A window manager that decides the size keeps it: the window layer takes the size it has.
+  if (manager_sizes_) {
+    QSize kept = ScreenSizeOf(record, size());
+    WindowManagerResized(window, kept.width(), kept.height());
+    return false;
+  }
   QSize inner = InnerSizeAsked(record);
   QPoint frame_position = FramePlaceAsked(record);
   bool resized = size() != inner;
@@ -212,6 +218,12 @@ bool TopLevelWidget::Place(bool move) {
   if (move) windowHandle()->setFramePosition(frame_position);
   placing_ = false;
   return resized && isVisible();
+}
+
+void TopLevelWidget::FirstShown(QSize asked) {
+  if (isMaximized() || isFullScreen() || isMinimized()) return;
+  // A size that a fractional scale rounds (a logical pixel either way) is the one asked.
+  manager_sizes_ = std::abs(width() - asked.width()) > 2 || std::abs(height() - asked.height()) > 2;
 }
 
 void TopLevelWidget::Layout() {
@@ -444,6 +456,7 @@ bool BackendShowWindow(HWND window, int show_command) {
   // The first showing maps the window, which a window manager answers with its size.
   bool mapped = show_command != SW_HIDE && !top->isVisible() &&
                 !top->testAttribute(Qt::WA_WState_ExplicitShowHide);
+  QSize asked = top->size();
   switch (show_command) {
     case SW_HIDE:
       top->hide();
@@ -459,7 +472,10 @@ bool BackendShowWindow(HWND window, int show_command) {
       top->client->setFocus();
       break;
   }
-  if (mapped) WaitUntilExposed(top->windowHandle());
+  if (mapped) {
+    WaitUntilExposed(top->windowHandle());
+    top->FirstShown(asked);
+  }
   return mapped;
 }
 
@@ -537,4 +553,3 @@ int BackendDrawText(HWND window, const char* text, RECT* rect, const RECT& clip,
   painter.drawText(box, flags, line, &drawn);
   return ToScreen(drawn.height());
 }
-
