@@ -25,9 +25,9 @@ std::string FirstCharacters(const std::string& text, size_t count) {
 }  // namespace
 
 void SplitPath() {
-  // The final component follows the last backslash, slash or colon; its extension starts at
-  // its last dot.
-  std::string final_component = SplitPathAt(shell.path, "\\/:").name;
+  // The final component follows the last slash (a backslash or a colon is a character of a
+  // name here, as in "12:30 sunset.jpg"); its extension starts at its last dot.
+  std::string final_component = SplitPathAt(shell.path).name;
   size_t dot = final_component.rfind('.');
   std::string name = final_component.substr(0, dot);
   std::string extension = dot == std::string::npos ? "" : final_component.substr(dot);

@@ -50,8 +50,8 @@ TEST_F(CommandsTest, OneSizeItemIsCheckedAtATimeAndTheNextDecodeUsesIt) {
 }
 
 TEST_F(CommandsTest, AutomaticSizeHalvesLargePictures) {
-  AddColourPicture("PICS\\SUNSET.JPG", 1101, 800);
-  Run("PICS\\SUNSET.JPG");
+  AddColourPicture("PICS/SUNSET.JPG", 1101, 800);
+  Run("PICS/SUNSET.JPG");
   EXPECT_EQ(Caption(), "Kestrix 1.1 <SUNSET.JPG 551x400 444> shrinked 2x");
 }
 
@@ -86,8 +86,10 @@ struct CaptionCase {
 const CaptionCase CAPTION_CASES[] = {
     {"photo.jpg", 64, 48, false, "Kestrix 1.1 <photo.jpg 64x48  Y >"},
     {"/home/user/pictures/holidays.jpeg", 64, 48, true, "Kestrix 1.1 <holidays.jpe 64x48 444>"},
-    {"C:\\PICS\\SUNSET.JPG", 1200, 800, true, "Kestrix 1.1 <SUNSET.JPG 600x400 444> shrinked 2x"},
-    {"disk:name", 8, 8, false, "Kestrix 1.1 <name 8x8  Y >"},
+    {"/PICS/SUNSET.JPG", 1200, 800, true, "Kestrix 1.1 <SUNSET.JPG 600x400 444> shrinked 2x"},
+    // A colon and a backslash are characters of a name, not separators of a path.
+    {"12:30 sunset.jpg", 8, 8, false, "Kestrix 1.1 <12:30 su.jpg 8x8  Y >"},
+    {"back\\slash.jpg", 8, 8, false, "Kestrix 1.1 <back\\sla.jpg 8x8  Y >"},
     {"folder.d/noextension", 8, 8, false, "Kestrix 1.1 <noextens 8x8  Y >"},
     {"très-été.photo.jpg", 8, 8, false, "Kestrix 1.1 <très-été.jpg 8x8  Y >"},
 };

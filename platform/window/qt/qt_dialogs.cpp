@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -71,23 +72,23 @@ QRect DialogUnits(const QFontMetrics& metrics, int x, int y, int cx, int cy) {
   return QRect(x * base_x / 4, y * base_y / 8, cx * base_x / 4, cy * base_y / 8);
 }
 
-void AddControl(TemplateDialog* dialog, const DialogControl& control) {
-  QRect place =
-      DialogUnits(QFontMetrics(dialog->font()), control.x, control.y, control.cx, control.cy);
+// Makes the control at `place` and gives it; a text takes more room than its place when its
+// lines need it.
+QWidget* AddControl(TemplateDialog* dialog, const DialogControl& control, QRect place) {
   QString text = QString::fromUtf8(control.text ? control.text : "");
   switch (control.control_class) {
     case CONTROL_ICON: {
       auto* label = new QLabel(dialog);
       label->setPixmap(IconNamed(control.text).pixmap(ICON_SIZE, ICON_SIZE));
       label->setGeometry(place.x(), place.y(), ICON_SIZE, ICON_SIZE);
-      break;
+      return label;
     }
     case CONTROL_CENTRED_TEXT: {
       auto* label = new QLabel(text, dialog);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignCenter);
       label->setGeometry(place.adjusted(0, 0, 0, QFontMetrics(dialog->font()).height() / 2));
-      break;
+      return label;
     }
     case CONTROL_TEXT: {
       auto* label = new QLabel(text, dialog);
@@ -97,7 +98,7 @@ void AddControl(TemplateDialog* dialog, const DialogControl& control) {
       // Dialog units follow the dialog's font; the fixed one may be wider.
       label->setGeometry(place.x(), place.y(), std::max(place.width(), label->sizeHint().width()),
                          std::max(place.height(), label->sizeHint().height()));
-      break;
+      return label;
     }
     case CONTROL_DEFAULT_BUTTON: {
       auto* button = new QPushButton(text, dialog);
@@ -107,9 +108,10 @@ void AddControl(TemplateDialog* dialog, const DialogControl& control) {
       int id = control.id;
       QObject::connect(button, &QPushButton::clicked, dialog,
                        [window, id] { UserPressedDialogButton(window, id); });
-      break;
+      return button;
     }
   }
+  return nullptr;
 }
 
 // The frame of a dialog from its template's style: a caption only with WS_CAPTION, and never a
@@ -152,12 +154,23 @@ void BackendDialogCreated(HWND dialog) {
   QRect size =
       DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx, resource.cy);
   widget->setFixedSize(size.width(), size.height());
-  for (const DialogControl& control : resource.controls) AddControl(widget, control);
+  // A text that grew beyond its place pushes down what the template puts below it.
+  const QFontMetrics units(widget->font());
+  int pushed = 0, grown_bottom = INT_MAX;  // the template's place of the first text that grew
+  for (const DialogControl& control : resource.controls) {
+    const QRect asked = DialogUnits(units, control.x, control.y, control.cx, control.cy);
+    QRect place = asked.top() >= grown_bottom ? asked.translated(0, pushed) : asked;
+    QWidget* made = AddControl(widget, control, place);
+    if (control.control_class == CONTROL_TEXT && made->height() > place.height()) {
+      pushed += made->height() - place.height();
+      grown_bottom = std::min(grown_bottom, asked.bottom() + 1);
+    }
+  }
   // Text in the system's fixed font may need more room than the template's units give.
   QRect needed = widget->childrenRect();
   int margin = needed.left();
   widget->setFixedSize(std::max(size.width(), needed.right() + 1 + margin),
-                       std::max(size.height(), needed.bottom() + 1 + needed.top() / 2));
+                       std::max(size.height() + pushed, needed.bottom() + 1 + needed.top() / 2));
   // Placed as the template says, from the owner's client area.
   if (TopLevelWidget* owner = TopLevelOf(dialog->owner))
     widget->move(owner->client->mapToGlobal(QPoint(size.x(), size.y())));

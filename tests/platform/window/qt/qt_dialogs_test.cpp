@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdlib>
@@ -179,6 +182,40 @@ TEST(DialogFrames, FollowTheirStyle) {
   EXPECT_FALSE(about.caption);
   EXPECT_FALSE(about.minimise);
   EXPECT_FALSE(about.maximise);
+}
+
+// A text longer than its place in the template (lines in a taller font, or more of them) pushes
+// the button below it down and the dialog grows: the button never covers its last line.
+TEST(DialogFrames, GrowWithTheirText) {
+  static const std::string lines = [] {
+    std::string text;
+    for (int line = 1; line <= 30; ++line) text += "line " + std::to_string(line) + "\n";
+    return text;
+  }();
+  static const DialogControl controls[] = {
+      {CONTROL_TEXT, -1, lines.c_str(), 8, 8, 60, 8 * 10},
+      {CONTROL_DEFAULT_BUTTON, IDOK, "OK", 20, 8 + 8 * 10 + 8, 32, 14}};
+  static const DialogResource dialogs[] = {
+      {"KEYS", WS_POPUP | WS_DLGFRAME, 12, 17, 76, 8 * 10 + 38, controls}};
+  static const Instance instance{{}, dialogs};
+  QRect text, button, dialog;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* shown = qobject_cast<QDialog*>(widget);
+      if (shown == nullptr || !shown->isVisible()) continue;
+      dialog = QRect(QPoint(0, 0), shown->size());
+      if (auto* label = shown->findChild<QLabel*>()) text = label->geometry();
+      if (auto* ok = shown->findChild<QPushButton*>()) button = ok->geometry();
+      shown->reject();
+    }
+  });
+  DialogBox(&instance, "KEYS", nullptr, EndsAtAnyButton);
+  ASSERT_FALSE(text.isNull());
+  ASSERT_FALSE(button.isNull());
+  EXPECT_GE(text.height(),
+            30 * QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height() - 1);
+  EXPECT_GT(button.top(), text.bottom()) << "the button covers the text";
+  EXPECT_TRUE(dialog.contains(button)) << "the button is cut off";
 }
 
 // The bar's action for the popup named `text` in the window's Qt menu bar.
