@@ -7,6 +7,7 @@
 #include "platform/core/memory.h"
 #include "platform/window/window.h"
 #include "shell/display.h"
+#include "shell/shown_picture.h"
 #include "shell/true_colour_view.h"
 
 ViewScale view_scale;
@@ -63,5 +64,9 @@ void ChooseFirstScale(HWND window) {
 void ZoomToClient(HWND window, int client_width, int client_height) {
   if (!CanZoom() || !view_scale.zoomed_to_window || client_width <= 0 || client_height <= 0) return;
   PictureSize size = BitmapSize();
-  SetScale(window, ScaleIntoBox(size.width, size.height, client_width, client_height));
+  double scale = ScaleIntoBox(size.width, size.height, client_width, client_height);
+  // Full screen never enlarges a picture beyond the file's own pixels: a smaller one is centred
+  // on black, as in other viewers.
+  if (IsFullScreen(window)) scale = std::min(scale, shown_picture.half_by_auto ? 2.0 : 1.0);
+  SetScale(window, scale);
 }

@@ -30,5 +30,6 @@ RECT FirstScaleBox(HWND window);
 // Zoomed to the window, it is shrunk to the largest client area the window may take by itself;
 // else it is shown as it is.
 void ChooseFirstScale(HWND window);
-// WM_SIZE while zoomed to the window: the scale that fits the picture into the client area.
+// WM_SIZE while zoomed to the window: the scale that fits the picture into the client area (in
+// full screen, never beyond the file's own pixels).
 void ZoomToClient(HWND window, int client_width, int client_height);

@@ -10,6 +10,9 @@
 #include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
+#include "shell/shown_picture.h"
+#include "shell/view_scale.h"
+#include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/pictures.h"
 
@@ -59,6 +62,32 @@ TEST_F(FullScreenTest, F11ShowsThePictureCentredOnBlackAndEscapeGivesTheWindowBa
   EXPECT_EQ(ClientRect().right, 200);
   EXPECT_EQ(ClientRect().bottom, 80);
   EXPECT_EQ(Caption(), "Kestrix 1.1 <small.jpg 200x80 411>");
+}
+
+// Fitted in true colour, full screen shrinks a larger picture to the screen but never enlarges a
+// smaller one: it is centred at its own pixels.
+TEST_F(FullScreenTest, TrueColourFitsALargerPictureToTheScreenAndNeverEnlargesASmallerOne) {
+  struct Case {
+    int width, height;
+    double scale;
+  };
+  for (Case c : {Case{300, 100, 1.0}, Case{2048, 1024, 0.5}}) {
+    SCOPED_TRACE(c.width);
+    headless::Reset();
+    shell = ShellState{};
+    std::string path = PhotoFile("fit-full-" + std::to_string(c.width) + ".jpg", c.width, c.height);
+    viewer.true_colour_option = 1;
+    headless::WhenIdle([] { Key(VK_F11); });
+    headless::WhenIdle([&] {
+      EXPECT_TRUE(IsFullScreen(Window()));
+      EXPECT_NEAR(view_scale.scale * (shown_picture.half_by_auto ? 0.5 : 1.0), c.scale, 1e-6);
+      EXPECT_EQ(display.shown_width, static_cast<int>(c.width * c.scale));
+      Key(VK_ESCAPE);
+    });
+    Run(path.c_str());
+    if (display.image != nullptr) GlobalFree(display.image);
+    display = DisplayState{};
+  }
 }
 
 TEST_F(FullScreenTest, ALargerPictureScrollsByTheKeysTheWheelAndDrags) {

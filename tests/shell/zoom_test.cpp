@@ -244,14 +244,14 @@ TEST_F(ZoomTest, AZoomedPictureScrollsAndDragsAsAnyLargePicture) {
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
 
-TEST_F(ZoomTest, FitInFullScreenFillsTheScreenAndTheWindowRefitsAfter) {
+TEST_F(ZoomTest, FitInFullScreenCentresASmallerPictureAndTheWindowRefitsAfter) {
   std::string path = QuadrantFile("screen.jpg", 300, 150);
   Choose(CMD_ZOOM_TO_WINDOW);
   Choose(CMD_REDRAW);
   KeyWhenIdle(VK_F11);
   headless::WhenIdle([] {
-    // 1024 x 512 across the middle of the 1024 x 768 screen.
-    EXPECT_TRUE(ShowsQuadrants(0, 128, 1024, 512, BLACK));
+    // At its own pixels in the middle of the 1024 x 768 screen, not enlarged.
+    EXPECT_TRUE(ShowsQuadrants((1024 - 300) / 2, (768 - 150) / 2, 300, 150, BLACK));
     Key(VK_ESCAPE);
   });
   RunInTrueColour(path);
