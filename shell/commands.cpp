@@ -93,7 +93,10 @@ void ToggleOption(uint8_t* option) {
 void TrueColourCommand(HWND window) {
   ToggleOption(&viewer.true_colour_option);
   RememberChoice(TRUE_COLOUR_KEY, viewer.true_colour_option != 0);
-  if (!shell.path.empty()) SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
+  if (shell.path.empty())
+    TitleWithoutFile(window);
+  else
+    SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
 }
 
 // The Display menu's sizes: full, half, or Auto, which leaves half_option as it was.

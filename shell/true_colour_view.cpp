@@ -61,6 +61,10 @@ void FormatTrueColourProgressCaption(int percent) {
   shell.caption = WithProduct(NameAndPlace() + " loading " + std::to_string(percent) + "%");
 }
 
+void TitleWithoutFile(HWND window) {
+  SetWindowText(window, viewer.true_colour_option ? PRODUCT : TITLE);
+}
+
 void RefreshTrueColourCaption(HWND window) {
   // (No picture is shown while a decode runs.)
   if (!shown_picture.true_colour || display.image == nullptr) return;

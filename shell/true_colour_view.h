@@ -20,6 +20,10 @@ void FormatTrueColourProgressCaption(int percent);
 // Sets the window's caption to the true-colour one of now, when it shows a true-colour picture.
 void RefreshTrueColourCaption(HWND window);
 
+// The caption of a window with no file: "Kestrix" in true colour, as its captions end, else the
+// 1.1 title.
+void TitleWithoutFile(HWND window);
+
 // Whether the true-colour reader takes the file: its header is a JPEG frame of a kind it decodes
 // and its components can be shown.
 bool TrueColourReads(const std::string& path);

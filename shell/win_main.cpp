@@ -8,6 +8,7 @@
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/true_colour_view.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
   shell.system_menu = GetSystemMenu(window, FALSE);
   // The additions' items as their options start (an option given on the command line checked).
   MenusDuringDecode(false);
+  if (shell.path.empty()) TitleWithoutFile(window);
   if (!shell.path.empty()) {
     SplitPath();
     SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);

@@ -15,7 +15,6 @@
 #include "shell/display.h"
 #include "shell/full_screen.h"
 #include "shell/picture/folder_listing.h"
-#include "shell/remembered_choices.h"
 #include "shell/scale.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
@@ -134,9 +133,10 @@ bool ShowFailureBox(HWND window, const std::string& message) {
   return ChoiceBox(window, message.c_str(), TITLE, OFFER_BUTTONS) == 1;
 }
 
+// The box's button ticks True colour for this run; a choice made in a box (perhaps by a key
+// meant for the window) is never remembered by itself, as the menu item's is.
 void ShowInTrueColourFromNowOn() {
   viewer.true_colour_option = 1;
-  RememberChoice(TRUE_COLOUR_KEY, true);
 }
 
 PictureRequest RequestFor(HWND window, const std::string& path, bool true_colour,

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "platform/window/user_input.h"
 #include "shell/command_ids.h"
 #include "shell/remembered_choices.h"
 #include "shell/viewer_state.h"
@@ -89,6 +92,35 @@ TEST_F(RememberedChoicesTest, TickingTrueColourAndFitIsRememberedForTheNextStart
   EXPECT_TRUE(Checked(CMD_TRUE_COLOUR));
   EXPECT_FALSE(Checked(CMD_ZOOM_TO_WINDOW));
   EXPECT_EQ(Caption(), "next.jpg 32x16 grey - Kestrix");
+}
+
+// The 1.1 view's offer of true colour shows the file so for this run; only the menu item is a
+// choice that the next start remembers.
+TEST_F(RememberedChoicesTest, TheBoxOfferOfTrueColourHoldsForThisRunOnly) {
+  std::string progressive = PhotoFile("offered.jpg", 40, 30, "-progressive");
+  Start();
+  headless::AnswerChoiceBox(1);
+  Run(progressive.c_str());
+  EXPECT_TRUE(Checked(CMD_TRUE_COLOUR));
+  EXPECT_NE(Caption().find("offered.jpg"), std::string::npos) << Caption();
+  EXPECT_FALSE(fs::exists(File())) << Contents();
+  Restart();
+  Start();
+  EXPECT_EQ(viewer.true_colour_option, 0);
+}
+
+// A window with no file is titled for its view, from the start and as True colour is ticked.
+TEST_F(RememberedChoicesTest, AWindowWithoutAFileIsTitledForItsView) {
+  Write("[view]\ntrue-colour=yes\n");
+  Start();
+  std::vector<std::string> titles;
+  for (int step = 0; step < 3; ++step)
+    headless::WhenIdle([&] {
+      titles.push_back(Caption());
+      UserChoseMenuItem(Window(), CMD_TRUE_COLOUR);
+    });
+  Run();
+  EXPECT_EQ(titles, (std::vector<std::string>{"Kestrix", "Kestrix 1.1", "Kestrix"}));
 }
 
 TEST_F(RememberedChoicesTest, AChangeKeepsTheFilesOtherLines) {
