@@ -122,7 +122,9 @@ void AboutCommand(HWND window) {
 }
 
 void CopyCommand(HWND) {
-  if (display.image != nullptr) SetClipboardPicture(display.image, shell.path.c_str());
+  // The path as a paste elsewhere needs it, whatever folder this program started in.
+  if (display.image != nullptr)
+    SetClipboardPicture(display.image, AbsolutePath(shell.path).c_str());
 }
 
 void StepCommand(HWND window, int step) {

@@ -45,9 +45,8 @@ void AddLine(std::string* text, const std::string& label, const std::string& val
 
 std::string NameLines(const std::string& path) {
   std::string text;
-  PathParts parts = SplitPathAt(path);
-  AddLine(&text, "Name", parts.name);
-  AddLine(&text, "Folder", parts.folder.empty() ? "." : FolderOfPath(path));
+  AddLine(&text, "Name", SplitPathAt(path).name);
+  AddLine(&text, "Folder", FolderOfPath(AbsolutePath(path)));
   return text;
 }
 

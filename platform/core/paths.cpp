@@ -15,6 +15,16 @@ std::string FolderOfPath(const std::string& path) {
   return folder;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return path;
+  std::error_code error;
+  fs::path absolute =
+      fs::path(path).is_absolute() ? fs::path(path) : fs::current_path(error) / path;
+  if (error) return path;
+  return absolute.lexically_normal().string();
+}
+
 std::string PathWrittenThrough(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;

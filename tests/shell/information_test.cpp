@@ -66,6 +66,19 @@ TEST_F(InformationTest, ShowsTheFileAndTheCamerasDetailsInEitherView) {
   }
 }
 
+// A file named from the current folder: the panel names the folder from the root.
+TEST_F(InformationTest, NamesTheWholeFolderOfAFileNamedFromTheCurrentFolder) {
+  std::string path = PhotoWithExif("here.jpg", Camera());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(TestFolder());
+  headless::WhenIdle([] { UserPressedKey(Window(), 'I', 0); });
+  Run("here.jpg");
+  std::filesystem::current_path(before);
+  std::string panel = InformationText() + std::string("\n");
+  EXPECT_NE(panel.find("Name: here.jpg\nFolder: " + TestFolder() + "\n"), std::string::npos)
+      << panel;
+}
+
 TEST_F(InformationTest, DamagedExifShowsWhatIsSoundAndNothingElse) {
   // The exposure a rational with no denominator, the ISO a text.
   ExifBuilder exif = Camera()

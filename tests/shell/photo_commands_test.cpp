@@ -108,6 +108,20 @@ TEST_F(PhotoCommandsTest, CtrlCCopiesThePictureAsShownAndItsPath) {
   EXPECT_EQ(copied->path, path);
 }
 
+// A file named from the current folder is copied with its whole path, which a paste elsewhere
+// needs.
+TEST_F(PhotoCommandsTest, CtrlCCopiesTheWholePathOfAFileNamedFromTheCurrentFolder) {
+  std::string path = PhotoFile("relative.jpg", 40, 20);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(path).parent_path());
+  KeyWhenIdle('C', MK_CONTROL);
+  Run("./relative.jpg");
+  std::filesystem::current_path(before);
+  std::optional<headless::ClipboardRecord> copied = headless::Clipboard();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->path, path);
+}
+
 TEST_F(PhotoCommandsTest, ASlideshowStepsAtItsDelayAndStopsAfterTheLast) {
   std::vector<std::string> pictures = Folder("show", 3);
   std::vector<std::string> seen;
