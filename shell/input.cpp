@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Keys, the mouse wheel and drags of the picture. A key goes through the key table to its
-// command, as a menu choice does; the wheel and the drags scroll through the scroll bars' own
-// messages, so that they move the picture exactly as the bars do.
+// Keys, the mouse wheel, drags of the picture and the mouse's other buttons. A key goes through
+// the key table to its command, as a menu choice does; the wheel and the drags scroll through
+// the scroll bars' own messages, so that they move the picture exactly as the bars do. A double
+// click toggles full screen and the side buttons step back and forward, as the keys do.
 #include "shell/input.h"
 
 #include "platform/window/menu.h"
@@ -10,6 +11,7 @@
 #include "shell/display.h"
 #include "shell/key_bindings.h"
 #include "shell/scrolling.h"
+#include "shell/shown_picture.h"
 #include "shell/slideshow.h"
 #include "shell/viewer_state.h"
 #include "shell/zoom.h"
@@ -24,6 +26,7 @@ constexpr int WHEEL_SHARE = 10;
 struct InputState {
   int wheel_rest = 0;
   int sideways_wheel_rest = 0;
+  int step_wheel_rest = 0;  // in WHEEL_DELTA units, while the wheel steps
   struct Drag {
     bool active = false;
     int x = 0, y = 0;
@@ -51,6 +54,27 @@ bool CanBeGiven(HWND window, UINT command) {
   return !in_menu || IsMenuCommandEnabled(menu, command);
 }
 
+// A command given by the user's hand, as a key of the key table gives it.
+void GiveCommand(HWND window, UINT command) {
+  if (!CanBeGiven(window, command)) return;
+  // As a menu shortcut gives it: the high word of lParam says it came from a key.
+  SendMessage(window, WM_COMMAND, command, MAKELPARAM(0, 1));
+}
+
+// In true colour the wheel steps through the folder while the picture fits the window, as in
+// other photo viewers: a notch towards the user to the next picture, away to the previous one.
+bool WheelSteps() {
+  return shown_picture.true_colour && display.hscroll_max == 0 && display.vscroll_max == 0;
+}
+
+void StepByWheel(HWND window, int delta) {
+  input.step_wheel_rest += delta;
+  int notches = input.step_wheel_rest / WHEEL_DELTA;
+  if (notches == 0) return;
+  input.step_wheel_rest = 0;
+  GiveCommand(window, notches < 0 ? CMD_NEXT_PICTURE : CMD_PREVIOUS_PICTURE);
+}
+
 }  // namespace
 
 void StartInput() {
@@ -60,9 +84,7 @@ void StartInput() {
 void KeyPressed(HWND window, WPARAM key, LPARAM modifiers) {
   const KeyBinding* binding =
       BindingOfKey(static_cast<UINT>(key), static_cast<UINT>(modifiers), slideshow.running);
-  if (binding == nullptr || !CanBeGiven(window, binding->command)) return;
-  // As a menu shortcut gives it: the high word of lParam says it came from a key.
-  SendMessage(window, WM_COMMAND, binding->command, MAKELPARAM(0, 1));
+  if (binding != nullptr) GiveCommand(window, binding->command);
 }
 
 void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways) {
@@ -72,6 +94,11 @@ void WheelTurned(HWND window, WPARAM wParam, LPARAM point, bool sideways) {
     return;
   }
   bool horizontal = sideways || (LOWORD(wParam) & MK_SHIFT);
+  if (!horizontal && WheelSteps()) {
+    StepByWheel(window, delta);
+    return;
+  }
+  input.step_wheel_rest = 0;
   int bar = horizontal ? SB_HORZ : SB_VERT;
   RECT client;
   GetClientRect(window, &client);
@@ -105,4 +132,12 @@ void MouseMoved(HWND window, WPARAM keys, LPARAM point) {
 
 void MouseReleased(HWND) {
   input.drag.active = false;
+}
+
+void MouseDoubleClicked(HWND window) {
+  GiveCommand(window, CMD_FULL_SCREEN);
+}
+
+void SideButtonPressed(HWND window, WPARAM wParam) {
+  GiveCommand(window, HIWORD(wParam) == XBUTTON2 ? CMD_NEXT_PICTURE : CMD_PREVIOUS_PICTURE);
 }

@@ -113,6 +113,12 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       MouseReleased(window);
       return 0;
+    case WM_LBUTTONDBLCLK:
+      MouseDoubleClicked(window);
+      return 0;
+    case WM_XBUTTONDOWN:
+      SideButtonPressed(window, wParam);
+      return 0;
     case WM_TIMER:
       if (wParam == SLIDESHOW_TIMER) SlideshowTimeUp(window);
       return 0;

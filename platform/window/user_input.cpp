@@ -84,6 +84,15 @@ void UserReleasedMouse(HWND window, int x, int y, UINT keys) {
   PostMouse(window, WM_LBUTTONUP, x, y, keys);
 }
 
+void UserDoubleClicked(HWND window, int x, int y, UINT keys) {
+  PostMouse(window, WM_LBUTTONDBLCLK, x, y, keys);
+}
+
+void UserPressedSideButton(HWND window, bool forward, int x, int y, UINT keys) {
+  PostMouse(window, WM_XBUTTONDOWN, x, y,
+            MAKEWPARAM(static_cast<WORD>(keys), forward ? XBUTTON2 : XBUTTON1));
+}
+
 void UserScrolled(HWND window, int bar, WPARAM code, int thumb) {
   if (InputWindow(window) == nullptr) return;
   PostMessage(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,

@@ -22,6 +22,10 @@ void UserTurnedWheelAt(HWND window, int delta, UINT modifiers, bool sideways, in
 void UserPressedMouse(HWND window, int x, int y, UINT keys);
 void UserMovedMouse(HWND window, int x, int y, UINT keys);
 void UserReleasedMouse(HWND window, int x, int y, UINT keys);
+// The left button's second press of a double click (the first came as UserPressedMouse).
+void UserDoubleClicked(HWND window, int x, int y, UINT keys);
+// A side button pressed: the back button (the fourth) or the forward one (the fifth).
+void UserPressedSideButton(HWND window, bool forward, int x, int y, UINT keys);
 // A scroll bar was clicked or its thumb dragged or released.
 void UserScrolled(HWND window, int bar, WPARAM code, int thumb);
 // Files dropped: WM_DROPFILES, if the window accepts files. Returns whether it did.

@@ -31,10 +31,16 @@ enum : UINT {
   WM_LBUTTONDOWN,
   WM_MOUSEMOVE,
   WM_LBUTTONUP,
+  WM_LBUTTONDBLCLK,  // the second press of a double click, in place of its WM_LBUTTONDOWN
+  // A side button of the mouse pressed: wParam holds the modifiers (low word) and XBUTTON1 (back)
+  // or XBUTTON2 (forward) in the high word; lParam as with WM_MOUSEMOVE.
+  WM_XBUTTONDOWN,
   WM_TIMER,  // wParam: the timer's id
   // The program's own messages are numbered from here on.
   WM_USER = 0x400,
 };
+
+enum : UINT { XBUTTON1 = 1, XBUTTON2 = 2 };
 
 // Class styles.
 enum : UINT { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2 };

@@ -2,6 +2,9 @@
 // Stepping through the pictures of the shown file's folder with Space, Backspace, N and P: in a
 // file manager's order, past a file that fails, wrapping at both ends, deferred during a decode
 // as a drop is; and Ctrl+Q and Ctrl+W, which close as Exit does but not during a decode.
+#include <functional>
+#include <utility>
+
 #include "platform/window/user_input.h"
 #include "shell/display.h"
 #include "shell/shell_state.h"
@@ -138,6 +141,46 @@ TEST_F(BrowseTest, InTrueColourTheKeysStepThroughTheFolderAsWell) {
                                    "a.jpg (1/2) 16x16 grey - Kestrix",
                                }));
   EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// The mouse as in other viewers: in true colour, while the picture fits the window, the wheel
+// steps (a notch towards the user to the next picture, small turns adding up to a notch); the
+// forward and back buttons step in either view; where the picture is larger than the window, and
+// in the 1.1 view, the wheel scrolls.
+TEST_F(BrowseTest, TheWheelAndTheSideButtonsStepAsTheKeysDo) {
+  MakeFolder("mouse");
+  std::string first = WriteGrey("a.jpg", 16, 16);
+  WriteGrey("b.jpg", 24, 24);
+  WriteGrey("c.jpg", 2000, 1600);  // larger than the window, at half size too
+  auto when_idle = [](std::function<void()> act) { headless::WhenIdle(std::move(act)); };
+  when_idle([] { UserTurnedWheel(Window(), -WHEEL_DELTA, 0, false); });
+  when_idle([] { UserPressedSideButton(Window(), true, 5, 5, 0); });
+  // c.jpg, not fitted, is larger than the window: the wheel scrolls it.
+  when_idle([] { UserTurnedWheel(Window(), -WHEEL_DELTA, 0, false); });
+  when_idle([] {
+    EXPECT_GT(display.vscroll_pos, 0);
+    UserPressedSideButton(Window(), false, 5, 5, 0);
+  });
+  when_idle([] {
+    for (int turn = 0; turn < 3; ++turn) UserTurnedWheel(Window(), WHEEL_DELTA / 3, 0, false);
+  });
+  when_idle([] { viewer.true_colour_option = 0; });
+  when_idle([] {
+    // The 1.1 view: the side button steps, the wheel does not.
+    UserPressedSideButton(Window(), true, 5, 5, 0);
+  });
+  when_idle([] { UserTurnedWheel(Window(), -WHEEL_DELTA, 0, false); });
+  viewer.true_colour_option = 1;
+  viewer.zoom_to_window_option = 0;
+  Run(first.c_str());
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{
+                                   "a.jpg (1/3) 16x16 grey - Kestrix",
+                                   "b.jpg (2/3) 24x24 grey - Kestrix",
+                                   // (c.jpg's caption, at half size, has its "50%")
+                                   "b.jpg (2/3) 24x24 grey - Kestrix",
+                                   "a.jpg (1/3) 16x16 grey - Kestrix",
+                                   "Kestrix 1.1 <b.jpg 24x24  Y >",
+                               }));
 }
 
 struct QuitCase {

@@ -4,6 +4,7 @@
 // wheel and drags where it is larger; no menu bar; pictures opened meanwhile stay in full
 // screen, and the window is fitted to the last of them on the way out.
 #include <filesystem>
+#include <vector>
 
 #include "platform/core/memory.h"
 #include "platform/window/scroll_bar.h"
@@ -62,6 +63,25 @@ TEST_F(FullScreenTest, F11ShowsThePictureCentredOnBlackAndEscapeGivesTheWindowBa
   EXPECT_EQ(ClientRect().right, 200);
   EXPECT_EQ(ClientRect().bottom, 80);
   EXPECT_EQ(Caption(), "Kestrix 1.1 <small.jpg 200x80 411>");
+}
+
+// A double click toggles full screen, as F11 does, in either view.
+TEST_F(FullScreenTest, ADoubleClickEntersFullScreenAndLeavesIt) {
+  std::string path = PhotoFile("double-click.jpg", 200, 80);
+  std::vector<bool> full;
+  auto double_click = [&full] {
+    full.push_back(IsFullScreen(Window()));
+    UserPressedMouse(Window(), 20, 20, MK_LBUTTON);
+    UserReleasedMouse(Window(), 20, 20, 0);
+    UserDoubleClicked(Window(), 20, 20, MK_LBUTTON);
+    UserReleasedMouse(Window(), 20, 20, 0);
+  };
+  headless::WhenIdle(double_click);
+  headless::WhenIdle(double_click);
+  headless::WhenIdle([&full] { full.push_back(IsFullScreen(Window())); });
+  Run(path.c_str());
+  EXPECT_EQ(full, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(ClientRect().right, 200);
 }
 
 // Fitted in true colour, full screen shrinks a larger picture to the screen but never enlarges a

@@ -316,7 +316,8 @@ void RandomActionsTest::Act(const char* when) {
     case 8: {
       int delta = (Pick(7) - 3) * 60;
       bool sideways = Chance(30);
-      step << "wheel " << delta << (sideways ? " sideways" : "");
+      // In true colour the wheel steps while the picture fits the window.
+      step << "wheel " << delta << (sideways ? " sideways" : "") << ", next or previous";
       UserTurnedWheel(window, delta, Chance(20) ? UINT{MK_SHIFT} : 0u, sideways);
       break;
     }
@@ -466,6 +467,22 @@ void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
       break;
     case 23: {
       int x = Pick(1000), y = Pick(700);
+      if (Chance(20)) {
+        // Full screen, or back, as F11 does.
+        *step << "double click at " << x << "," << y;
+        UserPressedMouse(window, x, y, MK_LBUTTON);
+        UserReleasedMouse(window, x, y, 0);
+        UserDoubleClicked(window, x, y, MK_LBUTTON);
+        UserReleasedMouse(window, x, y, 0);
+        resized_since_fit_ = true;
+        break;
+      }
+      if (Chance(20)) {
+        bool forward = Chance(50);
+        *step << (forward ? "forward" : "back") << " button, next or previous";
+        UserPressedSideButton(window, forward, x, y, 0);
+        break;
+      }
       *step << "drag from " << x << "," << y;
       UserPressedMouse(window, x, y, MK_LBUTTON);
       for (int moves = Pick(3); moves > 0; --moves)

@@ -140,13 +140,29 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
   for (const QRect& rect : uncovered) painter.fillRect(rect, background);
 }
 
-// The left button drags; the cursor closes its hand meanwhile.
+// The left button drags; the cursor closes its hand meanwhile. The side buttons go as they are.
 void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+    QPoint at = ToScreen(event->position());
+    UserPressedSideButton(window, event->button() == Qt::ForwardButton, at.x(), at.y(),
+                          ModifiersOf(event->modifiers()));
+    return;
+  }
   if (event->button() != Qt::LeftButton) return;
   dragging_cursor_ = cursor();
   setCursor(Qt::ClosedHandCursor);
   QPoint at = ToScreen(event->position());
   UserPressedMouse(window, at.x(), at.y(), MK_LBUTTON | ModifiersOf(event->modifiers()));
+}
+
+// Qt gives the second press of a double click here instead of to mousePressEvent.
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    mousePressEvent(event);
+    return;
+  }
+  QPoint at = ToScreen(event->position());
+  UserDoubleClicked(window, at.x(), at.y(), MK_LBUTTON | ModifiersOf(event->modifiers()));
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
