@@ -10,7 +10,12 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+TESTDATA=$(sed -n 's/^KESTRIX_TESTDATA_DIR:PATH=//p' build/CMakeCache.txt)
+if [ ! -d "$TESTDATA" ]; then
+  echo "test.sh: no third-party JPEG files in $TESTDATA: the tests that compare with them are" \
+    "skipped (each says so), the rest runs"
+fi
+ctest --test-dir build --output-on-failure --no-tests=error -j "$JOBS"
 scripts/odr.sh
 
 # The Debian package: lintian, installing it, and the installed programs and manual pages.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/memory.h"
@@ -62,7 +63,10 @@ void FormatTrueColourProgressCaption(int percent) {
 }
 
 void TitleWithoutFile(HWND window) {
-  SetWindowText(window, viewer.true_colour_option ? PRODUCT : TITLE);
+  const char* title = viewer.true_colour_option ? PRODUCT : TITLE;
+  char current[sizeof PRODUCT + sizeof TITLE];
+  GetWindowText(window, current, sizeof current);
+  if (std::strcmp(current, title) != 0) SetWindowText(window, title);
 }
 
 void RefreshTrueColourCaption(HWND window) {

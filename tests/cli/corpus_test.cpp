@@ -15,6 +15,7 @@
 #include "tests/support/bmp_image.h"
 #include "tests/support/decoder_process.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ std::string Summary(const CorpusFile& row, int width, int height, bool half) {
 }
 
 TEST(CorpusManifest, ListsEveryJpegOfTheFolderWithAKnownOutcome) {
+  SKIP_WITHOUT_TEST_DATA();
   std::set<std::string> on_disk, listed;
   if (DIR* folder = opendir(CORPUS.c_str())) {
     while (dirent* entry = readdir(folder)) {
@@ -160,6 +162,7 @@ TEST(CorpusManifest, ListsEveryJpegOfTheFolderWithAKnownOutcome) {
 class CorpusFileTest : public ::testing::TestWithParam<CorpusFile> {};
 
 TEST_P(CorpusFileTest, GivesItsOutcomeAtFullSize) {
+  SKIP_WITHOUT_TEST_DATA();
   const CorpusFile& row = GetParam();
   DecoderRun run = RunInCorpus({"--size", "full", row.file});
   switch (row.outcome.kind) {
@@ -196,6 +199,8 @@ TEST_P(CorpusFileTest, GivesItsOutcomeAtFullSize) {
   }
 }
 
+// Without the third-party files the suites have no case (CorpusManifest then says why).
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusFileTest);
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFileTest, ::testing::ValuesIn(Manifest()), TestName);
 
 class CorpusPictureTest : public ::testing::TestWithParam<CorpusFile> {};
@@ -203,6 +208,7 @@ class CorpusPictureTest : public ::testing::TestWithParam<CorpusFile> {};
 // The BMP file has the frame's size at full size, half of it (rounded up) at half size, and at
 // automatic size half only for frames wider than 1100 or higher than 900 pixels.
 TEST_P(CorpusPictureTest, WritesTheSizeOfEachSizeMode) {
+  SKIP_WITHOUT_TEST_DATA();
   const CorpusFile& row = GetParam();
   int width = row.outcome.width, height = row.outcome.height;
   bool auto_half = width > 1100 || height > 900;
@@ -228,6 +234,7 @@ TEST_P(CorpusPictureTest, WritesTheSizeOfEachSizeMode) {
   }
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusPictureTest);
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPictureTest, ::testing::ValuesIn(Pictures()), TestName);
 
 }  // namespace

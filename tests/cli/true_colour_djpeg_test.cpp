@@ -17,6 +17,7 @@
 #include "tests/support/decoder_process.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/test_data.h"
 #include "tests/support/true_colour_pictures.h"
 
 namespace {
@@ -168,6 +169,7 @@ std::vector<std::string> TestFiles() {
 class TestFileTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TestFileTest, GivesDjpegsPixelsOrFailsAsDjpegDoes) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string path = std::string(KESTRIX_TESTDATA_DIR) + "/" + GetParam();
   for (const Mode& mode : MODES) {
     SCOPED_TRACE(mode.name);
@@ -175,10 +177,13 @@ TEST_P(TestFileTest, GivesDjpegsPixelsOrFailsAsDjpegDoes) {
   }
 }
 
+// Without the third-party files the suite has no case (TrueColourTestFiles then says why).
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TestFileTest);
 INSTANTIATE_TEST_SUITE_P(TrueColour, TestFileTest, ::testing::ValuesIn(TestFiles()),
                          [](const auto& info) { return TestName(info.param); });
 
 TEST(TrueColourTestFiles, AreThere) {
+  SKIP_WITHOUT_TEST_DATA();
   EXPECT_GE(TestFiles().size(), 80u) << KESTRIX_TESTDATA_DIR;
 }
 

@@ -24,6 +24,7 @@
 #include "tests/support/decode_helpers.h"
 #include "tests/support/photo.h"
 #include "tests/support/pictures.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ Bytes CorpusFile(const std::string& name) {
 }
 
 TEST(Exactness, CorpusInEveryMode) {
+  SKIP_WITHOUT_TEST_DATA();
   std::vector<std::string> files = CorpusFiles();
   ASSERT_GE(files.size(), 80u);
   Table table("corpus.tsv");
@@ -266,6 +268,7 @@ class ErrorCaseRecord {
 };
 
 TEST(Exactness, EveryTruncation) {
+  SKIP_WITHOUT_TEST_DATA();
   Table table("truncation.tsv");
   for (const auto& [name, bytes] : ErrorCaseFiles()) {
     for (const Mode& mode : {MODES[0], MODES[4]}) {
@@ -310,6 +313,7 @@ std::pair<size_t, size_t> FirstScanData(const Bytes& bytes) {
 }
 
 TEST(Exactness, MarkersInEntropyCodedData) {
+  SKIP_WITHOUT_TEST_DATA();
   Table table("markers.tsv");
   // Restart markers (expected and not), EOI, a table marker, fill, stuffing, DNL, a reserved code.
   const uint8_t codes[] = {0xD0, 0xD3, 0xD9, 0xC4, 0xFF, 0x00, 0xDC, 0x01};
@@ -342,6 +346,7 @@ TEST(Exactness, MarkersInEntropyCodedData) {
 // The fast entropy reader against the bit-by-bit one on damaged files: bytes changed at random,
 // stray and restart markers, stuffing and fill bytes at random places.
 TEST(Exactness, FastEntropyReaderEqualsBitByBitOnDamagedFiles) {
+  SKIP_WITHOUT_TEST_DATA();
   uint32_t seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
   const uint8_t specials[] = {0xFF, 0x00, 0xD0, 0xD7, 0xD9, 0xDC, 0xC4};

@@ -52,7 +52,8 @@ if "$program" --help | grep -q 'The keys:$'; then
                 sed 's/   .*//' | split_keys)
   documented_keys=$(MANWIDTH=200 man -l "$page" | sed -n '/^KEYS$/,/^[A-Z]/p' |
                     grep '^       [^ ]' | sed 's/^ *//' | split_keys |
-                    grep -vx -e 'Alt+[FDH]' -e 'Mouse wheel' -e 'Dragging')
+                    grep -vx -e 'Alt+[FDH]' -e 'Mouse wheel' -e 'Dragging' -e 'Double click' \
+                      -e 'Back and forward buttons')
   same_lists Keys "$listed_keys" "$documented_keys"
   echo "$page: the keys $(echo "$documented_keys" | paste -sd ' ')"
 fi

@@ -11,13 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "tests/robustness/robustness_support.h"
 #include "tests/support/pictures.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ TEST(CommandLineSurroundings, AMissingInputCannotBeOpened) {
 }
 
 TEST(CommandLineSurroundings, AnInputWithoutReadPermissionCannotBeOpened) {
+  SKIP_WITHOUT_TEST_DATA();
   if (geteuid() == 0) {
     GTEST_SKIP() << "running as root, which reads a file whatever its permissions";
   }
@@ -143,6 +145,7 @@ TEST(CommandLineSurroundings, AnEmptyInputIsNoJpeg) {
 }
 
 TEST(CommandLineSurroundings, AMissingOutputFolderIsNotMade) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string folder = Scratch("missing-output-folder");
   std::string output = folder + "/missing/out.bmp";
   ExpectRefused(RunDecoder(PICTURE, output),
@@ -151,6 +154,7 @@ TEST(CommandLineSurroundings, AMissingOutputFolderIsNotMade) {
 }
 
 TEST(CommandLineSurroundings, AnOutputThatIsAFolderIsLeftAlone) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string folder = Scratch("output-folder");
   fs::create_directory(folder + "/out.bmp");
   WriteBytes(folder + "/out.bmp/inside", {1, 2, 3});
@@ -163,6 +167,7 @@ TEST(CommandLineSurroundings, AnOutputThatIsAFolderIsLeftAlone) {
 }
 
 TEST(CommandLineSurroundings, AnOutputFolderThatCannotBeWrittenGetsNothing) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string folder = Scratch("read-only-output");
   std::string expected_error;
   Mount read_only(folder, "ro,size=64k");
@@ -182,6 +187,7 @@ TEST(CommandLineSurroundings, AnOutputFolderThatCannotBeWrittenGetsNothing) {
 }
 
 TEST(CommandLineSurroundings, AFullDiskKeepsTheOldFileAndLeavesNoPartOfTheNewOne) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string folder = Scratch("full-disk");
   Mount small(folder, "size=16k");
   if (!small.mounted()) GTEST_SKIP() << "this process may not mount a small file system";
@@ -200,6 +206,7 @@ TEST(CommandLineSurroundings, AFullDiskKeepsTheOldFileAndLeavesNoPartOfTheNewOne
 }
 
 TEST(CommandLineSurroundings, AFullDeviceIsAFailure) {
+  SKIP_WITHOUT_TEST_DATA();
   // /dev/full refuses every write with "No space left on device", whoever writes.
   ExpectRefused(RunDecoder(PICTURE, "/dev/full"),
                 "Can't write /dev/full: No space left on device\n");
@@ -269,6 +276,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(CommandLineOutput, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
+  SKIP_WITHOUT_TEST_DATA();
   UserFolder folder("protected");
   std::string output = folder.path() + "/out.bmp";
   WriteBytes(output, {'o', 'l', 'd'});
@@ -282,6 +290,7 @@ TEST(CommandLineOutput, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
 }
 
 TEST(CommandLineOutput, AReplacedFileKeepsItsPermissions) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string expected = ExpectedBmp(SMALL_PICTURE);
   UserFolder folder("modes");
   for (mode_t mode : {0600, 0640, 0664}) {
@@ -297,6 +306,7 @@ TEST(CommandLineOutput, AReplacedFileKeepsItsPermissions) {
 }
 
 TEST(CommandLineOutput, AnotherUsersFileKeepsItsOwnerWhereThisProcessMayGiveIt) {
+  SKIP_WITHOUT_TEST_DATA();
   if (geteuid() != 0) {
     GTEST_SKIP() << "only root may give a file to another user";
   }
@@ -312,6 +322,7 @@ TEST(CommandLineOutput, AnotherUsersFileKeepsItsOwnerWhereThisProcessMayGiveIt) 
 }
 
 TEST(CommandLineOutput, ASymbolicLinkIsWrittenThroughToItsTarget) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string expected = ExpectedBmp(SMALL_PICTURE);
   std::string folder = Scratch("symlink");
   fs::create_directory(folder + "/real");
@@ -332,6 +343,7 @@ TEST(CommandLineOutput, ASymbolicLinkIsWrittenThroughToItsTarget) {
 // --in-place asks for it to be written into: one with other hard links (a new file would leave
 // them with the old picture), one in a folder that takes no new file.
 TEST(CommandLineOutput, AFileThatCannotBeReplacedWholeIsKeptUnlessInPlaceIsAsked) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string expected = ExpectedBmp(SMALL_PICTURE);
   std::string folder = Scratch("hardlink");
   std::string one = folder + "/one.bmp", two = folder + "/two.bmp";
@@ -351,6 +363,7 @@ TEST(CommandLineOutput, AFileThatCannotBeReplacedWholeIsKeptUnlessInPlaceIsAsked
 }
 
 TEST(CommandLineOutput, AWritableFileInAFolderThatIsNotIsKeptUnlessInPlaceIsAsked) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string expected = ExpectedBmp(SMALL_PICTURE);
   UserFolder folder("closed-folder");
   std::string output = folder.path() + "/out.bmp";
@@ -420,11 +433,13 @@ TEST(CommandLineOutput, AnEndWhileTheFileIsWrittenLeavesTheOldFileAndNothingElse
 // A signal that the program was started with ignored (nohup's SIGHUP) stays ignored: the picture
 // is written whole however many come.
 TEST(CommandLineOutput, AnIgnoredSignalStaysIgnored) {
+  SKIP_WITHOUT_TEST_DATA();
   std::string folder = Scratch("ignored");
   std::string expected = ExpectedBmp(PICTURE);
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Ignored from before the fork, so that the child has it ignored from its first moment.
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &old);
     pid_t pid = fork();

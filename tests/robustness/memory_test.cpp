@@ -18,6 +18,7 @@
 #include "platform/core/memory.h"
 #include "tests/robustness/robustness_support.h"
 #include "tests/support/decode_helpers.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ bool DecodeAsExpected(const MixedDecode& decode) {
 }
 
 TEST(Memory, AThousandMixedDecodesComeBackToTheSameLevel) {
+  SKIP_WITHOUT_TEST_DATA();
   const std::vector<MixedDecode> run = MixedRun();
   const size_t rounds = 1000 / run.size() + 1;
   // The first round makes every block that some file of the run needs. The memory in use after
@@ -199,6 +201,7 @@ int FailEachAllocationInTurn(const Bytes& bytes, const DecodeChoice& choice) {
 }
 
 TEST(Memory, AFailedAllocationInTheFirstDecodeOfAProcessGivesOutOfMemory) {
+  SKIP_WITHOUT_TEST_DATA();
   // Only the first decode of a process makes every block anew (the input buffer, for one, is
   // made once and kept); ctest runs each test in a process of its own.
   if (AllocationRequests() != 0) GTEST_SKIP() << "needs a process in which nothing was decoded";
@@ -210,6 +213,7 @@ TEST(Memory, AFailedAllocationInTheFirstDecodeOfAProcessGivesOutOfMemory) {
 }
 
 TEST(Memory, AFailedAllocationWhileResizingTheDecodersBlocksGivesOutOfMemory) {
+  SKIP_WITHOUT_TEST_DATA();
   // Another file first: its tables, comment and MCU differ in size, so every block is resized.
   Image other = DecodeBytes(WithComment("wuffs-hippo.jpeg", "a longer comment"), 0, SIZE_FULL);
   ASSERT_TRUE(other.ok()) << decoder.ErrorText;

@@ -10,6 +10,7 @@
 
 #include "fuzz/decode_check.h"
 #include "tests/robustness/robustness_support.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const std::string NOT_A_JPEG = std::string(CHECKED_PATH) + " doesn't look like a
 const std::string END_OF_FILE = std::string("Unexpected EOF ") + CHECKED_PATH + "...\n";
 
 TEST(PrefixSweep, EveryPrefixEndsWithTheEndOfFileMessageOrAPicture) {
+  SKIP_WITHOUT_TEST_DATA();
   const char* files[] = {"wuffs-mona-lisa-21x32.jpeg", "jd-restarts.jpg", "wuffs-peacock-422.jpeg",
                          "go-video-005-gray-q50-2x2.jpeg"};
   long tried = 0;
@@ -69,6 +71,7 @@ std::vector<std::pair<size_t, uint8_t>> ByteChanges(const Bytes& bytes) {
 }
 
 TEST(ByteChangeSweep, EveryChangeGivesAPictureOrAMessage) {
+  SKIP_WITHOUT_TEST_DATA();
   const char* files[] = {"jd-restarts.jpg", "jd-moz-gray.jpg", "wuffs-mona-lisa-21x32.jpeg"};
   long tried = 0;
   for (const char* name : files) {

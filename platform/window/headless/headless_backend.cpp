@@ -68,7 +68,10 @@ struct ThreadPosts {
   uint64_t progress = 0;  // the highest number posted of a work's step
   uint64_t served = 0;    // messages up to this number have been served
   bool stopped = false;
-} posts;
+};
+// Never destroyed: a thread of an earlier run may still wait in it when the program ends (its
+// run's window gone, the backend reset since), and the exit must not wait for that thread.
+ThreadPosts& posts = *new ThreadPosts;
 
 // How long the window waits for awaited work that posts nothing and that no held file explains,
 // before the script counts as run out: a test whose work never ends fails instead of hanging.
