@@ -129,10 +129,14 @@ const std::string* NeighbourAmong(const std::vector<std::string>& names, const s
 std::string PlaceAmong(const std::vector<std::string>& names, const std::string& name) {
   auto place = PlaceOf(names, name);
   if (place == names.end() || *place != name) return "";
+  return PlaceText(static_cast<size_t>(place - names.begin()), names.size());
+}
+
+std::string PlaceText(size_t place, size_t count) {
   std::string text = "(";
-  text += std::to_string(place - names.begin() + 1);
+  text += std::to_string(place + 1);
   text += "/";
-  text += std::to_string(names.size());
+  text += std::to_string(count);
   return text + ")";
 }
 

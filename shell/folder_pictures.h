@@ -25,7 +25,9 @@ std::vector<std::string> FolderPictures(const std::string& folder);
 const std::string* NeighbourAmong(const std::vector<std::string>& names, const std::string& name,
                                   int step, bool wrap);
 // The place of `name` among `names`, "(5/20)"; empty when it is not among them.
+// PlaceText: the same text for the place counted from 0 among `count`.
 std::string PlaceAmong(const std::vector<std::string>& names, const std::string& name);
+std::string PlaceText(size_t place, size_t count);
 // Puts `name` among `names` in its place, or takes it out; nothing when it is (or is not) there.
 void InsertAmong(std::vector<std::string>* names, const std::string& name);
 void EraseAmong(std::vector<std::string>* names, const std::string& name);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// kestrix: the picture viewer. Shows the JPEG file named by the first argument, or none.
+// kestrix: the picture viewer. Shows the JPEG file named by the first argument, or none; several
+// files are browsed among themselves, and a folder shows its first picture.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "platform/core/memory.h"
 #include "platform/window/start.h"
@@ -20,7 +24,7 @@
 
 namespace {
 
-const char USAGE[] = "usage: kestrix [--true-colour | --classic] [FILE.jpg]\n";
+const char USAGE[] = "usage: kestrix [--true-colour | --classic] [FILE.jpg... | FOLDER]\n";
 
 const char HELP[] =
     "Shows a baseline JPEG picture as Kestrix 1.1 does: 8 bits per pixel, a 128-level grey\n"
@@ -35,15 +39,17 @@ const char HELP[] =
     "\n"
     "True colour and Fit to window, once ticked in the Display menu, are remembered for the next\n"
     "start in $XDG_CONFIG_HOME/kestrix/kestrix.conf (~/.config/kestrix/kestrix.conf).\n"
-    "Other files are opened from the File menu or by dropping them on the window. The keys:\n"
+    "Several files given are browsed among themselves, in their order; a folder shows its first\n"
+    "picture. Other files are opened from the File menu or by dropping them on the window. The\n"
+    "keys:\n"
     "\n";
 
 enum class Request { RUN, HELP, VERSION, BAD_OPTION };
 
-// Looks at the options before "--"; the first other argument is the file.
-Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad_option) {
+// Looks at the options before "--"; the other arguments are the files.
+Request ReadArguments(int argc, char** argv, std::vector<std::string>* files,
+                      std::string* bad_option) {
   bool options_ended = false;
-  bool have_file = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (!options_ended && argument == "--") {
@@ -59,9 +65,8 @@ Request ReadArguments(int argc, char** argv, std::string* file, std::string* bad
     } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
       *bad_option = argument;
       return Request::BAD_OPTION;
-    } else if (!have_file) {
-      *file = argument;
-      have_file = true;
+    } else {
+      files->push_back(argument);
     }
   }
   return Request::RUN;
@@ -77,13 +82,14 @@ bool AsksForInformation(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   GiveLargeBlocksBack();
-  std::string file, bad_option;
+  std::vector<std::string> files;
+  std::string bad_option;
   // Help and version need no display, so they are answered before the platform starts.
   bool information = AsksForInformation(argc, argv);
   if (!information && !StartPlatform(&argc, argv)) return 1;
   // The remembered choices first: the command line's options hold for this run over them.
   if (!information) LoadRememberedChoices();
-  switch (ReadArguments(argc, argv, &file, &bad_option)) {
+  switch (ReadArguments(argc, argv, &files, &bad_option)) {
     case Request::HELP:
       std::fputs(USAGE, stdout);
       std::fputs(HELP, stdout);
@@ -99,6 +105,14 @@ int main(int argc, char** argv) {
       return 2;
     case Request::RUN:
       break;
+  }
+  std::string file = files.empty() ? "" : files.front();
+  std::error_code error;
+  if (files.size() == 1 && std::filesystem::is_directory(file, error)) {
+    GiveFolder(file);
+    file.clear();
+  } else {
+    GiveFiles(files);
   }
   int status = WinMain(&KESTRIX_INSTANCE, nullptr, file.c_str(), SW_SHOWNORMAL);
   StopPlatform();

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The program's start: the window class, the main window, the first file and the message loop.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/file.h"
 #include "platform/window/menu.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "shell/menu_state.h"
+#include "shell/picture/current_picture.h"
+#include "shell/picture/folder_listing.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -13,6 +19,24 @@
 namespace {
 
 constexpr int WINDOW_X = 10, WINDOW_Y = 10, WINDOW_WIDTH = 512, WINDOW_HEIGHT = 128;
+
+// The command line's files beyond the first, or its folder; taken by the next WinMain.
+struct Given {
+  std::vector<std::string> files;
+  std::string folder;
+} given;
+
+// Several files are browsed among themselves; a folder shows its first picture, as a step
+// forward from the folder itself (listed first, off this thread).
+void OpenGiven(HWND window) {
+  Given taken = std::move(given);
+  given = Given{};
+  if (taken.files.size() > 1) ListAmong(taken.files);
+  if (!taken.folder.empty() && shell.path.empty()) {
+    shell.path = taken.folder.back() == '/' ? taken.folder : taken.folder + "/";
+    StepThroughFolder(window, 1, false);
+  }
+}
 
 void RegisterMainClass(HINSTANCE instance) {
   WNDCLASS window_class{};
@@ -28,6 +52,14 @@ void RegisterMainClass(HINSTANCE instance) {
 }
 
 }  // namespace
+
+void GiveFiles(const std::vector<std::string>& files) {
+  given.files = files;
+}
+
+void GiveFolder(const std::string& folder) {
+  given.folder = folder;
+}
 
 // The command line is the first argument of the process, a whole path whatever it holds.
 int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command_line,
@@ -50,8 +82,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, const char* command
   shell.system_menu = GetSystemMenu(window, FALSE);
   // The additions' items as their options start (an option given on the command line checked).
   MenusDuringDecode(false);
-  if (shell.path.empty()) TitleWithoutFile(window);
-  if (!shell.path.empty()) {
+  bool file_given = !shell.path.empty();
+  if (!file_given) TitleWithoutFile(window);
+  OpenGiven(window);
+  if (file_given) {
     SplitPath();
     SendMessage(window, WM_COMMAND, CMD_REDRAW, 0);
   }

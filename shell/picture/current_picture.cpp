@@ -386,7 +386,7 @@ void CurrentFileGone(HWND window) {
     shown_picture = {};
     display.shown_width = display.shown_height = 0;
     UpdateScrollRanges(window);
-    SetWindowText(window, viewer.true_colour_option ? "Kestrix" : TITLE);
+    TitleWithoutFile(window);
     TellPictureChanged(window);
     UpdateWindow(window);
     return;

@@ -4,10 +4,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -39,6 +41,9 @@ struct Listing {
   int watch = -1;       // the inotify queue, read without waiting
   uint64_t making = 0;  // the listing under way
   std::shared_ptr<Made> made;
+  // Files named together in place of a folder: their paths as given, in their order.
+  bool given = false;
+  std::vector<std::string> given_paths;
 } listing;
 
 uint64_t last_listing = 0;
@@ -101,8 +106,28 @@ void ReadWatch() {
   }
 }
 
+// The place of `path` among the files given, or none.
+std::optional<size_t> PlaceAmongGiven(const std::string& path) {
+  auto found = std::find(listing.given_paths.begin(), listing.given_paths.end(), path);
+  if (found == listing.given_paths.end()) return std::nullopt;
+  return static_cast<size_t>(found - listing.given_paths.begin());
+}
+
 bool InListedFolder(const std::string& path) {
+  if (listing.given) return PlaceAmongGiven(path).has_value();
   return listing.entered && listing.listed && SplitPathAt(path).folder == listing.folder;
+}
+
+// The file `step` places from the one at `place` among the files given, in the order given.
+std::string NeighbourAmongGiven(size_t place, int step, bool wrap) {
+  const auto count = static_cast<long>(listing.given_paths.size());
+  long next = static_cast<long>(place) + step;
+  if (wrap)
+    next = ((next % count) + count) % count;
+  else if (next < 0 || next >= count)
+    return "";
+  if (next == static_cast<long>(place)) return "";
+  return listing.given_paths[static_cast<size_t>(next)];
 }
 
 void EnterFolder(HWND window, const std::string& folder) {
@@ -127,7 +152,17 @@ void EnterFolder(HWND window, const std::string& folder) {
 
 }  // namespace
 
+void ListAmong(const std::vector<std::string>& paths) {
+  ForgetFolder();
+  listing.entered = listing.listed = true;
+  listing.given = true;
+  listing.given_paths = paths;
+}
+
 void ListFolderOf(HWND window, const std::string& path) {
+  // A file among those given stays among them; another leaves them for its folder.
+  if (listing.given && PlaceAmongGiven(path)) return;
+  if (listing.given) ForgetFolder();
   std::string folder = SplitPathAt(path).folder;
   if (listing.entered && folder == listing.folder) {
     ReadWatch();
@@ -157,6 +192,7 @@ bool TakeFolderListing(WPARAM number) {
 
 std::string NeighbourInFolder(const std::string& path, int step, bool wrap) {
   if (!InListedFolder(path)) return "";
+  if (listing.given) return NeighbourAmongGiven(*PlaceAmongGiven(path), step, wrap);
   ReadWatch();
   const std::string* next = NeighbourAmong(listing.names, SplitPathAt(path).name, step, wrap);
   return next != nullptr ? listing.folder + *next : "";
@@ -164,12 +200,18 @@ std::string NeighbourInFolder(const std::string& path, int step, bool wrap) {
 
 std::string PlaceInFolder(const std::string& path) {
   if (!InListedFolder(path)) return "";
+  if (listing.given) return PlaceText(*PlaceAmongGiven(path), listing.given_paths.size());
   ReadWatch();
   return PlaceAmong(listing.names, SplitPathAt(path).name);
 }
 
 void ForgetInFolder(const std::string& path) {
-  if (InListedFolder(path)) EraseAmong(&listing.names, SplitPathAt(path).name);
+  if (listing.given) {
+    if (auto place = PlaceAmongGiven(path))
+      listing.given_paths.erase(listing.given_paths.begin() + *place);
+  } else if (InListedFolder(path)) {
+    EraseAmong(&listing.names, SplitPathAt(path).name);
+  }
 }
 
 int FolderListingsMade() {

@@ -10,14 +10,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/window/win_types.h"
 #include "platform/window/window.h"
 
 inline constexpr UINT WM_FOLDER_LISTED = WM_USER + 3;
 
-// Makes the folder of `path` the one listed: nothing to do when it is already, else its listing
-// starts (and the one before is forgotten).
+// Files named together (on the command line) are listed in place of a folder, as given and in
+// their order, until a file not among them is shown.
+void ListAmong(const std::vector<std::string>& paths);
+// Makes the folder of `path` the one listed: nothing to do when it is already (or `path` is among
+// the files given), else its listing starts (and the one before is forgotten).
 void ListFolderOf(HWND window, const std::string& path);
 // Whether the folder of `path` is the one listed and its listing has come.
 bool FolderListed(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "platform/window/user_input.h"
 #include "shell/display.h"
+#include "shell/shell.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
 #include "tests/shell/viewer_fixture.h"
@@ -181,6 +182,53 @@ TEST_F(BrowseTest, TheWheelAndTheSideButtonsStepAsTheKeysDo) {
                                    "a.jpg (1/3) 16x16 grey - Kestrix",
                                    "Kestrix 1.1 <b.jpg 24x24  Y >",
                                }));
+}
+
+// Files named together on the command line are browsed among themselves, in the order given,
+// with their places among them in the true-colour caption; a file opened from elsewhere goes
+// back to browsing its folder.
+TEST_F(BrowseTest, SeveralFilesGivenAreBrowsedAmongThemselvesInTheirOrder) {
+  MakeFolder("given");
+  std::string a = WriteGrey("a.jpg", 16, 16);
+  std::string b = WriteGrey("b.jpg", 24, 24);
+  std::string c = WriteGrey("c.jpg", 32, 32);
+  MakeFolder("given-elsewhere");
+  std::string e = WriteGrey("e.jpg", 40, 40);
+  GiveFiles({c, a, e});
+  KeyWhenIdle(VK_SPACE);
+  KeyWhenIdle(VK_SPACE);
+  KeyWhenIdle(VK_SPACE);
+  KeyWhenIdle(VK_BACK);
+  headless::WhenIdle([b] { UserDroppedFiles(Window(), {b}); });
+  KeyWhenIdle(VK_SPACE);
+  viewer.true_colour_option = 1;
+  Run(c.c_str());
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{
+                                   "c.jpg (1/3) 32x32 grey - Kestrix",
+                                   "a.jpg (2/3) 16x16 grey - Kestrix",
+                                   "e.jpg (3/3) 40x40 grey - Kestrix",
+                                   "c.jpg (1/3) 32x32 grey - Kestrix",  // wrapped
+                                   "e.jpg (3/3) 40x40 grey - Kestrix",
+                                   "b.jpg (2/3) 24x24 grey - Kestrix",  // its folder's place
+                                   "c.jpg (3/3) 32x32 grey - Kestrix",
+                               }));
+}
+
+// A folder named alone shows its first picture, in the file manager's order; one without
+// pictures leaves the window empty, without a box.
+TEST_F(BrowseTest, AFolderGivenShowsItsFirstPicture) {
+  std::string folder = MakeFolder("given-folder");
+  WriteGrey("pic10.jpg", 32, 32);
+  WriteGrey("Pic2.jpg", 24, 24);
+  GiveFolder(folder);
+  Run("");
+  EXPECT_EQ(PictureCaptions(), (std::vector<std::string>{"Kestrix 1.1 <Pic2.jpg 24x24  Y >"}));
+  headless::Reset();
+  shell = ShellState{};
+  GiveFolder(MakeFolder("given-empty-folder"));
+  Run("");
+  EXPECT_EQ(Caption(), "Kestrix 1.1");
+  EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
 struct QuitCase {

@@ -925,7 +925,8 @@ TEST(ViewerCommandLine, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(RunCommand(viewer + " --version", &output), 0);
   EXPECT_EQ(output, "kestrix (Kestrix) " KESTRIX_VERSION "\n");
   EXPECT_EQ(RunCommand(viewer + " --help", &output), 0);
-  EXPECT_EQ(output.rfind("usage: kestrix [--true-colour | --classic] [FILE.jpg]\n", 0), 0u)
+  EXPECT_EQ(output.rfind("usage: kestrix [--true-colour | --classic] [FILE.jpg... | FOLDER]\n", 0),
+            0u)
       << output;
   EXPECT_NE(RunCommand(viewer + " sample.jpg 2>/dev/null"), 0) << "no display, no window";
 }
