@@ -12,6 +12,10 @@
 
 namespace {
 
+// UpdateScrollRanges is setting both bars: the WM_SIZE that showing or hiding the first of them
+// sends comes with a client area that the second has yet to change, and is left to it.
+bool setting_ranges = false;
+
 struct BarState {
   int16_t* pos;
   int16_t* max;
@@ -46,11 +50,8 @@ bool BarShown(HWND window, int bar) {
   return max > min;
 }
 
-}  // namespace
-
-void SizeWindow(HWND window, LPARAM lParam) {
-  if (IsIconic(window)) return;
-  int client_width = LOWORD(lParam), client_height = HIWORD(lParam);
+// The 1.1 WM_SIZE's rule: the ranges, positions and pages for a client area of this size.
+void TakeClientSize(HWND window, int client_width, int client_height) {
   ZoomToClient(window, client_width, client_height);
   display.vscroll_max = static_cast<int16_t>(std::max(display.shown_height - client_height, 0));
   display.hscroll_max = static_cast<int16_t>(std::max(display.shown_width - client_width, 0));
@@ -62,6 +63,13 @@ void SizeWindow(HWND window, LPARAM lParam) {
   SetScrollPos(window, SB_HORZ, display.hscroll_pos, TRUE);
   display.vscroll_page = static_cast<int16_t>(client_height >> 2);
   display.hscroll_page = static_cast<int16_t>(client_width >> 2);
+}
+
+}  // namespace
+
+void SizeWindow(HWND window, LPARAM lParam) {
+  if (IsIconic(window) || setting_ranges) return;
+  TakeClientSize(window, LOWORD(lParam), HIWORD(lParam));
 }
 
 void ScrollPicture(HWND window, int bar, WPARAM code, LPARAM lParam) {
@@ -118,6 +126,8 @@ void UpdateScrollRanges(HWND window) {
       if (!horizontal && display.shown_width > width) height -= GetSystemMetrics(SM_CYHSCROLL);
     }
   }
-  SizeWindow(window, MAKELPARAM(static_cast<WORD>(std::max(width, 0)),
-                                static_cast<WORD>(std::max(height, 0))));
+  if (IsIconic(window)) return;
+  setting_ranges = true;
+  TakeClientSize(window, std::max(width, 0), std::max(height, 0));
+  setting_ranges = false;
 }

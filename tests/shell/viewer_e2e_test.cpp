@@ -455,6 +455,28 @@ TEST_P(FitE2ETest, FitFollowsTheWindowsSizeAndOneShowsTheExactPixelsAgain) {
   Close(actual->id);
 }
 
+// Zoomed in and back to 100 % by steps, a picture that exactly fills its window is shown whole
+// again, with no scroll bar left over it.
+TEST_P(FitE2ETest, ZoomingInAndBackLeavesNoScrollBarOverAPictureThatFillsTheWindow) {
+  QImage picture = DecodedPicture(KESTRIX_SAMPLE_PATH, "sample-zoom-back", "--true-colour");
+  const std::string caption = "sample.jpg (1/1) 640x426 4:2:0 - Kestrix";
+  ASSERT_TRUE(Open(KESTRIX_SAMPLE_PATH, caption, "--true-colour"));
+  TopWindow before{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, 0, false, &before));
+  x.PressKey(before.id, "plus");
+  ASSERT_TRUE(x.WaitForSettled(
+      "sample.jpg (1/1) 640x426 4:2:0 141% - Kestrix", [](const TopWindow&) { return true; },
+      SETTLE_TIMEOUT))
+      << Seen("*141%*");
+  x.PressKey(before.id, "minus");
+  TopWindow after{};
+  ASSERT_TRUE(WaitForPicture(caption, picture, 0, false, &after))
+      << "a scroll bar is left over the picture";
+  EXPECT_EQ(after.client.width, before.client.width) << Describe(after);
+  EXPECT_EQ(after.client.height, before.client.height) << Describe(after);
+  Close(after.id);
+}
+
 // What a photo viewer does, under real window managers: the remembered view, the fit of a large
 // picture beside a desktop panel, Right and Left through the folder, and the new keys in full
 // screen.

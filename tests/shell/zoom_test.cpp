@@ -198,6 +198,29 @@ TEST_F(ZoomTest, PlusAndMinusZoomAroundTheCentreOneGivesTheExactPixelsAndZeroFit
   EXPECT_EQ(headless::IdleStepsLeft(), 0u);
 }
 
+// A picture that exactly fills the window, zoomed in and back to 100 % by steps: both bars go
+// again (the size message of the first bar that goes, with the other still there, is not taken
+// for the window's), and the client area is the picture's once more.
+TEST_F(ZoomTest, ZoomedInAndBackAPictureThatFillsTheWindowHasNoBarLeft) {
+  std::string path = QuadrantFile("zoom-back.jpg", 640, 426);
+  KeyWhenIdle(VK_OEM_PLUS);
+  headless::WhenIdle([] {
+    EXPECT_GT(ScrollBar(SB_HORZ).max, 0);
+    EXPECT_GT(ScrollBar(SB_VERT).max, 0);
+    Key(VK_OEM_MINUS);
+  });
+  headless::WhenIdle([] {
+    EXPECT_EQ(view_scale.scale, 1.0);
+    EXPECT_EQ(ScrollBar(SB_HORZ), (Bar{0, 0, 0}));
+    EXPECT_EQ(ScrollBar(SB_VERT), (Bar{0, 0, 0}));
+    EXPECT_EQ(ClientRect().right, 640);
+    EXPECT_EQ(ClientRect().bottom, 426);
+    EXPECT_TRUE(ShowsQuadrants(0, 0, 640, 426));
+  });
+  RunInTrueColour(path);
+  EXPECT_EQ(headless::IdleStepsLeft(), 0u);
+}
+
 TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer) {
   std::string path = QuadrantFile("wheel.jpg", 300, 210);
   headless::WhenIdle([] {
