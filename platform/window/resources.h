@@ -44,6 +44,9 @@ struct DialogResource {
   DWORD style;
   int x, y, cx, cy;
   std::span<const DialogControl> controls;
+  // The dialog's window text (a template's CAPTION): shown in its caption with WS_CAPTION, and
+  // by a window manager that titles every window whatever its style asks.
+  const char* caption = nullptr;
 };
 
 struct Instance {

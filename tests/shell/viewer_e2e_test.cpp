@@ -826,6 +826,49 @@ TEST_P(ModalE2ETest, TheBoxThatOffersTrueColourClosesOnEscapeAndItsCloseButton) 
   }
 }
 
+// Under a window manager a message box cannot be maximised, and can be minimised only where the
+// window manager keeps that for every dialog whatever its hints ask (openbox): the box asks for
+// its close button alone.
+using BoxFrameE2ETest = ViewerE2ETest;
+
+TEST_P(BoxFrameE2ETest, AMessageBoxAsksForItsCloseButtonAlone) {
+  const std::string garbage = TestFolder() + "/box-frame-garbage.jpg";
+  std::ofstream(garbage) << "no picture here";
+  viewer = x.Launch({KESTRIX_VIEWER_PATH, "--classic", garbage});
+  ASSERT_GT(viewer, 0);
+  std::optional<TopWindow> main = x.WaitForWindow("Kestrix 1.1*", START_TIMEOUT);
+  ASSERT_TRUE(main);
+  std::vector<std::string> actions;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        for (const TopWindow& window : x.WindowsTitled("Kestrix 1.1"))
+          if (window.id != main->id) actions = x.AllowedActions(window.id);
+        return !actions.empty();
+      },
+      START_TIMEOUT))
+      << "the box never came, or its window manager told nothing of it";
+  std::string listed;
+  for (const std::string& action : actions) listed += action + " ";
+  auto allowed = [&](const char* action) {
+    return std::count(actions.begin(), actions.end(), action) != 0;
+  };
+  EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_HORZ")) << listed;
+  EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_VERT")) << listed;
+  EXPECT_FALSE(allowed("_NET_WM_ACTION_RESIZE")) << listed;
+  if (GetParam() != WindowManager::OPENBOX)
+    EXPECT_FALSE(allowed("_NET_WM_ACTION_MINIMIZE")) << listed;
+  EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE")) << listed;
+  kill(viewer, SIGTERM);
+  std::optional<int> status = x.WaitForExit(viewer, EXIT_TIMEOUT);
+  ASSERT_TRUE(status.has_value()) << "kestrix did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, BoxFrameE2ETest,
+                         ::testing::Values(WindowManager::OPENBOX, WindowManager::XFWM4),
+                         [](const auto& info) {
+                           return std::string(WindowManagerName(info.param));
+                         });
+
 // Ctrl+C puts the picture shown on the desktop's clipboard: as a BMP file (the shown block, as
 // kestrix-decode writes it), as a PNG of the same pixels once it is encoded, and the file's path
 // as text, each given when a paste asks for it; in either view.

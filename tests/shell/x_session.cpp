@@ -364,6 +364,15 @@ std::optional<TopWindow> XSession::FindWindow(const std::string& title) {
   return found;
 }
 
+std::vector<TopWindow> XSession::WindowsTitled(const std::string& title) {
+  std::vector<TopWindow> found;
+  AnyWindowTitled(title, [&](XWindowId window) {
+    if (std::optional<TopWindow> described = Describe(window)) found.push_back(*described);
+    return false;  // on to the next
+  });
+  return found;
+}
+
 void XSession::PauseWindowManager() {
   if (manager_ > 0) kill(-manager_, SIGSTOP);
 }
@@ -479,6 +488,16 @@ bool XSession::HasState(XWindowId window, const char* state) {
 bool XSession::IsMaximised(XWindowId window) {
   return HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
          HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+std::vector<std::string> XSession::AllowedActions(XWindowId window) {
+  std::vector<std::string> names;
+  for (unsigned long atom : Property(window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM).values) {
+    char* name = XGetAtomName(display_, static_cast<Atom>(atom));
+    if (name != nullptr) names.emplace_back(name);
+    if (name != nullptr) XFree(name);
+  }
+  return names;
 }
 
 bool XSession::IsFullScreen(XWindowId window) {

@@ -73,6 +73,8 @@ class XSession {
   // The viewable window with exactly this title (or, for a title that ends with '*', one that
   // begins with what comes before it), or nullopt. The waits below find windows so too.
   std::optional<TopWindow> FindWindow(const std::string& title);
+  // Every viewable window with this title (as FindWindow matches it), below a frame or not.
+  std::vector<TopWindow> WindowsTitled(const std::string& title);
   // Polls until a viewable window has exactly this title.
   std::optional<TopWindow> WaitForWindow(const std::string& title,
                                          std::chrono::milliseconds timeout);
@@ -91,6 +93,9 @@ class XSession {
   bool IsMaximised(XWindowId window);
   // Whether the window manager holds the window in full screen (_NET_WM_STATE).
   bool IsFullScreen(XWindowId window);
+  // What the window manager lets the user do to the window (_NET_WM_ALLOWED_ACTIONS), as atoms'
+  // names ("_NET_WM_ACTION_MINIMIZE"...).
+  std::vector<std::string> AllowedActions(XWindowId window);
   // Sends the window a key's press and release, with Control or Shift held if asked; `key` is an
   // X keysym's name ("F11", "space", "0").
   void PressKey(XWindowId window, const char* key, bool control = false, bool shift = false);

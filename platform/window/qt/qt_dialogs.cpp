@@ -151,6 +151,8 @@ void BackendDialogCreated(HWND dialog) {
   auto* widget = new TemplateDialog(dialog, OwnerWidget(dialog->owner));
   dialog->backend = widget;
   widget->setWindowFlags(DialogFrame(resource.style));
+  // Without a text of its own, Qt would give the window the program's name.
+  if (resource.caption != nullptr) widget->setWindowTitle(QString::fromUtf8(resource.caption));
   QRect size =
       DialogUnits(QFontMetrics(widget->font()), resource.x, resource.y, resource.cx, resource.cy);
   widget->setFixedSize(size.width(), size.height());

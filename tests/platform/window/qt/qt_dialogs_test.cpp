@@ -119,6 +119,7 @@ TEST(OpenDialog, StartsInTheFolderAskedForOrTheCurrentOneAndWritesNothing) {
 struct Frame {
   bool shown = false, caption = false, close = false, minimise = false, maximise = false;
   bool whole_title = false;
+  QString title;
 };
 
 // Without Qt::CustomizeWindowHint, Qt leaves the frame's buttons to the window manager, which
@@ -132,6 +133,7 @@ Frame FrameOfDialogShown(const std::function<void()>& run, const QString& title)
       Qt::WindowFlags flags = dialog->windowFlags();
       bool as_asked = flags.testFlag(Qt::CustomizeWindowHint);
       frame.shown = true;
+      frame.title = dialog->windowTitle();
       frame.caption = !as_asked || flags.testFlag(Qt::WindowTitleHint);
       frame.close = !as_asked || flags.testFlag(Qt::WindowCloseButtonHint);
       frame.minimise = !as_asked || flags.testFlag(Qt::WindowMinimizeButtonHint);
@@ -174,12 +176,14 @@ TEST(DialogFrames, FollowTheirStyle) {
 
   static const DialogControl controls[] = {{CONTROL_DEFAULT_BUTTON, IDOK, "OK", 10, 10, 30, 14}};
   static const DialogResource dialogs[] = {
-      {"ABOUT", WS_POPUP | WS_DLGFRAME, 12, 17, 169, 93, controls}};
+      {"ABOUT", WS_POPUP | WS_DLGFRAME, 12, 17, 169, 93, controls, "About Kestrix"}};
   static const Instance instance{{}, dialogs};
   Frame about = FrameOfDialogShown([] { DialogBox(&instance, "ABOUT", nullptr, EndsAtAnyButton); },
                                    QString());
   ASSERT_TRUE(about.shown);
   EXPECT_FALSE(about.caption);
+  // Its text, for a window manager that titles every window (sway, KWin), not the program's name.
+  EXPECT_EQ(about.title.toStdString(), "About Kestrix");
   EXPECT_FALSE(about.minimise);
   EXPECT_FALSE(about.maximise);
 }
