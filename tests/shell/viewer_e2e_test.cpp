@@ -855,8 +855,9 @@ TEST_P(BoxFrameE2ETest, AMessageBoxAsksForItsCloseButtonAlone) {
   EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_HORZ")) << listed;
   EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_VERT")) << listed;
   EXPECT_FALSE(allowed("_NET_WM_ACTION_RESIZE")) << listed;
-  if (GetParam() != WindowManager::OPENBOX)
+  if (GetParam() != WindowManager::OPENBOX) {
     EXPECT_FALSE(allowed("_NET_WM_ACTION_MINIMIZE")) << listed;
+  }
   EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE")) << listed;
   kill(viewer, SIGTERM);
   std::optional<int> status = x.WaitForExit(viewer, EXIT_TIMEOUT);
