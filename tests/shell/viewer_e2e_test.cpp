@@ -687,6 +687,33 @@ TEST_P(ScaledDesktopE2ETest, ThePictureKeepsItsPixelsAndTheMenusFollowTheScale) 
   EXPECT_NEAR(menus["2"], 2 * menus["1"], 2);
 }
 
+// At a fractional scale, full screen and back gives the window its size for the picture again
+// (its logical size, scaled back, is not taken for a pixel more), at its place: (10, 10) from the
+// work area's corner, as near as the scale's steps of 1.5 pixels allow.
+TEST_P(ScaledDesktopE2ETest, FullScreenAndBackGivesTheWindowItsSizeAndPlaceAgain) {
+  const std::string caption = "Kestrix 1.1 <sample.jpg 640x426 411>";
+  viewer = x.Launch({KESTRIX_VIEWER_PATH, KESTRIX_SAMPLE_PATH}, {{"QT_SCALE_FACTOR", "1.5"}});
+  auto settled = [&](bool full_screen) {
+    return x.WaitForSettled(
+        caption, [&](const TopWindow& now) { return x.IsFullScreen(now.id) == full_screen; },
+        SETTLE_TIMEOUT);
+  };
+  std::optional<TopWindow> before = settled(false);
+  ASSERT_TRUE(before) << Seen(caption);
+  EXPECT_NEAR(before->client.width, 640, 1) << Describe(*before);
+  x.PressKey(before->id, "F11");
+  ASSERT_TRUE(settled(true)) << Seen(caption);
+  x.PressKey(before->id, "Escape");
+  std::optional<TopWindow> after = settled(false);
+  ASSERT_TRUE(after) << Seen(caption);
+  EXPECT_EQ(after->client.width, before->client.width) << Describe(*after);
+  EXPECT_EQ(after->client.height, before->client.height) << Describe(*after);
+  ScreenRect area = x.WorkArea();
+  EXPECT_NEAR(after->frame.x - area.x, 10, 2) << Describe(*after);
+  EXPECT_NEAR(after->frame.y - area.y, 10, 2) << Describe(*after);
+  Close(after->id);
+}
+
 TEST_P(ScaledDesktopE2ETest, TrueColourFitsALargePictureInScreenPixels) {
   std::string large = EnlargedSample("scaled-large");
   ASSERT_FALSE(large.empty());
@@ -836,29 +863,29 @@ TEST_P(BoxFrameE2ETest, AMessageBoxAsksForItsCloseButtonAlone) {
   std::ofstream(garbage) << "no picture here";
   viewer = x.Launch({KESTRIX_VIEWER_PATH, "--classic", garbage});
   ASSERT_GT(viewer, 0);
-  std::optional<TopWindow> main = x.WaitForWindow("Kestrix 1.1*", START_TIMEOUT);
-  ASSERT_TRUE(main);
+  // The window manager tells the actions as it maps the box, and again once it has read the
+  // box's hints: the settled list is the one that counts.
   std::vector<std::string> actions;
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        for (const TopWindow& window : x.WindowsTitled("Kestrix 1.1"))
-          if (window.id != main->id) actions = x.AllowedActions(window.id);
-        return !actions.empty();
-      },
-      START_TIMEOUT))
-      << "the box never came, or its window manager told nothing of it";
-  std::string listed;
-  for (const std::string& action : actions) listed += action + " ";
   auto allowed = [&](const char* action) {
     return std::count(actions.begin(), actions.end(), action) != 0;
   };
-  EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_HORZ")) << listed;
-  EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_VERT")) << listed;
-  EXPECT_FALSE(allowed("_NET_WM_ACTION_RESIZE")) << listed;
-  if (GetParam() != WindowManager::OPENBOX) {
-    EXPECT_FALSE(allowed("_NET_WM_ACTION_MINIMIZE")) << listed;
-  }
-  EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE")) << listed;
+  auto as_asked = [&] {
+    bool minimise_refused =
+        GetParam() == WindowManager::OPENBOX || !allowed("_NET_WM_ACTION_MINIMIZE");
+    return allowed("_NET_WM_ACTION_CLOSE") && !allowed("_NET_WM_ACTION_MAXIMIZE_HORZ") &&
+           !allowed("_NET_WM_ACTION_MAXIMIZE_VERT") && !allowed("_NET_WM_ACTION_RESIZE") &&
+           minimise_refused;
+  };
+  bool settled = PollUntil(
+      [&] {
+        for (const TopWindow& window : x.WindowsTitled("Kestrix 1.1"))
+          if (x.IsModal(window.id)) actions = x.AllowedActions(window.id);
+        return as_asked();
+      },
+      START_TIMEOUT);
+  std::string listed;
+  for (const std::string& action : actions) listed += action + " ";
+  EXPECT_TRUE(settled) << "the box's frame allows more than its close (or never came): " << listed;
   kill(viewer, SIGTERM);
   std::optional<int> status = x.WaitForExit(viewer, EXIT_TIMEOUT);
   ASSERT_TRUE(status.has_value()) << "kestrix did not end";

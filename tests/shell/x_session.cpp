@@ -490,6 +490,10 @@ bool XSession::IsMaximised(XWindowId window) {
          HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+bool XSession::IsModal(XWindowId window) {
+  return HasState(window, "_NET_WM_STATE_MODAL");
+}
+
 std::vector<std::string> XSession::AllowedActions(XWindowId window) {
   std::vector<std::string> names;
   for (unsigned long atom : Property(window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM).values) {

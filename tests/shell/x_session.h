@@ -93,6 +93,8 @@ class XSession {
   bool IsMaximised(XWindowId window);
   // Whether the window manager holds the window in full screen (_NET_WM_STATE).
   bool IsFullScreen(XWindowId window);
+  // Whether the window is a modal dialog (_NET_WM_STATE_MODAL), as a message box is.
+  bool IsModal(XWindowId window);
   // What the window manager lets the user do to the window (_NET_WM_ALLOWED_ACTIONS), as atoms'
   // names ("_NET_WM_ACTION_MINIMIZE"...).
   std::vector<std::string> AllowedActions(XWindowId window);

@@ -95,16 +95,21 @@ bool ProgramPlacesWindows() {
   return !QGuiApplication::platformName().startsWith("wayland");
 }
 
-// The size in the screen's pixels that a logical size inside the frame stands for. The answer to a
-// size the program asked for is that size exactly: at a fractional scale, the logical size asked
-// for it, scaled back, may be a pixel more, and would not be known as the answer.
+// The size in the screen's pixels that a logical size inside the frame stands for. At a
+// fractional scale a logical size scaled back may be a pixel more than the screen's size it came
+// from, so each side that is the logical size of one the window layer knows (a size asked for,
+// or the one it has) is that size exactly: an answer to a request, or a change of the other side
+// only (the window manager's own height, say), keeps the width it was.
 QSize ScreenSizeOf(const Window* record, QSize logical) {
-  if (record != nullptr)
-    for (auto [width, height] : record->asked_sizes)
-      if (ToLogicalSize(std::max(width, 1)) == logical.width() &&
-          ToLogicalSize(std::max(height, 1)) == logical.height())
-        return QSize(width, height);
-  return QSize(ToScreen(logical.width()), ToScreen(logical.height()));
+  int width = ToScreen(logical.width()), height = ToScreen(logical.height());
+  if (record == nullptr) return QSize(width, height);
+  auto known = record->asked_sizes;
+  known.emplace_back(record->inner_width, record->inner_height);
+  for (auto [known_width, known_height] : known) {
+    if (ToLogicalSize(std::max(known_width, 1)) == logical.width()) width = known_width;
+    if (ToLogicalSize(std::max(known_height, 1)) == logical.height()) height = known_height;
+  }
+  return QSize(width, height);
 }
 
 bool AcceptsFiles(HWND window) {
