@@ -36,7 +36,34 @@ Point StoredPixel(uint8_t orientation, int64_t x, int64_t y, int64_t width, int6
   }
 }
 
+// Whether orientations 5 to 8 stand the picture across (width and height exchanged).
+bool Across(uint8_t orientation) {
+  return orientation >= 5 && orientation <= 8;
+}
+
 }  // namespace
+
+uint8_t ThenOrientation(uint8_t first, uint8_t then) {
+  // The one orientation whose stored pixels are those of `first` then `then`, found on a
+  // picture whose sides differ, so that no two orientations agree on it.
+  constexpr int64_t WIDTH = 2, HEIGHT = 3;
+  if (first < 1 || first > 8) first = 1;
+  if (then < 1 || then > 8) then = 1;
+  int64_t width = Across(first) ? HEIGHT : WIDTH, height = Across(first) ? WIDTH : HEIGHT;
+  int64_t shown_width = Across(then) ? height : width, shown_height = Across(then) ? width : height;
+  for (uint8_t both = 1; both <= 8; ++both) {
+    bool same = true;
+    for (int64_t y = 0; y < shown_height && same; ++y)
+      for (int64_t x = 0; x < shown_width && same; ++x) {
+        Point between = StoredPixel(then, x, y, width, height);
+        Point stored = StoredPixel(first, between.x, between.y, WIDTH, HEIGHT);
+        Point direct = StoredPixel(both, x, y, WIDTH, HEIGHT);
+        same = stored.x == direct.x && stored.y == direct.y;
+      }
+    if (same) return both;
+  }
+  return 1;
+}
 
 HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation) {
   auto* stored = static_cast<BITMAPINFOHEADER*>(GlobalLock(picture));

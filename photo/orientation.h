@@ -16,6 +16,10 @@
 // table, which the new block keeps) or 24 bits; the one given stays the caller's.
 HGLOBAL OrientPicture(HGLOBAL picture, uint8_t orientation);
 
+// The orientation of a picture turned as `first` says, then as `then` says (of the picture
+// `first` made): a turn of the view added to the file's own orientation.
+uint8_t ThenOrientation(uint8_t first, uint8_t then);
+
 // The Orientation (1 to 8, one SHORT or LONG value) of the first image directory of the EXIF data
 // in an APP1 segment's contents (which start with "Exif\0\0"), or 0 when the segment holds no
 // EXIF data, no such tag, or a damaged or out-of-range one: then the picture stands as stored.

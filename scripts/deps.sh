@@ -15,7 +15,7 @@ RUN_PACKAGES="
 PACKAGE_PACKAGES="file bash-completion"
 TEST_PACKAGES="
   libgtest-dev libgmock-dev
-  libjpeg-turbo-progs
+  libjpeg-turbo-progs libimage-exiftool-perl
   qt6-qpa-plugins
   xvfb libxtst-dev openbox xfwm4 i3-wm dbus weston
   clang libclang-rt-14-dev llvm

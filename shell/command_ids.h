@@ -50,4 +50,5 @@ enum : UINT {
   CMD_SLIDESHOW_DELAY,  // + n: n seconds a picture, n from 1 to 9
   CMD_SLIDESHOW_DELAY_LAST = CMD_SLIDESHOW_DELAY + 9,
   CMD_STOP_DECODE,  // stops the decode under way, leaving the window as a failed decode does
+  CMD_SAVE_TURN,    // File's "&Save turn": the turn of the view into the file's EXIF orientation
 };

@@ -29,6 +29,7 @@
 #include "shell/picture/picture_source.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
+#include "shell/save_turn.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
 #include "shell/slideshow.h"
@@ -192,6 +193,7 @@ constexpr CommandRow COMMANDS[] = {
     {CMD_MIRROR, TurnCommand, MIRRORED},
     {CMD_DELETE, WindowOnly<DeleteCommand>, 0, REFUSED},
     {CMD_COPY, WindowOnly<CopyCommand>},
+    {CMD_SAVE_TURN, WindowOnly<SaveTurnCommand>, 0, REFUSED},
     {CMD_INFORMATION, WindowOnly<InformationCommand>},
     {CMD_SLIDESHOW, SlideshowCommand, 0},
     {CMD_SLIDESHOW_LOOP, SlideshowCommand, 1},

@@ -41,6 +41,8 @@ inline constexpr KeyBinding KEY_BINDINGS[] = {
     {'W', MK_CONTROL, ModifierMatch::EXACT, CMD_EXIT, "Ctrl+W", 0, "close the window"},
     {'C', MK_CONTROL, ModifierMatch::EXACT, CMD_COPY, "Ctrl+C", 0,
      "copy the picture, and its file's path"},
+    {'S', MK_CONTROL, ModifierMatch::EXACT, CMD_SAVE_TURN, "Ctrl+S", CMD_SAVE_TURN,
+     "save the turn of the view into the file (its EXIF orientation)"},
     {VK_SPACE, 0, ModifierMatch::PLAIN, CMD_NEXT_PICTURE, "Space", 0,
      "the next picture of the folder"},
     {'N', 0, ModifierMatch::PLAIN, CMD_NEXT_PICTURE, "N", 0, "the next picture of the folder"},

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/file_replace.h"
 #include "platform/core/paths.h"
 #include "shell/viewer_state.h"
 
@@ -166,77 +167,11 @@ std::string WithValue(const std::vector<Line>& lines, const std::string& key,
   return out;
 }
 
-bool WriteAll(int fd, const std::string& contents) {
-  const char* bytes = contents.data();
-  size_t left = contents.size();
-  while (left > 0) {
-    ssize_t written = write(fd, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    left -= static_cast<size_t>(written);
-  }
-  return fsync(fd) == 0;
-}
-
-// Into the file itself: for one with other hard links, which a new file would leave behind.
-bool WriteInPlace(const std::string& file, const std::string& contents, std::string* reason) {
-  int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool written = fd >= 0 && WriteAll(fd, contents);
-  int failure = errno;
-  if (fd >= 0 && close(fd) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
-  if (!written) *reason = std::strerror(failure);
-  return written;
-}
-
-// Writes the file (the target of a symbolic link) through a temporary file beside it, with its
-// permissions and owner, renamed over it once complete; a file with other hard links is written
-// in place. An error's reason in `reason`.
+// Writes the file whole (through a temporary file, or in place for one with other hard links),
+// making its folder where it is missing. An error's reason in `reason`.
 bool WriteWhole(const std::string& path, const std::string& contents, std::string* reason) {
-  std::string target = PathWrittenThrough(path);
-  struct stat old {};
-  bool exists = stat(target.c_str(), &old) == 0;
-  // A file the user made read-only is not replaced.
-  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  if (exists && old.st_nlink > 1) return WriteInPlace(target, contents, reason);
-  std::error_code error;
-  fs::create_directories(fs::path(target).parent_path(), error);
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  bool written = true;
-  if (exists) {
-    written = fchmod(fd, old.st_mode & 07777) == 0;
-    [[maybe_unused]] int owned = fchown(fd, old.st_uid, old.st_gid);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    written = fchmod(fd, 0666 & ~mask) == 0;
-  }
-  written = written && WriteAll(fd, contents);
-  int failure = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
-  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    written = false;
-    failure = errno;
-  }
-  if (!written) {
-    std::remove(temporary.c_str());
-    *reason = std::strerror(failure);
-  }
-  return written;
+  return ReplaceWholeFile(path, reinterpret_cast<const uint8_t*>(contents.data()), contents.size(),
+                          {.make_folder = true}, reason);
 }
 
 // Holds the folder of the file written (its link's target's) for one viewer's read, change and

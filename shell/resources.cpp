@@ -18,6 +18,7 @@ const MenuTemplateItem MAIN_MENU[] = {
     {MF_POPUP, 0, "&File", nullptr},
     {0, CMD_OPEN, "&Open...", ShortcutOfMenuItem(CMD_OPEN)},
     {0, CMD_REDRAW, "&Redraw", ShortcutOfMenuItem(CMD_REDRAW)},
+    {0, CMD_SAVE_TURN, "&Save turn", ShortcutOfMenuItem(CMD_SAVE_TURN)},
     {MF_SEPARATOR, 0, nullptr, nullptr},
     {MF_END, CMD_EXIT, "E&xit", ShortcutOfMenuItem(CMD_EXIT)},
     {MF_POPUP, 0, "&Display", nullptr},

@@ -3,6 +3,7 @@
 // picture room (shell/picture/current_picture.h) when a picture is shown or fails, and by a turn.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct ShownPicture {
@@ -15,6 +16,8 @@ struct ShownPicture {
   std::string failure;         // the message of a true-colour decode that gave no picture
   std::string place;           // its place in its folder for the true-colour caption, "(5/20)"
   bool turned_across = false;  // turned a quarter, or three, by the user: its sides exchanged
+  uint8_t view_turn = 1;       // the user's turns and mirrors since it was shown, as an EXIF
+                               // orientation (1: none), for Save turn
 };
 
 extern ShownPicture shown_picture;

@@ -21,6 +21,8 @@ void TurnCommand(HWND window, int orientation) {
   GlobalFree(display.image);
   display.image = turned;
   if (orientation != MIRRORED) shown_picture.turned_across = !shown_picture.turned_across;
+  shown_picture.view_turn =
+      ThenOrientation(shown_picture.view_turn, static_cast<uint8_t>(orientation));
   // Shown anew, as a picture of its new shape, in the window where it was.
   ShowNewPicture(window);
   RefreshTrueColourCaption(window);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Turning and mirroring the shown picture, in either view: the view only, never the file.
+// Turning and mirroring the shown picture, in either view: the view only, never the file (Save
+// turn, shell/save_turn.h, writes a turn into it when asked).
 #pragma once
 
 #include "platform/window/win_types.h"

@@ -14,6 +14,7 @@
 #include "shell/menu_state.h"
 #include "shell/picture/current_picture.h"
 #include "shell/picture/folder_listing.h"
+#include "shell/save_turn.h"
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -41,6 +42,7 @@ void WindowCreated(HWND window, const CREATESTRUCT* creation) {
 void WindowDestroyed(HWND window) {
   EndCurrentPicture();
   InformationEnded();
+  SaveTurnEnded();
   ReleaseShownPicture(window);
   DragAcceptFiles(window, FALSE);
   PostQuitMessage(0);
@@ -72,6 +74,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DETAILS_READ:
       InformationRead(window, wParam);
+      return 0;
+    case WM_TURN_SAVED:
+      TurnSaved(window, wParam);
       return 0;
     case WM_DROPFILES:
       FilesDropped(window, reinterpret_cast<HDROP>(wParam));
