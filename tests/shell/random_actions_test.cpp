@@ -443,7 +443,12 @@ void RandomActionsTest::ActBrowsing(std::ostringstream* step, int action) {
                                   'I',       'S',         '3', VK_LEFT, VK_RIGHT};
       UINT key = KEYS[Pick(17)];
       UINT modifiers = (key == 'R' || key == 'S') && Chance(50) ? UINT{MK_SHIFT} : 0u;
-      *step << "browsing key " << key << (modifiers ? " with Shift" : "");
+      // Ctrl+S saves a turn into the file shown, which a read-ahead of it may be reading.
+      if (key == 'S' && modifiers == 0 && Chance(30)) modifiers = MK_CONTROL;
+      *step << "browsing key " << key
+            << (modifiers == MK_SHIFT ? " with Shift"
+                : modifiers           ? " with Ctrl"
+                                      : "");
       // These may open a picture of the folder, and so start a decode.
       if (key == VK_SPACE || key == VK_BACK || key == 'N' || key == 'P' || key == VK_LEFT ||
           key == VK_RIGHT || key == '1' || key == VK_OEM_PLUS)
