@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/bitmap.h"
+#include "platform/core/file_replace.h"
 #include "platform/core/memory.h"
 #include "platform/core/paths.h"
 
@@ -246,20 +247,6 @@ bool WriteInPlace(HGLOBAL image, const std::string& file, const std::string& sho
   return ok;
 }
 
-// The new file's permissions and owner: the old file's (`old`; its owner where this process may
-// give it), else the usual ones of a new file.
-bool TakePermissions(int fd, const struct stat* old) {
-  if (old == nullptr) {
-    mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fd, 0666 & ~mask) == 0;
-  }
-  bool ok = fchmod(fd, old->st_mode & 07777) == 0;
-  // A file of another's that this process may write becomes its own otherwise, as a copy would.
-  [[maybe_unused]] int owned = fchown(fd, old->st_uid, old->st_gid);
-  return ok;
-}
-
 // A new file made in the folder, complete and flushed to the disk, then given the name of `file`
 // (the old file, `old`, null for none, replaced whole). A folder that takes no new file leaves an
 // old file as it is, unless `way` asks for it to be written in place.
@@ -276,7 +263,7 @@ bool WriteWhole(HGLOBAL image, const std::string& file, const struct stat* old, 
       *error = InPlaceText(shown, "its folder takes no new file");
     return false;
   }
-  bool ok = TakePermissions(made.fd(), old) && WriteImage(made.fd(), image) &&
+  bool ok = TakeFilePermissions(made.fd(), old) && WriteImage(made.fd(), image) &&
             fsync(made.fd()) == 0 && made.Become(file);
   if (!ok) *error = FailureText(shown, errno);
   return ok;

@@ -39,9 +39,9 @@ bool WriteInPlace(const std::string& file, const uint8_t* bytes, size_t size, st
   return written;
 }
 
-// The old file's permissions and owner (as far as this process may give it) on the new one, or
-// those of a new file where there was none.
-bool TakeOwnership(int fd, const struct stat* old) {
+}  // namespace
+
+bool TakeFilePermissions(int fd, const struct stat* old) {
   if (old == nullptr) {
     mode_t mask = umask(0);
     umask(mask);
@@ -51,8 +51,6 @@ bool TakeOwnership(int fd, const struct stat* old) {
   [[maybe_unused]] int owned = fchown(fd, old->st_uid, old->st_gid);
   return ok;
 }
-
-}  // namespace
 
 bool ReplaceWholeFile(const std::string& path, const uint8_t* bytes, size_t size,
                       ReplaceOptions options, std::string* reason) {
@@ -78,7 +76,7 @@ bool ReplaceWholeFile(const std::string& path, const uint8_t* bytes, size_t size
     *reason = std::strerror(errno);
     return false;
   }
-  bool written = TakeOwnership(fd, exists ? &old : nullptr) && WriteAll(fd, bytes, size);
+  bool written = TakeFilePermissions(fd, exists ? &old : nullptr) && WriteAll(fd, bytes, size);
   if (written && exists && options.keep_times) {
     const struct timespec times[2] = {old.st_atim, old.st_mtim};
     written = futimens(fd, times) == 0;

@@ -9,10 +9,17 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 struct ReplaceOptions {
   bool keep_times = false;   // the old file's access and modification times stay
   bool make_folder = false;  // a missing folder is made
 };
+
+// Gives the new file open at `fd` the old file's permissions and owner (`old`; its owner where
+// this process may give it, as a copy would be its own otherwise), or the usual ones of a new
+// file where `old` is null. False where the permissions cannot be set.
+bool TakeFilePermissions(int fd, const struct stat* old);
 
 // Writes `size` bytes as the file at `path`; false with the system's reason in `reason`. A file
 // the user may not write is left as it is.
