@@ -18,6 +18,7 @@
 #include "shell/picture/picture_source.h"
 #include "shell/remembered_choices.h"
 #include "shell/resources.h"
+#include "shell/save_turn.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 #include "shell/viewer_state.h"
@@ -116,10 +117,12 @@ int main(int argc, char** argv) {
   }
   int status = WinMain(&KESTRIX_INSTANCE, nullptr, file.c_str(), SW_SHOWNORMAL);
   StopPlatform();
-  // A decode told to stop may still wait on a file system that does not answer: the program
-  // ends within a second whatever it does, without the static destructors that such a thread
-  // might still need.
-  if (!PictureThreadsEnded(std::chrono::milliseconds(800))) {
+  // A turn being saved is let finish (a file is written in well under the time given), so that
+  // no temporary file is left beside its file. A decode told to stop may still wait on a file
+  // system that does not answer: the program ends within a second whatever it does, without the
+  // static destructors that such a thread might still need.
+  bool saved = TurnSavesEnded(std::chrono::milliseconds(150));
+  if (!PictureThreadsEnded(std::chrono::milliseconds(800)) || !saved) {
     std::fflush(nullptr);
     std::_Exit(status);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/save_turn.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -41,6 +43,8 @@ struct Saving {
   std::shared_ptr<Outcome> outcome;
 } saving;
 uint64_t last_save = 0;
+// Saves whose thread has not ended, the window's or not.
+std::atomic<int> saves_running{0};
 
 std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -79,6 +83,7 @@ void SaveForWindow(HWND window, uint64_t number, std::string path, uint8_t turn,
     outcome->failure = std::move(failure);
   }
   PostMessageFromThread(window, WM_TURN_SAVED, static_cast<WPARAM>(number), 0);
+  --saves_running;
 }
 
 }  // namespace
@@ -90,11 +95,13 @@ void SaveTurnCommand(HWND window) {
   saving.path = shell.path;
   saving.turn = shown_picture.view_turn;
   saving.outcome = std::make_shared<Outcome>();
+  ++saves_running;
   try {
     std::thread(SaveForWindow, window, saving.number, saving.path, saving.turn,
                 shown_picture.true_colour, saving.outcome)
         .detach();
   } catch (const std::system_error&) {
+    --saves_running;
     saving = Saving{};
     MessageBox(window, "out of memory...\n", BOX_TITLE, MB_OK);
     return;
@@ -116,6 +123,15 @@ void TurnSaved(HWND window, WPARAM number) {
   if (failure.empty() && shell.path == saved.path && shown_picture.view_turn == saved.turn)
     shown_picture.view_turn = 1;
   if (!failure.empty()) MessageBox(window, failure.c_str(), BOX_TITLE, MB_OK);
+}
+
+bool TurnSavesEnded(std::chrono::milliseconds longest) {
+  auto deadline = std::chrono::steady_clock::now() + longest;
+  while (saves_running.load() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 void SaveTurnEnded() {

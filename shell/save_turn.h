@@ -7,6 +7,8 @@
 // its permissions, owner and times kept as far as allowed; a file that cannot be written says so.
 #pragma once
 
+#include <chrono>
+
 #include "platform/window/win_types.h"
 #include "platform/window/window.h"
 
@@ -17,3 +19,6 @@ void SaveTurnCommand(HWND window);
 void TurnSaved(HWND window, WPARAM number);
 // The window ends: a save under way goes on by itself, and tells no one.
 void SaveTurnEnded();
+// At the program's end: whether every save has ended (waiting up to `longest`), so that none is
+// cut short with its temporary file beside the file.
+bool TurnSavesEnded(std::chrono::milliseconds longest);
