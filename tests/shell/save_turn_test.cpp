@@ -89,7 +89,7 @@ TEST_F(SaveTurnTest, WithoutATurnNothingIsWritten) {
   EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
-TEST_F(SaveTurnTest, AFileThatCannotBeReadOrWrittenSaysSoAndStaysAsItWas) {
+TEST_F(SaveTurnTest, AFileGoneSinceItWasShownSaysSo) {
   std::string gone = PhotoFile("save-gone.jpg", 60, 40);
   headless::WhenIdle([&] {
     std::filesystem::remove(gone);
@@ -101,9 +101,11 @@ TEST_F(SaveTurnTest, AFileThatCannotBeReadOrWrittenSaysSoAndStaysAsItWas) {
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].text, "Can't read " + gone + "...\n");
   EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
+TEST_F(SaveTurnTest, AFileThatMayNotBeWrittenSaysSoAndStaysAsItWas) {
   if (geteuid() == 0)
     GTEST_SKIP() << "running as root, which writes a file whatever its permissions";
-  SetUp();
   std::string locked = PhotoFile("save-locked.jpg", 60, 40);
   Bytes before = ReadFileBytes(locked);
   chmod(locked.c_str(), 0444);
