@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Characters(shell.file_name) > 8 || Characters(shell.file_ext) > 4)
     Fault("a caption part longer than it may be");
   if (!shell.file_ext.empty() && shell.file_ext[0] != '.') Fault("an extension without its dot");
-  std::string last = shell.path.substr(shell.path.find_last_of("\\/:") + 1);
+  // A slash alone separates; a colon or a backslash is a character of a name.
+  std::string last = shell.path.substr(shell.path.find_last_of('/') + 1);
   if (last.compare(0, shell.file_name.size(), shell.file_name) != 0)
     Fault("the name is not the start of the last component");
   if (!StartsCharacter(last, shell.file_name.size())) Fault("the name cut inside a character");
