@@ -19,6 +19,7 @@
 #include "tests/robustness/robustness_support.h"
 #include "tests/support/pictures.h"
 #include "tests/support/test_data.h"
+#include "tests/support/tmpfs_mount.h"
 
 namespace {
 
@@ -63,22 +64,6 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
   }
   return contents;
 }
-
-// A tmpfs mounted for one test, when this process may mount one.
-class Mount {
- public:
-  Mount(const std::string& folder, const char* options) : folder_(folder) {
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
-  }
-  ~Mount() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string folder_;
-  bool mounted_;
-};
 
 const std::string PICTURE = TestdataPath("ljt-testorig.jpg");             // a 35 KB BMP
 const std::string SMALL_PICTURE = TestdataPath("jd-moz-size-17x17.jpg");  // a 1.4 KB BMP

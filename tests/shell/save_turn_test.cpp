@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "photo/orientation_writer.h"
@@ -16,6 +17,7 @@
 #include "tests/shell/viewer_fixture.h"
 #include "tests/support/bmp_image.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/tmpfs_mount.h"
 #include "tests/support/true_colour_pictures.h"
 
 namespace {
@@ -103,19 +105,30 @@ TEST_F(SaveTurnTest, AFileGoneSinceItWasShownSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(gone));
 }
 
+// Not to be written: a read-only file for a user, a read-only file system for root (who may
+// write any file).
 TEST_F(SaveTurnTest, AFileThatMayNotBeWrittenSaysSoAndStaysAsItWas) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "running as root, which writes a file whatever its permissions";
-  std::string locked = PhotoFile("save-locked.jpg", 60, 40);
+  std::string folder = ScratchPath("save-locked");
+  std::filesystem::create_directories(folder);
+  std::optional<Mount> read_only;
+  if (geteuid() == 0) read_only.emplace(folder, "size=1m");
+  std::string locked = folder + "/save-locked.jpg";
+  std::filesystem::copy_file(PhotoFile("save-locked-source.jpg", 60, 40), locked);
   Bytes before = ReadFileBytes(locked);
-  chmod(locked.c_str(), 0444);
+  std::string reason = "Permission denied";
+  if (read_only) {
+    if (!read_only->MakeReadOnly()) GTEST_SKIP() << "running as root where no tmpfs can be mounted";
+    reason = "Read-only file system";
+  } else {
+    chmod(locked.c_str(), 0444);
+  }
   KeyWhenIdle('R');
   KeyWhenIdle('S', MK_CONTROL);
   viewer.true_colour_option = 1;
   Run(locked.c_str());
   ASSERT_EQ(headless::MessageBoxes().size(), 1u);
   EXPECT_EQ(headless::MessageBoxes()[0].text,
-            "Can't save the turn to " + locked + ": Permission denied\n");
+            "Can't save the turn to " + locked + ": " + reason + "\n");
   EXPECT_EQ(ReadFileBytes(locked), before);
 }
 
