@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/viewer_session.h"
 #include "tests/shell/x_session.h"
 
 namespace {
@@ -57,18 +58,8 @@ double SettledRss(pid_t pid) {
 // The copy of the picture shown at its actual size, and a paste of it.
 int Copy(const std::string& home, const std::vector<std::string>& command) {
   XSession x;
-  std::string error;
-  if (!x.Start(WindowManager::NONE, &error, WIDTH, HEIGHT)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  std::error_code ignored;
-  if (!home.empty() && home != "-")
-    std::filesystem::copy(home, x.Home(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          ignored);
-  pid_t viewer = x.Launch(command);
+  pid_t viewer = LaunchInSession(x, home, command, WIDTH, HEIGHT);
+  if (viewer < 0) return 1;
   std::this_thread::sleep_for(std::chrono::seconds(2));
   SettledRss(viewer);
   x.MovePointer(WIDTH / 2, HEIGHT / 2);
@@ -96,18 +87,8 @@ int main(int argc, char** argv) {
   std::string home = argv[3];
   std::vector<std::string> command(argv + 5, argv + argc);
   XSession x;
-  std::string error;
-  if (!x.Start(WindowManager::NONE, &error, WIDTH, HEIGHT)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  std::error_code ignored;
-  if (!home.empty() && home != "-")
-    std::filesystem::copy(home, x.Home(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          ignored);
-  pid_t viewer = x.Launch(command);
+  pid_t viewer = LaunchInSession(x, home, command, WIDTH, HEIGHT);
+  if (viewer < 0) return 1;
   std::this_thread::sleep_for(std::chrono::seconds(2));
   double first = SettledRss(viewer);
   x.MovePointer(WIDTH / 2, HEIGHT / 2);

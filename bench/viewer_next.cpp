@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/viewer_session.h"
 #include "tests/shell/x_session.h"
 
 namespace {
@@ -75,18 +76,8 @@ int main(int argc, char** argv) {
   std::string key = argv[2], home = argv[3];
   std::vector<std::string> command(argv + 5, argv + argc);
   XSession x;
-  std::string error;
-  if (!x.Start(WindowManager::NONE, &error, WIDTH, HEIGHT)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  std::error_code ignored;
-  if (!home.empty() && home != "-")
-    std::filesystem::copy(home, x.Home(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          ignored);
-  pid_t viewer = x.Launch(command);
+  pid_t viewer = LaunchInSession(x, home, command, WIDTH, HEIGHT);
+  if (viewer < 0) return 1;
   // The first picture shown and settled, then the pointer over it, so that its window has the
   // keys (with no window manager, the keyboard follows the pointer).
   LastChange(x, Clock::now(), SampledRows(x));

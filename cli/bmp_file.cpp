@@ -38,24 +38,14 @@ std::vector<uint8_t> FileHeader(size_t block_size, uint32_t pixels) {
   return header;
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 bool WriteImage(int fd, HGLOBAL image) {
   const auto* block = static_cast<const uint8_t*>(GlobalLock(image));
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(block);
   uint32_t pixels = DibPixelsOffset(*header);
   size_t block_size = pixels + size_t{header->biSizeImage};
   std::vector<uint8_t> file_header = FileHeader(block_size, pixels);
-  bool ok = WriteAll(fd, file_header.data(), file_header.size()) && WriteAll(fd, block, block_size);
+  bool ok = WriteAllBytes(fd, file_header.data(), file_header.size()) &&
+            WriteAllBytes(fd, block, block_size);
   GlobalUnlock(image);
   return ok;
 }

@@ -3,8 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +13,7 @@
 
 #include "photo/orientation.h"
 #include "photo/orientation_writer.h"
+#include "platform/core/file.h"
 #include "platform/core/file_replace.h"
 #include "platform/core/format.h"
 #include "platform/core/threads.h"
@@ -27,7 +26,7 @@ namespace {
 
 constexpr char BOX_TITLE[] = "Kestrix";
 // A JPEG file read whole for its new header: at most this many bytes.
-constexpr std::streamoff LARGEST_FILE = std::streamoff{1} << 31;
+constexpr uint64_t LARGEST_FILE = uint64_t{1} << 31;
 
 // What a save's thread gives back.
 struct Outcome {
@@ -46,14 +45,18 @@ uint64_t last_save = 0;
 // Saves whose thread has not ended, the window's or not.
 std::atomic<int> saves_running{0};
 
+// Through the file layer, which opens only a regular file for the viewer (a FIFO put in the
+// file's place is refused, never waited for).
 std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > LARGEST_FILE) return std::nullopt;
-  in.seekg(0);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  InputFile* file = OpenInputFile(path.c_str());
+  if (file == nullptr) return std::nullopt;
+  uint64_t size = InputFileSize(file);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (size <= LARGEST_FILE) {
+    bytes.emplace(static_cast<size_t>(size));
+    if (ReadInputFileAt(file, 0, bytes->data(), bytes->size()) != bytes->size()) bytes.reset();
+  }
+  CloseInputFile(file);
   return bytes;
 }
 
@@ -126,12 +129,7 @@ void TurnSaved(HWND window, WPARAM number) {
 }
 
 bool TurnSavesEnded(std::chrono::milliseconds longest) {
-  auto deadline = std::chrono::steady_clock::now() + longest;
-  while (saves_running.load() > 0) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return ThreadsEndedWithin(saves_running, longest);
 }
 
 void SaveTurnEnded() {

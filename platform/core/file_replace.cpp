@@ -15,15 +15,9 @@
 
 namespace {
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t left) {
-  while (left > 0) {
-    ssize_t written = write(fd, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    left -= static_cast<size_t>(written);
-  }
-  return fsync(fd) == 0;
+// The bytes written and on the disk.
+bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
+  return WriteAllBytes(fd, bytes, size) && fsync(fd) == 0;
 }
 
 // Into the file itself: for one with other hard links.
@@ -40,6 +34,17 @@ bool WriteInPlace(const std::string& file, const uint8_t* bytes, size_t size, st
 }
 
 }  // namespace
+
+bool WriteAllBytes(int fd, const uint8_t* bytes, size_t left) {
+  while (left > 0) {
+    ssize_t written = write(fd, bytes, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
 
 bool TakeFilePermissions(int fd, const struct stat* old) {
   if (old == nullptr) {

@@ -16,6 +16,10 @@ struct ReplaceOptions {
   bool make_folder = false;  // a missing folder is made
 };
 
+// Writes all `size` bytes to `fd`, taking up where a write stopped short or was interrupted;
+// false with errno set where one fails.
+bool WriteAllBytes(int fd, const uint8_t* bytes, size_t size);
+
 // Gives the new file open at `fd` the old file's permissions and owner (`old`; its owner where
 // this process may give it, as a copy would be its own otherwise), or the usual ones of a new
 // file where `old` is null. False where the permissions cannot be set.

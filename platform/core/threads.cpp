@@ -8,12 +8,22 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <thread>
 
 void KeepProcessSignalsFromThisThread() {
   sigset_t kept;
   sigemptyset(&kept);
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&kept, signal);
   pthread_sigmask(SIG_BLOCK, &kept, nullptr);
+}
+
+bool ThreadsEndedWithin(const std::atomic<int>& running, std::chrono::milliseconds longest) {
+  auto deadline = std::chrono::steady_clock::now() + longest;
+  while (running.load() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 namespace {

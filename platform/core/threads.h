@@ -6,8 +6,15 @@
 // has it blocked would end the program at once).
 #pragma once
 
+#include <atomic>
+#include <chrono>
+
 // Called by a worker thread at its start.
 void KeepProcessSignalsFromThisThread();
+
+// Waits, polling, until `running` (a count of threads of some kind, each taking itself off as
+// it ends) comes to 0, for at most `longest`; whether it did.
+bool ThreadsEndedWithin(const std::atomic<int>& running, std::chrono::milliseconds longest);
 
 // Lowers the calling thread's priority to the least (nice 19), for work done in the background
 // while the program's own thread serves the user; the threads it starts afterwards inherit it.

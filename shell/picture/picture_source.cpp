@@ -255,10 +255,5 @@ int PictureThreadsRunning() {
 }
 
 bool PictureThreadsEnded(std::chrono::milliseconds longest) {
-  auto deadline = std::chrono::steady_clock::now() + longest;
-  while (threads_running.load() > 0) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return ThreadsEndedWithin(threads_running, longest);
 }

@@ -103,12 +103,13 @@ bool ProgramPlacesWindows() {
 QSize ScreenSizeOf(const Window* record, QSize logical) {
   int width = ToScreen(logical.width()), height = ToScreen(logical.height());
   if (record == nullptr) return QSize(width, height);
-  auto known = record->asked_sizes;
-  known.emplace_back(record->inner_width, record->inner_height);
-  for (auto [known_width, known_height] : known) {
+  auto take_known = [&](int known_width, int known_height) {
     if (ToLogicalSize(std::max(known_width, 1)) == logical.width()) width = known_width;
     if (ToLogicalSize(std::max(known_height, 1)) == logical.height()) height = known_height;
-  }
+  };
+  for (auto [known_width, known_height] : record->asked_sizes)
+    take_known(known_width, known_height);
+  take_known(record->inner_width, record->inner_height);
   return QSize(width, height);
 }
 
